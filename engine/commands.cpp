@@ -1,0 +1,100 @@
+// The command table: which function runs each command code. Codes without
+// an entry are ignored by the key loop.
+#include "engine/commands.h"
+
+#include "console/console.h"
+#include "engine/editor.h"
+
+namespace qx {
+
+static TailCall macrokeycommand()
+{
+    macrokey(loop.keycode - MACROKEY);
+    return Tail::status;
+}
+
+static TailCall findcommand()
+{
+    getquerySearch("Search for:");
+    closehelpsheet();
+    return Tail::cursor;
+}
+
+static TailCall macrotoolscommand()
+{
+    do keysflag = KC_MACROTOOLS;
+    while (edit_Keys_and_Macros() == -2);
+    loop.keycode = KC_NOOP;
+    return Tail::none;
+}
+
+static TailCall gotolinecommand()
+{
+    *sysv = 0;
+    getqueryNumeric("GOTO line number: ");
+    return Tail::gotoline;
+}
+
+static TailCall gotolinetext() { return Tail::gotoline; }
+
+struct Entry {
+    int code;
+    Handler run;
+};
+
+static const Entry table[] = {
+    {KC_QUIT, quitcommand},
+    {KC_SUSPEND, suspendcommand},
+    {KC_REPEATCOUNT, repeatcount},
+    {KC_MACROTOOLS, macrotoolscommand},
+    {KC_FIND, findcommand},
+    {KC_FIND + ENTERFORM, findcommand},
+    {KC_GOTOLINE, gotolinecommand},
+    {KC_GOTOLINE + ENTERFORM, gotolinetext},
+    {KC_NEXTFILE, nextfilecommand},
+    {KC_NEXTFILE + ENTERFORM, nextfilecommand},
+    {KC_PREVFILE, prevfilecommand},
+    {KC_PREVFILE + ENTERFORM, prevfilecommand},
+};
+
+constexpr int NCOMMANDS = 196;           // 1001 .. 1196
+constexpr int MACROSLOT = 2 * NCOMMANDS;  // KC_MACROSAVE
+constexpr int KEYSLOT = MACROSLOT + 1;    // every macro key
+constexpr int NSLOTS = KEYSLOT + 2;       // and one that holds nothing
+
+static int slotof(int code)
+{
+    if (code > 1000 && code <= 1000 + NCOMMANDS) return code - 1001;
+    if (code > 1000 + ENTERFORM && code <= 1000 + ENTERFORM + NCOMMANDS)
+        return NCOMMANDS + code - ENTERFORM - 1001;
+    if (code == MACROKEY) return MACROSLOT;
+    if (code > MACROKEY && code <= MACROKEY + MACNUM) return KEYSLOT;
+    return -1;
+}
+
+static Handler *handlers()
+{
+    static Handler all[NSLOTS];
+    static bool built = false;
+    if (!built) {
+        for (const Entry &e : table) all[slotof(e.code)] = e.run;
+        all[KEYSLOT] = macrokeycommand;
+        built = true;
+    }
+    return all;
+}
+
+Handler &handlerslot(int code)
+{
+    int s = slotof(code);
+    Handler *all = handlers();
+    if (s < 0) {
+        all[NSLOTS - 1] = nullptr;
+        return all[NSLOTS - 1];
+    }
+    return all[s];
+}
+
+Handler commandhandler(int code) { return handlerslot(code); }
+
+}  // namespace qx

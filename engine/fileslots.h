@@ -1,0 +1,46 @@
+// The file slot table: slot 0 is the NotePad; `curfile` is the slot being
+// edited, whose cursor, flags, marks and text types live in globals while
+// it is current.
+#pragma once
+
+#include "engine/keyloop.h"
+
+namespace qx {
+
+struct FileInfo {
+    int state;          // 0 free, else in use
+    char *name;         // heap copy, NULL while the slot has none
+    int lowblocks;      // blocks before the line store
+    int blocks;         // entries in the block index
+    int row, col, lncount;
+    int dirty;
+    int curoff;
+    int markset, markcol, markline;
+    int intexttype, outtexttype;
+    int lastline;       // number of the last line of the text
+};
+
+extern FileInfo *finfo;
+extern const char NOTEPAD[];
+extern const char UNTITLED[];
+
+void initfinfo();
+int corefinfo(int slot, const char *name);
+void setfinfo(FileInfo *p);
+void killfinfo(FileInfo *p);
+void savefinfo(int dirty);
+void getfinfo(int *dirty);
+void setfile(int slot);
+int nextfile(int n);
+int isdirty();
+int showdirty();
+int usedfiles();
+int isinfo(const char *name);
+int getslot();
+
+// Commands
+TailCall nextfilecommand();
+TailCall prevfilecommand();
+TailCall newfilecommand();
+
+}  // namespace qx

@@ -1,0 +1,353 @@
+// The key loop and command dispatch.
+#include "engine/keyloop.h"
+
+#include <climits>
+#include <cstring>
+
+#include "console/console.h"
+#include "engine/editor.h"
+
+namespace qx {
+
+LoopState loop;
+int lastkeycode, sysarg;
+
+[[noreturn]] void keyloop()
+{
+    for (;;) keypass();
+}
+
+void keypass()
+{
+    if (updateWinsize) {
+        int r = ROWMAX, c = COLMAX;
+        resetWinSize(r, c);
+        setwindowsize(r, c);
+        runtail(Tail::status, KC_NOOP);
+        return;
+    }
+    lastkeycode = loop.keycode;
+    loop.wasreplaying = macrun;
+    loop.enterflag = 0;
+    if (loop.nextkey) {
+        loop.keycode = loop.nextkey;
+        loop.nextkey = 0;
+    } else {
+        loop.keycode = PIPEopen ? getpipe() : getkey();
+    }
+    if (loop.keycode == KC_ENTERARG) {
+        loop.enterflag = 1;
+        loop.keycode = entkey();
+    }
+    predispatch();
+}
+
+int entkey()
+{
+    *sysv = 0;
+    int k = getqueryEnterkey("ENTER:");
+    sysarg = atoiLL(sysv);
+    lcount();
+    if (k == KC_ENTERARG && !*sysv) return KC_MENU;   // ENTER twice opens the menu
+    if (k == KC_RETURN || k == KC_NEWLINE) return KC_NOOP;
+    return k;
+}
+
+// The key tutor handed back a keycode: run it only when the user confirms.
+static int confirmtutorkey(int k)
+{
+    const char *lines[4] = {"====== Confirm Execute Keycode ======", identifykey(k),
+                            " y/Y to confirm", " Any other key Quits"};
+    WarningMessage(lines, 4);
+    if (!getyesno("Confirm key execution")) k = KC_NOOP;
+    closehelpsheet();
+    return k;
+}
+
+// While line drawing, an arrow first lays a line piece under the cursor.
+static void drawpiece(int k)
+{
+    int savedins = insmode, savedrow = row, savedcol = col;
+    insmode = 0;
+    int c = boxdraw(k);
+    if (c) {
+        editln(c);
+        fiddle = 1;
+        row = savedrow;
+        col = savedcol;
+        if (col == COLMAX) col = COLMAX - 1;
+    }
+    insmode = savedins;
+}
+
+void predispatch()
+{
+    int &k = loop.keycode;
+    for (;;) {
+        closehelpsheet();
+        if (k == KC_MENU) {
+            k = menu();
+            loop.enterflag = 0;
+            curses();
+        }
+        if (loop.pendingrepeat) {
+            repeats = loop.pendingrepeat;
+            repkey = k;
+            loop.pendingrepeat = 0;
+        }
+        if (k == KC_MATHHELP) {
+            MathOpsMessage();
+            runtail(Tail::cursor, k);
+            return;
+        }
+        if (k == KC_KEYTUTOR) {
+            k = KC_NOOP;
+            keysflag = KC_KEYTUTOR;
+            if (edit_Keys_and_Macros() == -2) {
+                k = confirmtutorkey(keysflag);
+                continue;
+            }
+        }
+        break;
+    }
+    if (k == KC_SHOWKEY) {
+        showkeypress();
+        return;
+    }
+    testdraw();
+    if (loop.wasreplaying && !macrun) lcount();
+    if (k >= 0 && k <= 255) {
+        editln(k);
+        runtail(Tail::changed, k);
+        return;
+    }
+    if (drawline) drawpiece(k);
+    dispatchstages(k);
+}
+
+static bool isstage1(int k)
+{
+    if (k > MACROKEY && k <= MACROKEY + MACNUM) return true;
+    const KeycodeInfo *ki = k < ENTERFORM ? keycodeinfo(k) : nullptr;
+    return ki && ki->stage == Stage::one && k != KC_FIND;
+}
+
+static void run(int k)
+{
+    Handler h = commandhandler(k);
+    if (h) runtail(h(), k);
+}
+
+int dispatchstages(int &k)
+{
+    if (isstage1(k)) {
+        run(k);
+        return 1;
+    }
+    if (loop.enterflag && k > 0 && k < ENTERFORM) k += ENTERFORM;
+    if (k == KC_FIND || k == KC_FIND + ENTERFORM) {
+        run(k);
+        return 1;
+    }
+    const KeycodeInfo *ki = keycodeinfo(k);
+    if (ki && ki->stage == Stage::two) {
+        run(k);
+        return 2;
+    }
+    if (!macrun) repeats = 1;
+    if (ki && ki->stage == Stage::three) {
+        run(k);
+        return 3;
+    }
+    return 0;
+}
+
+void runtail(TailCall t, int keycode)
+{
+    for (;;) {
+        switch (t.tail) {
+        case Tail::none:
+            return;
+        case Tail::unmark:
+            markset = 0;
+            [[fallthrough]];
+        case Tail::changed:
+            fiddle = 1;
+            [[fallthrough]];
+        case Tail::status:
+            statblank = 1;
+            lcount();
+            return;
+        case Tail::cursor:
+            curses();
+            return;
+        case Tail::redraw:
+            killstatus();
+            drawall();
+            return;
+        case Tail::load:
+            t = loadtail();
+            break;
+        case Tail::close:
+            t = closetail(1);
+            break;
+        case Tail::slot:
+            t = slottail();
+            break;
+        case Tail::switchto:
+            t = switchtail(t.slot);
+            break;
+        case Tail::gotoline:
+            t = gototail();
+            break;
+        case Tail::leave:
+            t = leavetail(keycode);
+            break;
+        }
+    }
+}
+
+TailCall setupslot(int r)
+{
+    if (!corefinfo(r, *sysfile ? sysfile : UNTITLED)) {
+        copydefaultfile();
+        return Tail::status;
+    }
+    if (newedit(r) == -1) {
+        copydefaultfile();
+        return Tail::redraw;
+    }
+    getfinfo(&fiddle);
+    startup();
+    convertall(r);
+    reportfilekind();
+    if (loop.reloadslot >= 0) {
+        int old = loop.reloadslot;
+        loop.reloadslot = -1;
+        lltoa(finfo[old].lncount, sysv);
+        int oldcol = finfo[old].col;
+        scrapfile(old);
+        col = MYmin(oldcol, COLMAX);
+        return Tail::gotoline;
+    }
+    if (loop.gototext[0]) {
+        strcpy(sysv, loop.gototext);
+        loop.gototext[0] = 0;
+        return Tail::gotoline;
+    }
+    return Tail::status;
+}
+
+static void namebox(const char *what)
+{
+    const char *lines[2] = {what, sysfile};
+    WarningMessage(lines, 2);
+}
+
+TailCall loadtail()
+{
+    savefinfo(fiddle);
+    if (!*sysv) return closetail(1);
+    strncpy(sysfile, sysv, MAXFN - 1);
+    int r = getfile(sysfile);
+    if (loop.reloadslot >= 0) corefinfo(loop.reloadslot, sysv);
+    if (r >= 0) return setupslot(r);
+    switch (r) {
+    case -1:
+        namebox("Too many files, can't open");
+        break;
+    case -2:
+        namebox("Can't open");
+        if (getyesno("New File") && *sysfile) {
+            int slot = getslot();
+            if (slot >= 0) return setupslot(slot);
+        }
+        break;
+    case -3: {
+        int slot = nextfile(sysarg);
+        if (newedit(slot) != -1) return slottail();
+        break;
+    }
+    default:
+        break;
+    }
+    copydefaultfile();
+    return Tail::status;
+}
+
+TailCall closetail(int ask)
+{
+    if (ask && fiddle) {
+        bell();
+        if (!getyesno("Discard edit")) return Tail::status;
+    }
+    scrapfile(curfile);
+    int next = nextfile(curfile + 1);
+    if (next == 0) next = nextfile(curfile - 1);
+    setfile(next);
+    return slottail();
+}
+
+TailCall slottail()
+{
+    emptylinestore();
+    UnPackScreenBuffer(row);
+    getfinfo(&fiddle);
+    return Tail::redraw;
+}
+
+TailCall switchtail(int target)
+{
+    savefinfo(fiddle);
+    if (target == curfile) return Tail::status;
+    if (newedit(target) == -1) return Tail::status;
+    return slottail();
+}
+
+TailCall gototail()
+{
+    int n = atoiLL(sysv);
+    long long d = (long long)n - lncount;
+    if (n > 0 && d != 0) Crefreshh((int)d);
+    return Tail::status;
+}
+
+TailCall leavetail(int keycode)
+{
+    if (keycode == KC_SUSPEND || keycode == KC_SAVESUSPEND) {
+        macabort();
+        clrcon();
+    }
+    *sysv = 0;
+    savefinfo(fiddle);
+    if (keycode == KC_QUIT) {
+        if (!isdirty() || showdirty() == 0) quit(1);
+        return Tail::redraw;
+    }
+    if (!loop.xswitch) quit(2);
+    return Tail::redraw;
+}
+
+TailCall repeatcount()
+{
+    loop.pendingrepeat = 1;
+    repeats = 1;
+    int count = 1;
+    int k = getnumquery("Repeat count", count, 1, INT_MAX - 1);
+    if (count <= 1 || k == KC_ENTERARG || k == KC_MENU) {
+        loop.pendingrepeat = 0;
+    } else if (k == KC_RETURN || k == KC_NEWLINE) {
+        loop.pendingrepeat = count;
+    } else {
+        repeats = count + 1;
+        repkey = k;
+        loop.pendingrepeat = 0;
+    }
+    return Tail::status;
+}
+
+TailCall quitcommand() { return Tail::leave; }
+
+TailCall suspendcommand() { return Tail::leave; }
+
+}  // namespace qx

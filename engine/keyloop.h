@@ -1,0 +1,60 @@
+// The key loop: one keycode per pass, the pre-dispatch treatments, the three
+// dispatch stages and the shared tails that end every command.
+#pragma once
+
+namespace qx {
+
+enum class Tail { none, status, changed, unmark, cursor, redraw, load, close, slot, switchto, gotoline, leave };
+
+// What a command hands back: its tail, and for the switch tail the slot to
+// make current.
+struct TailCall {
+    Tail tail;
+    int slot;
+    constexpr TailCall(Tail t, int s = -1) : tail(t), slot(s) {}
+};
+
+inline TailCall switchto(int slot) { return {Tail::switchto, slot}; }
+
+constexpr int GOTOTEXT = 64;
+
+// Loop state that commands of other parts read and change.
+struct LoopState {
+    int argc = 0;
+    char **argv = nullptr;
+    int keycode = 0;          // the keycode of this pass
+    int enterflag = 0;        // the keycode came out of the "ENTER:" prompt
+    int pendingrepeat = 0;    // repeat count waiting for the next keycode
+    int macrodepth = 0;       // macro nesting depth, 0 .. 10
+    int wasreplaying = 0;     // a macro was replaying when this pass read its key
+    int xswitch = 0;          // "-x": suspend commands only redraw
+    char gototext[GOTOTEXT] = "";  // "-gN" text for the file being loaded
+    int argpos = 1;           // next command-line argument to walk
+    int moreargs = 0;         // file arguments remain for KC_NEXTFILE
+    int reloadslot = -1;      // slot being reloaded, -1 when none
+    int nextkey = 0;          // keycode to run next instead of reading one
+};
+extern LoopState loop;
+
+[[noreturn]] void keyloop();
+void keypass();                      // one pass of the loop
+void predispatch();                  // from the pre-dispatch treatments to the end of the pass
+int dispatchstages(int &keycode);    // runs keycode; the stage that took it, 0 for none
+void runtail(TailCall t, int keycode);
+int entkey();
+
+// The tails, for commands that end in them directly.
+TailCall loadtail();
+TailCall setupslot(int slot);      // makes slot, just filled or empty, the edited file
+TailCall closetail(int ask);
+TailCall slottail();
+TailCall switchtail(int target);
+TailCall gototail();
+TailCall leavetail(int keycode);
+
+// Commands of the loop itself.
+TailCall repeatcount();
+TailCall quitcommand();
+TailCall suspendcommand();
+
+}  // namespace qx

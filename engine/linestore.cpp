@@ -1,0 +1,316 @@
+// Line store and screen rows.
+#include "engine/linestore.h"
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "console/console.h"
+#include "engine/editor.h"
+
+namespace qx {
+
+char *bufbase, *lbuf, *hbuf, *ebuf;
+int row, col, curoff, lncount = 1;
+int lastline;
+
+void emptylinestore()
+{
+    lbuf = bufbase - 1;
+    hbuf = ebuf;
+    *ebuf = 0;
+}
+
+int stillroom()
+{
+    if (hbuf - lbuf > HEADROOM) return 1;
+    if (lbuf >= bufbase + SIZEBLOCK) putLOWblock();
+    else if (ebuf - hbuf >= SIZEBLOCK) putHIblock();
+    if (hbuf - lbuf > HEADROOM) return 1;
+    noroom();
+    return 0;
+}
+
+static bool stripping() { return BLANKSTRIP && curfile != 0; }
+
+void loPushRaw(const char *s)
+{
+    int n = (int)std::strlen(s);
+    std::memmove(lbuf + 1, s, n + 1);
+    lbuf += n + 1;
+}
+
+void hiPushRaw(const char *s)
+{
+    int n = (int)std::strlen(s);
+    hbuf -= n + 1;
+    std::memmove(hbuf, s, n + 1);
+}
+
+char *loPush(char *s)
+{
+    if (!stillroom()) return nullptr;
+    if (stripping()) strip(s);
+    loPushRaw(s);
+    return s;
+}
+
+char *hiPush(char *s)
+{
+    if (!stillroom()) return nullptr;
+    if (stripping()) strip(s);
+    hiPushRaw(s);
+    return s;
+}
+
+static bool hasblocksbelow() { return finfo[curfile].blocks > finfo[curfile].lowblocks; }
+
+int loempty() { return lbuf < bufbase && finfo[curfile].lowblocks == 0; }
+
+int hiempty() { return hbuf >= ebuf && !hasblocksbelow(); }
+
+int lotake(char *dst)
+{
+    if (lbuf < bufbase) {
+        if (getLOWblock() != 0) return 0;
+        if (hbuf - lbuf <= HEADROOM) putHIblock();
+    }
+    if (lbuf < bufbase) return 0;
+    char *start = strstart(lbuf);   // the NUL before the nearest line
+    std::memcpy(dst, start + 1, lbuf - start);
+    lbuf = start;
+    return 1;
+}
+
+int hitake(char *dst)
+{
+    if (hbuf >= ebuf) {
+        if (getHIblock() == 0 && hbuf - lbuf <= HEADROOM) putLOWblock();
+    }
+    if (hbuf >= ebuf) {
+        hbuf = ebuf;
+        *dst = 0;
+        return 0;
+    }
+    int n = (int)std::strlen(hbuf);
+    std::memcpy(dst, hbuf, n + 1);
+    hbuf += n + 1;
+    if (hbuf > ebuf) hbuf = ebuf;
+    return 1;
+}
+
+// A line coming onto the screen gets its tabs expanded when the whole of it
+// fits; one that would not fit stays as it is, so no text moves.
+static void comeonscreen(char *dst)
+{
+    if (DETABBER && curfile != 0 && dotabs(dst)) {
+        static std::vector<char> copy;
+        size_t n = std::strlen(dst);
+        copy.assign(dst, dst + n + 1);
+        if (detab(copy.data(), dst) != copy.data() + n + 1) strcpy(dst, copy.data());
+    }
+    if (BITSTRIP) unsetbits(dst);
+}
+
+int loPull(char *dst)
+{
+    if (!lotake(dst)) return 0;
+    comeonscreen(dst);
+    return 1;
+}
+
+int hiPull(char *dst)
+{
+    if (hitake(dst)) comeonscreen(dst);
+    return 1;
+}
+
+int rowline(int r) { return lncount - row + r; }
+
+int rowreal(int r) { return rowline(r) <= lastline; }
+
+void decrROW()
+{
+    row--;
+    lncount--;
+}
+
+void incrROW()
+{
+    row++;
+    lncount++;
+}
+
+void printrow(int r)
+{
+    putcursor(r, 0);
+    xPrint(toprint(line[r]));
+}
+
+int lineup()
+{
+    if (lbuf < bufbase) {
+        getLOWblock();
+        if (lbuf < bufbase) return 0;
+    }
+    char *s = line[ROWMAX];
+    if (rowreal(ROWMAX) && !hiPush(s)) {
+        bellpressany("NO ROOM - Last line lost");
+        return 0;
+    }
+    revindex();
+    loPull(s);
+    for (int r = ROWMAX; r > 0; r--) line[r] = line[r - 1];
+    line[0] = s;
+    if (lncount) lncount--;
+    printrow(0);
+    return 1;
+}
+
+int linedn()
+{
+    // The window goes no further than the last line on the top row.
+    if (rowline(0) >= lastline) return 0;
+    char *s = line[0];
+    if (!loPush(s)) return 0;
+    fwdindex();
+    for (int r = 0; r < ROWMAX; r++) line[r] = line[r + 1];
+    line[ROWMAX] = s;
+    hiPull(s);
+    printrow(ROWMAX);
+    return ++lncount;
+}
+
+// Fills the rows for a window whose top row shows line top: rows above n
+// from the low stack, the others from the high stack.
+static void unpackrows(int n, int top)
+{
+    for (int r = n - 1; r >= 0; r--)
+        if (top + r > lastline || !loPull(line[r])) line[r][0] = 0;
+    for (int r = n; r <= ROWMAX; r++) hiPull(line[r]);
+}
+
+int UnPackScreenBuffer(int n)
+{
+    unpackrows(n, rowline(0));
+    return 0;
+}
+
+int PackScreenBuffer(int n)
+{
+    deFRAG();
+    int top = rowline(0);
+    int low = 0, high = 0;
+    for (int i = 0; i < n; i++) {
+        if (top + i > lastline) continue;
+        if (!loPush(line[i])) {
+            while (low--) lotake(sysx);
+            return -1;
+        }
+        low++;
+    }
+    for (int g = ROWMAX; g >= n; g--) {
+        if (top + g > lastline) continue;
+        if (!hiPush(line[g])) {
+            while (high--) hitake(sysx);
+            while (low--) lotake(sysx);
+            return -1;
+        }
+        high++;
+    }
+    return 0;
+}
+
+int refreshh(int k)
+{
+    int top = rowline(0);
+    long long t = (long long)lncount + k;
+    if (k < 0 && -(long long)k >= lncount) t = 1;
+    // The top row never moves past the last line of the text.
+    if (t > MYmax(1, lastline)) t = MYmax(1, lastline);
+    if (t < 1) t = 1;
+    int bottom = top + ROWMAX;
+    bool redraw = false;
+    deFRAG();
+    if (t >= top && t <= bottom) {
+        int n = (int)t - top;
+        while (n-- > 0 && linedn()) top++;
+    } else if (t < top) {
+        int n = top - (int)t;
+        if (n < FARSCROLL) {
+            int saved = nodisp;
+            if (!HASINSERTLINE && !HASSCROLL) {
+                nodisp = 1;
+                redraw = true;
+            }
+            while (n-- > 0 && lineup()) top--;
+            nodisp = saved;
+        } else {
+            if (PackScreenBuffer(0) != 0) return 0;
+            int moves = n - (ROWMAX + 1), done = 0;
+            while (done < moves && lotake(sysx)) {
+                if (!hiPush(sysx)) {
+                    loPushRaw(sysx);
+                    break;
+                }
+                done++;
+            }
+            top -= ROWMAX + 1 + done;
+            unpackrows(ROWMAX + 1, top);
+            redraw = true;
+        }
+    } else {
+        int n = (int)t - top;
+        if (n < FARSCROLL) {
+            while (n-- > 0 && linedn()) top++;
+        } else {
+            if (PackScreenBuffer(ROWMAX + 1) != 0) return 0;
+            int moves = n - (ROWMAX + 1), done = 0;
+            while (done < moves && hitake(sysx)) {
+                if (!loPush(sysx)) {
+                    hiPushRaw(sysx);
+                    break;
+                }
+                done++;
+            }
+            top += ROWMAX + 1 + done;
+            unpackrows(0, top);
+            redraw = true;
+        }
+    }
+    lncount = top;
+    if (redraw) drawall();
+    return 1;
+}
+
+int middle(int n) { return MYmin(lncount - 1 + n, ROWMAX / 2); }
+
+int Crefreshh(int n)
+{
+    // Targets before the first line or after the last one are taken as
+    // those lines, so the cursor row can never go negative.
+    long long target = (long long)lncount + n;
+    if (target > MYmax(1, lastline)) target = MYmax(1, lastline);
+    if (target < 1) target = 1;
+    n = (int)(target - lncount);
+    int m = middle(n);
+    if (refreshh(n - m) != 1) return 0;
+    row = m;
+    lncount += m;
+    return 1;
+}
+
+void Prefreshh(int dir)
+{
+    int saved = row;
+    lncount -= row;
+    row = 0;
+    long long k = (long long)atoiLL(sysv) * dir * (ROWMAX + 1);
+    if (k > INT_MAX) k = INT_MAX;
+    if (k < -INT_MAX) k = -INT_MAX;
+    refreshh((int)k);
+    row = saved;
+    lncount += row;
+}
+
+}  // namespace qx

@@ -1,0 +1,259 @@
+// String and memory utilities.
+#include "engine/utilities.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "engine/editor.h"
+
+namespace qx {
+
+// ---- Memory ----
+
+char *core(int size)
+{
+    void *p = size >= 0 ? std::calloc(size > 0 ? size : 1, 1) : nullptr;
+    if (!p) {
+        static const char msg[] = "Out of memory";
+        int fd = termout >= 0 ? termout : 2;
+        if (write(fd, msg, sizeof msg - 1) < 0) { /* nothing more can be done */ }
+        if (fd == 2 && write(2, "\n", 1) < 0) { /* likewise */ }
+        quit(100);
+    }
+    return static_cast<char *>(p);
+}
+
+void newcore(char **dst, const char *src)
+{
+    *dst = core((int)std::strlen(src) + 1);
+    strcpy(*dst, src);
+}
+
+int safecore(char **dst, const char *src)
+{
+    size_t n = std::strlen(src) + 1;
+    *dst = static_cast<char *>(std::malloc(n));
+    if (!*dst) return 0;
+    std::memcpy(*dst, src, n);
+    return 1;
+}
+
+int farsafecore(char **dst, const char *src) { return safecore(dst, src); }
+
+void freeup(char *p)
+{
+    if (p && *p) std::free(p);
+}
+
+void farfree(char *p) { freeup(p); }
+
+void moveMEM(void *dst, const void *src, int n)
+{
+    if (n > 0) std::memmove(dst, src, n);
+}
+
+char *strnzcpy(char *dst, const char *src, int n)
+{
+    moveMEM(dst, src, n);
+    dst[n] = 0;
+    return dst + n;
+}
+
+void fillchr(void *buf, int c, int n)
+{
+    if (n > 0) std::memset(buf, c, n);
+}
+
+void fartonearstrcpy(char *dst, const char *src) { strcpy(dst, src); }
+
+FILE *fopenbread(const char *path) { return std::fopen(path, "r"); }
+
+FILE *fopenbwrite(const char *path) { return std::fopen(path, "w"); }
+
+int closedfile(FILE *f) { return std::fclose(f); }
+
+void displaymemoryleft()
+{
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "File size max = %lu bytes", farcoreleft());
+    xPrint(buf);
+    crlf();
+    xPrint(getusageBSD());
+    crlf();
+}
+
+// ---- Strings ----
+
+char *strcpy(char *dst, const char *src)
+{
+    if (!dst) return nullptr;
+    char *d = dst;
+    while ((*d++ = *src++) != 0) {}
+    return dst;
+}
+
+char *strncpy(char *dst, const char *src, long n)
+{
+    if (!dst) return nullptr;
+    long i = 0;
+    for (; i < n && src[i]; i++) dst[i] = src[i];
+    dst[i] = 0;
+    return dst;
+}
+
+int strmov(char *dst, const char *src)
+{
+    int n = 0;
+    while ((dst[n] = src[n]) != 0) n++;
+    return n;
+}
+
+int MYstrncmp(const char *a, const char *b, int n)
+{
+    const unsigned char *x = reinterpret_cast<const unsigned char *>(a);
+    const unsigned char *y = reinterpret_cast<const unsigned char *>(b);
+    if (n == 0) return *x - *y;
+    for (int i = 0; i < n; i++) {
+        if (x[i] != y[i]) return x[i] - y[i];
+        if (!x[i]) break;
+    }
+    return 0;
+}
+
+char *MYstrstr(char *s, const char *t)
+{
+    int n = (int)std::strlen(t);
+    if (n == 0) return nullptr;
+    for (; *s; s++)
+        if (*s == *t && MYstrncmp(s, t, n) == 0) return s;
+    return nullptr;
+}
+
+char *MYstrchr(char *s, int c)
+{
+    if (c <= 0 || c > 255) return nullptr;
+    for (; *s; s++)
+        if ((unsigned char)*s == c) return s;
+    return nullptr;
+}
+
+char *MYstrrchr(char *s, int c)
+{
+    if (c <= 0 || c > 255) return nullptr;
+    char *last = nullptr;
+    for (; *s; s++)
+        if ((unsigned char)*s == c) last = s;
+    return last;
+}
+
+char *sob(char *s)
+{
+    while (*s == ' ') s++;
+    return s;
+}
+
+char *fnb(char *s)
+{
+    while (*s && *s != ' ') s++;
+    return s;
+}
+
+char *endof(char *s) { return s + std::strlen(s); }
+
+char *strstart(char *p)
+{
+    do p--; while (*p);
+    return p;
+}
+
+void strip(char *s)
+{
+    char *e = endof(s);
+    while (e > s && e[-1] == ' ') e--;
+    *e = 0;
+}
+
+int tailchar(const char *s)
+{
+    size_t n = std::strlen(s);
+    return n ? (signed char)s[n - 1] : 0;
+}
+
+const char *toprint(const char *line)
+{
+    if (curoff > 0 && (size_t)curoff > std::strlen(line)) return "";
+    return line + curoff;
+}
+
+int dotabs(const char *s) { return std::strchr(s, '\t') != nullptr; }
+
+void unsetbits(char *s)
+{
+    for (unsigned char *p = reinterpret_cast<unsigned char *>(s); *p; p++)
+        if (*p != 0x80) *p &= 0x7F;
+}
+
+void cvupper(char *s)
+{
+    for (; *s; s++) *s = (char)MYtoupper((unsigned char)*s);
+}
+
+char *detab(char *src, char *dst)
+{
+    int c = 0;
+    int limit = MAXLN - 1;
+    for (; *src; src++) {
+        if (*src == '\t') {
+            int n = STOPS - (c & (STOPS - 1));
+            if (c + n >= limit) break;
+            fillchr(dst + c, ' ', n);
+            c += n;
+        } else {
+            if (c + 1 >= limit) break;
+            dst[c++] = *src;
+        }
+    }
+    dst[c] = 0;
+    return *src ? src : src + 1;
+}
+
+// ---- Characters and numbers ----
+
+int MYisupper(int c) { return c >= 'A' && c <= 'Z'; }
+int MYislower(int c) { return c >= 'a' && c <= 'z'; }
+int MYisdigit(int c) { return c >= '0' && c <= '9'; }
+int MYtoupper(int c) { return MYislower(c) ? c - 32 : c; }
+int MYtolower(int c) { return MYisupper(c) ? c + 32 : c; }
+int MYmax(int a, int b) { return a > b ? a : b; }
+int MYmin(int a, int b) { return a < b ? a : b; }
+int MYabs(int a) { return a < 0 ? (int)(0u - (unsigned)a) : a; }
+
+int atoiLL(const char *s)
+{
+    while (*s == ' ') s++;
+    bool neg = false;
+    if (*s == '+' || *s == '-') neg = *s++ == '-';
+    unsigned v = 0;  // wraps at 32 bits like the int it stands for
+    while (MYisdigit((unsigned char)*s)) v = v * 10u + (unsigned)(*s++ - '0');
+    if (neg) v = 0u - v;
+    return (int)v;
+}
+
+char *lltoa(int n, char *buf)
+{
+    unsigned v = n < 0 ? 0u - (unsigned)n : (unsigned)n;
+    char tmp[12];
+    int k = 0;
+    do tmp[k++] = (char)('0' + v % 10); while ((v /= 10) != 0);
+    char *p = buf;
+    if (n < 0) *p++ = '-';
+    while (k) *p++ = tmp[--k];
+    *p = 0;
+    return buf;
+}
+
+void menumouse(int) {}
+
+}  // namespace qx

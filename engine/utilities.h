@@ -1,0 +1,60 @@
+// String and memory utilities used throughout the editor. Strings are
+// NUL-terminated byte strings; a blank is the byte 0x20 only, never a tab.
+// The editor's own strcpy and strncpy copy forwards byte by byte, so a
+// string may be moved to a lower address inside one buffer.
+#pragma once
+
+#include <cstdio>
+
+namespace qx {
+
+// Memory
+char *core(int size);                          // zero-filled; "Out of memory" ends the program
+void newcore(char **dst, const char *src);     // heap copy through core
+int safecore(char **dst, const char *src);     // heap copy; 0 and NULL when it failed
+int farsafecore(char **dst, const char *src);
+void freeup(char *p);                          // never frees NULL or an empty string
+void farfree(char *p);
+void moveMEM(void *dst, const void *src, int n);
+char *strnzcpy(char *dst, const char *src, int n);
+void fillchr(void *buf, int c, int n);
+void fartonearstrcpy(char *dst, const char *src);
+FILE *fopenbread(const char *path);
+FILE *fopenbwrite(const char *path);
+int closedfile(FILE *f);
+void displaymemoryleft();
+
+// Strings
+char *strcpy(char *dst, const char *src);
+char *strncpy(char *dst, const char *src, long n);
+int strmov(char *dst, const char *src);
+int MYstrncmp(const char *a, const char *b, int n);
+char *MYstrstr(char *s, const char *t);
+char *MYstrchr(char *s, int c);
+char *MYstrrchr(char *s, int c);
+char *sob(char *s);
+char *fnb(char *s);
+char *endof(char *s);
+char *strstart(char *p);
+void strip(char *s);
+int tailchar(const char *s);
+const char *toprint(const char *line);
+int dotabs(const char *s);
+void unsetbits(char *s);
+void cvupper(char *s);
+char *detab(char *src, char *dst);
+
+// Characters and numbers
+int MYisupper(int c);
+int MYislower(int c);
+int MYisdigit(int c);
+int MYtoupper(int c);
+int MYtolower(int c);
+int MYmax(int a, int b);
+int MYmin(int a, int b);
+int MYabs(int a);
+int atoiLL(const char *s);
+char *lltoa(int n, char *buf);
+void menumouse(int on);
+
+}  // namespace qx
