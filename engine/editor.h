@@ -10,7 +10,18 @@
 #include "engine/startup.h"
 #include "engine/keyloop.h"
 #include "engine/commands.h"
-#include "engine/standins.h"
+#include "engine/statusrow.h"
+#include "engine/blockmarks.h"
+#include "engine/programs.h"
+#include "engine/linedraw.h"
+#include "engine/inlineedit.h"
+#include "engine/calculator.h"
+#include "engine/settingscmds.h"
+#include "engine/blockpool.h"
+#include "engine/killlist.h"
+#include "engine/loading.h"
+#include "engine/words.h"
+#include "engine/searchdialog.h"
 
 namespace qx {
 

@@ -154,6 +154,19 @@ int getslot()
     return -1;
 }
 
+// The start of a slot search n slots away; any distance past the table
+// starts from the NotePad, as nextfile does.
+static int slotstep(long long n)
+{
+    long long s = curfile + n;
+    if (s >= maxinfo || s <= -maxinfo) return 0;
+    return (int)s;
+}
+
+// Stand-ins until files live in blocks: no slot can be left or emptied.
+int newedit(int) { return -1; }
+void scrapfile(int) {}
+
 // While file names from the command line remain, the next-file key loads
 // the next one instead of switching.
 TailCall nextfilecommand()
@@ -162,15 +175,16 @@ TailCall nextfilecommand()
         walkargs();
         return Tail::none;
     }
-    int n = 1;
+    long long n = 1;
     if (loop.keycode == KC_NEXTFILE + ENTERFORM) n = sysarg ? sysarg : -1;
-    return switchto(nextfile(curfile + n));
+    return switchto(nextfile(slotstep(n)));
 }
 
 TailCall prevfilecommand()
 {
-    int n = loop.keycode == KC_PREVFILE + ENTERFORM ? MYabs(sysarg) : 1;
-    return switchto(nextfile(curfile - n));
+    long long n = loop.keycode == KC_PREVFILE + ENTERFORM ? -(long long)sysarg : -1;
+    if (n > 0) n = -n;
+    return switchto(nextfile(slotstep(n)));
 }
 
 TailCall newfilecommand()

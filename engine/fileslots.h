@@ -37,6 +37,8 @@ int showdirty();
 int usedfiles();
 int isinfo(const char *name);
 int getslot();
+int newedit(int slot);     // leaves the current file for slot; -1 when it cannot
+void scrapfile(int slot);  // releases the slot's text; slot 0 is only emptied
 
 // Commands
 TailCall nextfilecommand();

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "console/console.h"
 #include "engine/editor.h"
 
 namespace qx {
@@ -33,6 +34,22 @@ void deFRAG()
 {
     if (lbuf < bufbase && getLOWblock() == 0 && hbuf - lbuf <= HEADROOM) putHIblock();
     if (hbuf >= ebuf && getHIblock() == 0 && hbuf - lbuf <= HEADROOM) putLOWblock();
+}
+
+// Stand-in until the block pool is built: no blocks, so the whole text
+// lives in the line store.
+int putLOWblock() { return -2; }
+int putHIblock() { return -2; }
+int getLOWblock() { return -1; }
+int getHIblock() { return -1; }
+
+void startup()
+{
+    emptylinestore();
+    row = col = curoff = 0;
+    lncount = 1;
+    statblank = 1;
+    drawall();
 }
 
 }  // namespace qx

@@ -11,5 +11,6 @@ int getHIblock();
 void hiloPACK();       // the high stack moves down to follow the low stack
 void lohiPACK();       // the low stack moves up to lie below the high stack
 void deFRAG();         // the nearest line of each stack is in memory
+void startup();        // shows the top of the text
 
 }  // namespace qx

@@ -1,0 +1,8 @@
+// Prompt help boxes.
+#pragma once
+
+namespace qx {
+
+void toggleOffAllMsg();
+
+}  // namespace qx

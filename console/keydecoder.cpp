@@ -1,0 +1,54 @@
+// The key decoder: bytes from the type-ahead buffer or a macro become keycodes; keyboard macros are recorded, replayed and nested.
+#include "console/keydecoder.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "engine/editor.h"
+
+namespace qx {
+
+// Stand-in: the least that lets the editor build and run until this part
+// is built.
+
+int repeats = 1, repkey;
+int macrun;
+char **macrobuf;
+int *macromax;
+char *macbuf;
+int macmax;
+
+// Printable bytes are characters; ESC x quits; everything else is nothing.
+int getkey()
+{
+    if (repeats > 1) {
+        repeats--;
+        return repkey;
+    }
+    unsigned char c;
+    ssize_t n;
+    do n = read(termin, &c, 1);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) quit(1);
+    if (c == 0x1b) {
+        do n = read(termin, &c, 1);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) quit(1);
+        return c == 'x' ? KC_QUIT : KC_NOOP;
+    }
+    return c >= 32 && c <= 126 ? c : KC_NOOP;
+}
+
+void macabort() {}
+void sorttable() {}
+void testdraw()
+{
+    if (!macrun && (halfdone || nodisp)) {
+        nodisp = 0;
+        drawall();
+    }
+}
+void macrokey(int) {}
+
+}  // namespace qx

@@ -1,0 +1,17 @@
+// The key tutor, the macro library editor and key display.
+#include "console/keytutor.h"
+
+
+#include "console/console.h"
+#include "engine/editor.h"
+
+namespace qx {
+
+// Stand-in: the least that lets the editor build and run until this part
+// is built.
+
+int keysflag;
+int edit_Keys_and_Macros() { return 0; }
+void showkeypress() {}
+
+}  // namespace qx

@@ -1,0 +1,15 @@
+// xterm mouse reports.
+#include "console/mouse.h"
+
+
+#include "console/console.h"
+#include "engine/editor.h"
+
+namespace qx {
+
+// Stand-in: the least that lets the editor build and run until this part
+// is built.
+
+void setmouse(int) {}
+
+}  // namespace qx

@@ -1,0 +1,20 @@
+// Terminal modes, unbuffered output, the type-ahead buffer and the window size.
+#pragma once
+
+namespace qx {
+
+extern int termout;         // descriptor of "/dev/tty" for output, -1 while released
+extern int termin;          // descriptor keys are read from
+extern volatile int updateWinsize;
+
+void setup();
+void termDoExit();
+void exitterminal();
+void initterminal();
+int quit(int code);         // 2 suspends and returns; every other code ends the program
+void clrcon();
+int testkey();
+void etype(const char *s);
+void resetWinSize(int &rows, int &cols);
+
+}  // namespace qx

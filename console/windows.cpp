@@ -1,0 +1,16 @@
+// Boxed windows and message boxes.
+#include "console/windows.h"
+
+
+#include "console/console.h"
+#include "engine/editor.h"
+
+namespace qx {
+
+// Stand-in: the least that lets the editor build and run until this part
+// is built.
+
+void WarningMessage(const char *const *, int) {}
+void closehelpsheet() {}
+
+}  // namespace qx

@@ -1,0 +1,8 @@
+// The calculator.
+#pragma once
+
+namespace qx {
+
+void MathOpsMessage();
+
+}  // namespace qx

@@ -1,0 +1,9 @@
+// Kill lists and the kill history.
+#pragma once
+
+namespace qx {
+
+int getkillercore();
+void releasekillercore();
+
+}  // namespace qx

@@ -1,0 +1,17 @@
+// Line drawing.
+#include "engine/linedraw.h"
+
+
+#include "console/console.h"
+#include "engine/editor.h"
+
+namespace qx {
+
+// Stand-in: the least that lets the editor build and run until this part
+// is built.
+
+int drawline;
+int boxdraw(int) { return 0; }
+void stylechange(int) {}
+
+}  // namespace qx

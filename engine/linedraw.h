@@ -1,0 +1,10 @@
+// Line drawing.
+#pragma once
+
+namespace qx {
+
+extern int drawline;
+int boxdraw(int keycode);
+void stylechange(int n);
+
+}  // namespace qx

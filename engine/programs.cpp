@@ -1,0 +1,17 @@
+// External programs and the command pipe.
+#include "engine/programs.h"
+
+
+#include "console/console.h"
+#include "engine/editor.h"
+
+namespace qx {
+
+// Stand-in: the least that lets the editor build and run until this part
+// is built.
+
+int PIPEopen;
+int getpipe() { return PIPEEND; }
+void getSHELL() {}
+
+}  // namespace qx

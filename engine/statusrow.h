@@ -1,0 +1,10 @@
+// The status row.
+#pragma once
+
+namespace qx {
+
+extern int statblank;   // the status row must be rebuilt
+void lcount();
+void killstatus();
+
+}  // namespace qx
