@@ -1,8 +1,6 @@
 // The key decoder: bytes from the type-ahead buffer or a macro become keycodes; keyboard macros are recorded, replayed and nested.
 #include "console/keydecoder.h"
 
-#include <cerrno>
-#include <unistd.h>
 
 #include "console/console.h"
 #include "engine/editor.h"
@@ -26,17 +24,8 @@ int getkey()
         repeats--;
         return repkey;
     }
-    unsigned char c;
-    ssize_t n;
-    do n = read(termin, &c, 1);
-    while (n < 0 && errno == EINTR);
-    if (n <= 0) quit(1);
-    if (c == 0x1b) {
-        do n = read(termin, &c, 1);
-        while (n < 0 && errno == EINTR);
-        if (n <= 0) quit(1);
-        return c == 'x' ? KC_QUIT : KC_NOOP;
-    }
+    int c = ccBIOS(3);
+    if (c == 0x1b) return ccBIOS(3) == 'x' ? KC_QUIT : KC_NOOP;
     return c >= 32 && c <= 126 ? c : KC_NOOP;
 }
 

@@ -45,6 +45,27 @@ int quit(int code)
 void clrcon() {}
 int testkey() { return 0; }
 
+int bufget()
+{
+    unsigned char c;
+    ssize_t n;
+    do n = read(termin, &c, 1);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) quit(1);
+    return (signed char)c;
+}
+
+void bufput(int) {}
+
+int ccBIOS(int fn)
+{
+    if (fn == 2) {
+        int n = 0;
+        return ioctl(termin, FIONREAD, &n) == 0 ? n : 0;
+    }
+    return bufget() & 0xFF;
+}
+
 void etype(const char *s)
 {
     if (nodisp || termout < 0) return;

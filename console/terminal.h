@@ -16,5 +16,8 @@ void clrcon();
 int testkey();
 void etype(const char *s);
 void resetWinSize(int &rows, int &cols);
+int ccBIOS(int fn);         // 0 blocking byte, 2 bytes waiting, 3 next type-ahead byte (0..255)
+int bufget();               // next type-ahead byte, as a signed char value
+void bufput(int c);
 
 }  // namespace qx

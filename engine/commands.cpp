@@ -43,6 +43,7 @@ struct Entry {
 };
 
 static const Entry table[] = {
+    // Key loop
     {KC_QUIT, quitcommand},
     {KC_SUSPEND, suspendcommand},
     {KC_REPEATCOUNT, repeatcount},
@@ -51,10 +52,25 @@ static const Entry table[] = {
     {KC_FIND + ENTERFORM, findcommand},
     {KC_GOTOLINE, gotolinecommand},
     {KC_GOTOLINE + ENTERFORM, gotolinetext},
+
+    // File slots
     {KC_NEXTFILE, nextfilecommand},
     {KC_NEXTFILE + ENTERFORM, nextfilecommand},
     {KC_PREVFILE, prevfilecommand},
     {KC_PREVFILE + ENTERFORM, prevfilecommand},
+
+    // Cursor motion
+
+    // In-line editing
+
+    // Keyboard macros
+
+    // Loading
+
+    // Saving
+
+    // Status row
+
 };
 
 constexpr int NCOMMANDS = 196;           // 1001 .. 1196
