@@ -9,7 +9,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -371,6 +374,27 @@ TEST_F(Rc, FirstRunNeverWritesOverOrThroughAnExistingName)
     EXPECT_EQ(readfile(root + "/dst"), "mine\n");
     EXPECT_EQ(CreateFILEcopy(sysrc.c_str(), (root + "/dst2").c_str()), 1);
     EXPECT_EQ(readfile(root + "/dst2"), "rig=33\n");
+}
+
+TEST_F(Rc, ACopyCutShortIsNoCopy)
+{
+    std::string big;
+    for (int i = 0; i < 100; i++) big += "# line " + std::to_string(i) + "\n";
+    writefile(sysrc, big);
+    const std::string dst = root + "/cut";
+    pid_t pid = fork();
+    if (pid == 0) {
+        // The file may not grow past 100 bytes: a full disk in small.
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim = {100, 100};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        _exit(CreateFILEcopy(sysrc.c_str(), dst.c_str()));
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0) << "reported as failed";
+    EXPECT_FALSE(fs::exists(dst)) << "and no half file is left as the user's rc file";
 }
 
 TEST_F(Rc, NamesWithAndWithoutHome)
