@@ -1,14 +1,367 @@
 // Configuration at start-up: the support directory, default file names and the rc file's settings.
 #include "console/rcfile.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <initializer_list>
+#include <sys/stat.h>
 #include <unistd.h>
-
 
 #include "console/console.h"
 #include "engine/editor.h"
 
 namespace qx {
+
+char *progname;
+char *SRCDIR, *USERFILE, *DUMPKEY, *QXMACROS;
+char *SETEMACS, *SETWDSTAR, *SETWDPERF, *SETEDITNICE, *SETQXKEYS;
+char *SYSUSERFILE, *KEYMAPDAT, *QXHLPDOC;
+char rcnotice[256];
+
+const UnixName unixnames[NUNIXNAMES] = {
+    {"emacs.keys", &SETEMACS},     {"wdstar.keys", &SETWDSTAR}, {"wdperf.keys", &SETWDPERF},
+    {"editnice.keys", &SETEDITNICE}, {"qxkeys.keys", &SETQXKEYS}, {"SYSqx.rc", &SYSUSERFILE},
+    {"keymap.dat", &KEYMAPDAT},    {"qxhelp.htm", &QXHLPDOC},
+};
+
+// The longest name the editor puts after the support directory.
+constexpr int LONGESTSUPPORTNAME = 16;
+
+// ---- Small path helpers ----
+
+// Replaces a path global by a heap copy of value.
+static void setpath(char **g, const char *value)
+{
+    std::free(*g);
+    newcore(g, value);
+}
+
+static bool endsinslash(const char *s)
+{
+    size_t n = std::strlen(s);
+    return n > 0 && s[n - 1] == '/';
+}
+
+// dst (MAXFN bytes) = folder, a "/" when it has none at its end, and name.
+// A result that does not fit is refused: dst = "" and false, for a cut path
+// could name some other file.
+static bool joinpath(char *dst, const char *folder, const char *name)
+{
+    size_t f = std::strlen(folder), n = std::strlen(name);
+    bool slash = !endsinslash(folder);
+    if (f + slash + n >= (size_t)MAXFN) {
+        *dst = 0;
+        return false;
+    }
+    std::memcpy(dst, folder, f);
+    if (slash) dst[f++] = '/';
+    std::memcpy(dst + f, name, n + 1);
+    return true;
+}
+
+// The home folder: HOME, or "." when it is not set.
+static const char *homefolder()
+{
+    const char *h = std::getenv("HOME");
+    return h ? h : ".";
+}
+
+static const char *basenameof(const char *path)
+{
+    const char *s = std::strrchr(path, '/');
+    return s ? s + 1 : path;
+}
+
+// 0 cannot be opened for reading, 2 opens and is a terminal, 1 any other file.
+// Opened without waiting, so a pipe without a writer cannot stall start-up.
+static int readable(const char *path, struct stat *st = nullptr)
+{
+    int fd = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return 0;
+    int kind = isatty(fd) ? 2 : 1;
+    if (st && fstat(fd, st) != 0) kind = 0;
+    close(fd);
+    return kind;
+}
+
+static bool samefile(const char *a, const char *b)
+{
+    struct stat sa, sb;
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The working folder with a trailing "/" into buf (MAXFN bytes).
+static void workfolder(char *buf)
+{
+    if (!getcwd(buf, MAXFN - 1)) {
+        std::memcpy(buf, "./", 3);
+        return;
+    }
+    if (!endsinslash(buf)) std::strcat(buf, "/");
+}
+
+// ---- Files of the working folder ----
+
+int trustedlocalfile(const char *path)
+{
+    struct stat st;
+    if (readable(path, &st) != 1 || !S_ISREG(st.st_mode)) return 0;
+    if (st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH))) return -1;
+    return 1;
+}
+
+void passedover(const char *path)
+{
+    std::snprintf(rcnotice, sizeof rcnotice, "%s not read: not yours, or others may write it", path);
+}
+
+void showrcnotice()
+{
+    if (!*rcnotice) return;
+    banner(rcnotice);
+    *rcnotice = 0;
+}
+
+// The rc file of the working folder is used when it is trusted. When it is
+// the home folder's own rc file (qx started at home) it is that file, and is
+// read as such without a word.
+static bool uselocalrc(const char *local, const char *homerc)
+{
+    int t = trustedlocalfile(local);
+    if (t == 1) return true;
+    if (t == -1 && !samefile(local, homerc)) passedover(local);
+    return false;
+}
+
+// ---- Program location and default names ----
+
+// A name without "/" was found through PATH, not in the working folder, so
+// it is looked up there the same way; out (MAXFN bytes) gets the match.
+static bool searchpath(const char *name, char *out)
+{
+    const char *p = std::getenv("PATH");
+    if (!p) return false;
+    for (;;) {
+        const char *end = std::strchr(p, ':');
+        size_t n = end ? (size_t)(end - p) : std::strlen(p);
+        char dir[MAXFN];
+        if (n < sizeof dir) {
+            std::memcpy(dir, n ? p : ".", n ? n : 1);
+            dir[n ? n : 1] = 0;
+            struct stat st;
+            if (joinpath(out, dir, name) && stat(out, &st) == 0 && S_ISREG(st.st_mode) &&
+                access(out, X_OK) == 0)
+                return true;
+        }
+        if (!end) return false;
+        p = end + 1;
+    }
+}
+
+void getprogramname(char *buf)
+{
+    char found[MAXFN];
+    const char *self = progname;
+    if (self && *self && !std::strchr(self, '/')) self = searchpath(self, found) ? found : nullptr;
+    const char *tries[] = {self, "/bin/qx", "/usr/local/bin/qx"};
+    for (const char *t : tries)
+        if (t && *t && realpath(t, buf)) return;
+    std::strcpy(buf, "/usr/local/lib/qxe/qx");
+}
+
+void setfiledefaults()
+{
+    char work[MAXFN];
+    const char *home = homefolder();
+
+    joinpath(work, home, "qx-dump.key");
+    setpath(&DUMPKEY, work);
+    setpath(&QXMACROS, "./qx-macro.key");
+    joinpath(work, home, ".qxrc");
+    setpath(&USERFILE, uselocalrc("./.qxrc", work) ? "./.qxrc" : work);
+
+    getprogramname(work);
+    char *cut = std::strrchr(work, '/');
+    if (cut) cut[1] = 0;
+    if (!SRCDIR) setpath(&SRCDIR, work);
+
+    for (const UnixName &u : unixnames) {
+        joinpath(work, SRCDIR, u.basename);
+        setpath(u.target, work);
+    }
+}
+
+// ---- Switches ----
+
+const char *fpick(const char *sw, const char *word)
+{
+    while (*word == ' ') word++;
+    if (std::strncmp(word, sw, std::strlen(sw)) != 0) return "";
+    const char *colon = skipto(":", word);
+    return *colon ? colon + 1 : "";
+}
+
+void grabtoken(char *dst, const char *value)
+{
+    int n = 0;
+    while (n < 127 && value[n] && value[n] != ' ') {
+        dst[n] = value[n];
+        n++;
+    }
+    dst[n] = 0;
+}
+
+int nextswitchword(const char *sw, const char **pos, char *dst)
+{
+    const char *p = *pos;
+    for (;;) {
+        while (*p == ' ') p++;
+        if (!*p) break;
+        const char *v = fpick(sw, p);
+        while (*p && *p != ' ') p++;
+        if (*v) {
+            grabtoken(dst, v);
+            if (*dst) {
+                *pos = p;
+                return 1;
+            }
+        }
+    }
+    *pos = p;
+    return 0;
+}
+
+// A support directory too long to make its files' paths from is refused.
+static void takesrcdir(const char *value, int *flag)
+{
+    if (!*value || std::strlen(value) + 1 + LONGESTSUPPORTNAME >= (size_t)MAXFN) return;
+    setpath(&SRCDIR, value);
+    *flag = 1;
+}
+
+static void takesetfile(const char *value, int *loaded)
+{
+    if (!*value || *loaded) return;
+    *loaded = loadrc(value);
+    if (*loaded) setpath(&USERFILE, value);
+}
+
+void getsetupsDIR(const char *word, int *flag) { takesrcdir(fpick("-d", word), flag); }
+
+void getsetupsSET(const char *word, int *loaded) { takesetfile(fpick("-s", word), loaded); }
+
+static const char *einit()
+{
+    const char *e = std::getenv("QXEINIT");
+    return e ? e : "";
+}
+
+// ---- Start-up ----
+
+void loadinifile(int argc, char **argv)
+{
+    for (char **g : {&SRCDIR, &USERFILE, &DUMPKEY, &QXMACROS}) {
+        std::free(*g);
+        *g = nullptr;
+    }
+    *rcnotice = 0;
+
+    int flag = 0;
+    for (int i = 1; i < argc; i++) getsetupsDIR(argv[i], &flag);
+    char tok[128];
+    if (!SRCDIR || !*SRCDIR)
+        for (const char *p = einit(); nextswitchword("-d", &p, tok);) takesrcdir(tok, &flag);
+
+    setfiledefaults();
+
+    int loaded = 0;
+    for (int i = 1; i < argc; i++) getsetupsSET(argv[i], &loaded);
+    if (!loaded)
+        for (const char *p = einit(); !loaded && nextswitchword("-s", &p, tok);) takesetfile(tok, &loaded);
+    if (loaded) return;
+
+    char local[MAXFN];
+    joinpath(local, ".", basenameof(USERFILE));
+    if (*USERFILE && uselocalrc(local, USERFILE)) {
+        loadrc(local);
+        return;
+    }
+    if (loadrc(USERFILE)) return;
+    // First run: the system rc file's settings, and a copy of it as the
+    // user's own rc file from now on.
+    loadrc(SYSUSERFILE);
+    CreateFILEcopy(SYSUSERFILE, USERFILE);
+}
+
+// ---- The rc file ----
+
+// Lines that the key-map reader or the Tools menu take are never settings,
+// even when they start with the letters of a key ("kill=", "foreign=").
+static bool otherreaders(const char *s)
+{
+    static const char *const words[] = {"key=", "kill=", "macro=", "foreign=", "browser=", "tool="};
+    for (const char *w : words)
+        if (std::strstr(s, w)) return true;
+    return false;
+}
+
+int loadrc(const char *path)
+{
+    FILE *f = std::fopen(path, "r");
+    if (!f) return 0;
+    char buf[512];
+    while (fgetLN(buf, f) != -1) {
+        if (*buf == ';' || *buf == '#' || otherreaders(buf)) continue;
+        const char *eq = std::strchr(buf, '=');
+        if (eq) setsetting(buf, atoiLL(eq + 1));   // keeps the old value when out of range
+    }
+    std::fclose(f);
+    return 1;
+}
+
+int CreateFILEcopy(const char *src, const char *dst)
+{
+    if (std::strcmp(src, dst) == 0) return 0;
+    FILE *in = std::fopen(src, "r");
+    if (!in) return 0;
+    // Never over an existing file, not even one that cannot be read, nor
+    // through a symbolic link. Not group-writable whatever the umask, so
+    // the copy passes the check of a working folder's files.
+    int fd = open(dst, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0644);
+    FILE *out = fd < 0 ? nullptr : fdopen(fd, "w");
+    if (!out) {
+        if (fd >= 0) close(fd);
+        std::fclose(in);
+        return 0;
+    }
+    char buf[512];
+    int ok = 1;
+    while (ok && fgetLN(buf, in) != -1) ok = fputsline(buf, out);
+    std::fclose(in);
+    std::fclose(out);
+    // A copy cut short would be taken for the user's whole rc file.
+    if (!ok) unlink(dst);
+    return ok;
+}
+
+int queryLocalQxSet()
+{
+    if (!USERFILE) return 0;
+    char *path = sysvv;
+    workfolder(path);
+    const char *base = basenameof(USERFILE);
+    size_t n = std::strlen(path);
+    if (n + std::strlen(base) >= (size_t)MAXFN) return 0;
+    std::strcpy(path + n, base);
+    if (readable(path) == 1) return 1;
+    if (!getyesno("Create local .qxrc")) return 0;
+    if (!CreateFILEcopy(USERFILE, path)) return 0;
+    setpath(&USERFILE, path);
+    return 1;
+}
+
+// ---- Line reader and writer ----
 
 int fgetLN(char *buf, FILE *f)
 {
@@ -24,18 +377,11 @@ int fgetLN(char *buf, FILE *f)
     return n + 1;
 }
 
-void fputsline(const char *text, FILE *f)
+int fputsline(const char *text, FILE *f)
 {
     int fd = fileno(f);
-    if (write(fd, text, std::strlen(text)) < 0 || write(fd, "\n", 1) < 0) {
-        // A failed write shows when the file is read back.
-    }
+    ssize_t n = (ssize_t)std::strlen(text);
+    return write(fd, text, n) == n && write(fd, "\n", 1) == 1;
 }
-
-// Stand-in: the least that lets the editor build and run until this part
-// is built.
-
-char *progname;
-void loadinifile(int, char **) {}
 
 }  // namespace qx

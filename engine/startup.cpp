@@ -234,6 +234,7 @@ void qxmain(int argc, char **argv)
     loop.argpos = 1;
     scanswitches();
     walkargs();
+    showrcnotice();
     keyloop();
 }
 

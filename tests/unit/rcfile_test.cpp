@@ -1,0 +1,575 @@
+// Configuration at start-up: the line reader, settings lines, the choice of
+// the rc file, the first-run copy, the support directory and its paths.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "headless.h"
+
+namespace {
+
+using namespace qx;
+namespace fs = std::filesystem;
+
+void writefile(const std::string &path, const std::string &text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string readfile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string builtfolder() { return fs::path(QX_BINARY).parent_path().string(); }
+
+TEST(LineReader, SplitsTrimsAndKeepsAnUnterminatedLastLine)
+{
+    struct Case {
+        std::string in;
+        std::vector<std::string> lines;
+    };
+    const std::string x511(511, 'x');
+    const Case cases[] = {
+        {"", {}},
+        {"a\r\nb\n\nc", {"a", "b", "", "c"}},
+        {"a\r\r\n\r\n", {"a\r", ""}},         // one CR only, and a lone CR is an empty line
+        {"mid\rdle\n", {"mid\rdle"}},        // a CR inside stays
+        {x511 + "\n", {x511, ""}},           // the LF after 511 bytes is a line of its own
+        {x511 + "yz\n", {x511, "yz"}},
+        {x511 + "\r\n", {x511, ""}},
+    };
+    for (const Case &c : cases) {
+        FILE *f = tmpfile();
+        ASSERT_NE(f, nullptr);
+        fwrite(c.in.data(), 1, c.in.size(), f);
+        rewind(f);
+        char buf[512];
+        std::vector<std::string> got;
+        int n;
+        while ((n = fgetLN(buf, f)) != -1) {
+            EXPECT_EQ(n, (int)strlen(buf) + 1);
+            got.push_back(buf);
+        }
+        EXPECT_STREQ(buf, "");
+        EXPECT_EQ(fgetLN(buf, f), -1) << "the end stays the end";
+        EXPECT_EQ(got, c.lines) << testing::PrintToString(c.in);
+        fclose(f);
+    }
+}
+
+TEST(Switches, ValuesOfWordsAndOfTheSwitchList)
+{
+    EXPECT_STREQ(fpick("-d", "-dir:/opt/x"), "/opt/x");
+    EXPECT_STREQ(fpick("-d", "  -d:/a b"), "/a b") << "on the command line blanks belong to the value";
+    EXPECT_STREQ(fpick("-d", "-dir:"), "");
+    EXPECT_STREQ(fpick("-d", "-dir"), "");
+    EXPECT_STREQ(fpick("-d", "-set:/x"), "");
+    EXPECT_STREQ(fpick("-d", "x-dir:/x"), "");
+
+    struct Case {
+        const char *list;
+        std::vector<std::string> values;
+    };
+    const std::string long200(200, 'p');
+    const std::string list200 = "-d:" + long200;
+    const Case cases[] = {
+        {"-dir:/opt/x -key:/k", {"/opt/x"}},
+        {"   -d:/a    -dir:/b", {"/a", "/b"}},
+        {"-dir: /opt/z", {}},                   // the value ends at the blank: empty
+        {"-dir -x:/opt/w", {"/opt/w"}},         // no colon: the next one further on
+        {"-key:/k -set:/s", {}},
+        {"", {}},
+        {list200.c_str(), {long200.substr(0, 127)}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> got;
+        char tok[128];
+        for (const char *p = c.list; nextswitchword("-d", &p, tok);) got.push_back(tok);
+        EXPECT_EQ(got, c.values) << c.list;
+    }
+}
+
+TEST(Skipto, FirstOfTheCharactersOrTheEnd)
+{
+    const char *t = "ab:c=d";
+    EXPECT_EQ(skipto(":=", t), t + 2);
+    EXPECT_EQ(skipto("=", t), t + 4);
+    EXPECT_EQ(skipto("#", t), t + 6);
+    EXPECT_EQ(skipto("", t), t + 6);
+}
+
+// A scratch world: a home folder, a working folder, a support folder with a
+// program and its system rc file; HOME, QXEINIT, PATH and the working
+// directory are put back afterwards.
+class Rc : public testing::Test {
+protected:
+    std::string root, home, work, support, sysrc;
+    std::string oldcwd;
+    std::vector<std::pair<const char *, std::string>> savedenv;
+    std::vector<bool> hadenv;
+    std::vector<std::string> args;
+    std::vector<char *> argv;
+    std::string prog;
+
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/qxrcXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        home = root + "/home";
+        work = root + "/work";
+        support = root + "/support";
+        for (auto &d : {home, work, support}) fs::create_directory(d);
+        prog = support + "/qx";
+        writefile(prog, "");
+        chmod(prog.c_str(), 0755);
+        sysrc = support + "/SYSqx.rc";
+        writefile(sysrc, "rig=33\n");
+
+        char cwdbuf[4096];
+        ASSERT_NE(getcwd(cwdbuf, sizeof cwdbuf), nullptr);
+        oldcwd = cwdbuf;
+        for (const char *v : {"HOME", "QXEINIT", "PATH"}) {
+            const char *e = getenv(v);
+            hadenv.push_back(e != nullptr);
+            savedenv.emplace_back(v, e ? e : "");
+        }
+        setenv("HOME", home.c_str(), 1);
+        unsetenv("QXEINIT");
+        ASSERT_EQ(chdir(work.c_str()), 0);
+        defaultsettings();
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(chdir(oldcwd.c_str()), 0);
+        for (size_t i = 0; i < savedenv.size(); i++) {
+            if (hadenv[i])
+                setenv(savedenv[i].first, savedenv[i].second.c_str(), 1);
+            else
+                unsetenv(savedenv[i].first);
+        }
+        std::error_code ec;
+        fs::remove_all(root, ec);
+        defaultsettings();
+        *rcnotice = 0;
+    }
+
+    // Runs the start-up configuration with these arguments after the program's name.
+    void start(std::vector<std::string> a = {})
+    {
+        args = {prog};
+        args.insert(args.end(), a.begin(), a.end());
+        argv.clear();
+        for (auto &s : args) argv.push_back(s.data());
+        progname = argv[0];
+        loadinifile((int)argv.size(), argv.data());
+    }
+
+    std::string local() { return work + "/.qxrc"; }
+    std::string homerc() { return home + "/.qxrc"; }
+};
+
+TEST_F(Rc, SettingsLines)
+{
+    struct Case {
+        const char *line;
+        int *setting;
+        int want;
+    };
+    const Case cases[] = {
+        {"rig=60", &margin, 60},
+        {"right margin = 60", &margin, 60},     // only the first three bytes name the key
+        {"rigmargin=60", &margin, 60},
+        {"rig=60 and a remark", &margin, 60},
+        {" rig=60", &margin, 72},               // nothing may stand before the key
+        {"RIG=60", &margin, 72},                // case matters
+        {"rig 60", &margin, 72},                // no "="
+        {"#rig=60", &margin, 72},
+        {";rig=60", &margin, 72},
+        {"1022 rig=60 a header", &margin, 72},
+        {"rig=", &margin, 72},                  // 0 is no margin
+        {"sea=-1", &zero, -1},
+        {"fil=4", &STOPS, 4},
+        {"fil=6", &STOPS, 8},                   // not a power of two
+        {"lin=4096", &MAXLN, 4096},
+        {"lin=-5", &MAXLN, 2048},
+        {"lin=79", &MAXLN, 2048},
+        {"kil=0", &MAXKILLER, 400},
+        {"inf=0", &maxinfo, 500},
+        {"ava=0", &MACNUM, 100},
+        {"blo=0", &SIZEKBLOCK, 16},
+        {"blo=32", &SIZEKBLOCK, 32},
+        {"sta=4", &DOSTATUS, 1},
+        {"imp=0", &intexttype, 3},
+        // Lines of the key-map reader are not settings, even from column 1.
+        {"kill=^K", &MAXKILLER, 400},
+        {"kill=7", &MAXKILLER, 400},
+        {"foreign=ab", &PRTff, 1},
+    };
+    const std::string rc = work + "/one.rc";
+    for (const Case &c : cases) {
+        defaultsettings();
+        writefile(rc, std::string(c.line) + "\n");
+        ASSERT_EQ(loadrc(rc.c_str()), 1);
+        EXPECT_EQ(*c.setting, c.want) << c.line;
+    }
+    EXPECT_EQ(loadrc((work + "/missing.rc").c_str()), 0);
+}
+
+TEST_F(Rc, LaterLineWinsAndAnUnterminatedLastLineCounts)
+{
+    const std::string rc = work + "/two.rc";
+    writefile(rc, "rig=60\r\nlin=4096\nkil=0\nrig=65\r\n\nblo=32");
+    ASSERT_EQ(loadrc(rc.c_str()), 1);
+    EXPECT_EQ(margin, 65);
+    EXPECT_EQ(MAXLN, 4096);
+    EXPECT_EQ(MAXKILLER, 400);
+    EXPECT_EQ(SIZEKBLOCK, 32);
+
+    // And they reach the sizes the buffers are made with.
+    ROWMAX = 22;
+    COLMAX = 78;
+    derivesizes();
+    EXPECT_EQ(MAXLN, 4096);
+    EXPECT_EQ(SIZEBLOCK, 32 * 1024);
+}
+
+TEST_F(Rc, SetSwitchLoadsTheFirstFileThatOpens)
+{
+    writefile(local(), "rig=11\n");
+    writefile(homerc(), "rig=22\n");
+    const std::string second = root + "/second.rc";
+    writefile(second, "rig=44\n");
+    writefile(root + "/third.rc", "rig=55\n");
+
+    start({"-set:" + root + "/missing.rc", "file.txt", "-s:" + second, "-set:" + root + "/third.rc"});
+    EXPECT_EQ(margin, 44) << "neither ./.qxrc nor the home one is read";
+    EXPECT_STREQ(USERFILE, second.c_str());
+
+    // No "-s" argument: the switch list is asked.
+    defaultsettings();
+    setenv("QXEINIT", ("-set:" + root + "/missing.rc -s:" + second).c_str(), 1);
+    start();
+    EXPECT_EQ(margin, 44);
+    EXPECT_STREQ(USERFILE, second.c_str());
+
+    // Neither opens: the usual choice.
+    unsetenv("QXEINIT");
+    defaultsettings();
+    start({"-set:" + root + "/missing.rc"});
+    EXPECT_EQ(margin, 11);
+    EXPECT_STREQ(USERFILE, "./.qxrc");
+}
+
+TEST_F(Rc, WorkingFolderBeforeHome)
+{
+    writefile(local(), "rig=11\n");
+    chmod(local().c_str(), 0644);
+    writefile(homerc(), "rig=22\n");
+    start();
+    EXPECT_EQ(margin, 11);
+    EXPECT_STREQ(USERFILE, "./.qxrc");
+    EXPECT_STREQ(rcnotice, "");
+
+    defaultsettings();
+    fs::remove(local());
+    start();
+    EXPECT_EQ(margin, 22);
+    EXPECT_EQ(USERFILE, homerc());
+    EXPECT_EQ(readfile(homerc()), "rig=22\n") << "an existing rc file is not replaced";
+}
+
+TEST_F(Rc, SomeoneElsesWorkingFolderRcIsPassedOver)
+{
+    writefile(homerc(), "rig=22\n");
+    writefile(local(), "rig=11\n");
+
+    std::vector<std::pair<std::string, std::function<void()>>> ways = {
+        {"group-writable", [&] { chmod(local().c_str(), 0664); }},
+        {"world-writable", [&] { chmod(local().c_str(), 0646); }},
+    };
+    if (geteuid() == 0)
+        ways.push_back({"another owner", [&] {
+                            chmod(local().c_str(), 0644);
+                            ASSERT_EQ(chown(local().c_str(), 65534, 65534), 0);
+                        }});
+    for (auto &[what, make] : ways) {
+        make();
+        defaultsettings();
+        start();
+        EXPECT_EQ(margin, 22) << what;
+        EXPECT_EQ(USERFILE, homerc()) << what;
+        EXPECT_NE(std::string(rcnotice).find("./.qxrc"), std::string::npos) << what;
+    }
+    EXPECT_EQ(trustedlocalfile("./.qxrc"), -1);
+    EXPECT_EQ(trustedlocalfile("./none"), 0);
+
+    // Shown once, then forgotten.
+    showrcnotice();
+    EXPECT_STREQ(rcnotice, "");
+
+    // Started at home, the home rc file is the user's own choice whatever its mode.
+    ASSERT_EQ(chdir(home.c_str()), 0);
+    chmod(homerc().c_str(), 0664);
+    defaultsettings();
+    start();
+    EXPECT_EQ(margin, 22);
+    EXPECT_STREQ(rcnotice, "");
+}
+
+TEST_F(Rc, FirstRunCopiesTheSystemRcFile)
+{
+    writefile(sysrc, "# top\r\nrig=33\r\n\r\nkil=9\nfil=2");
+    start();
+    EXPECT_EQ(margin, 33);
+    EXPECT_EQ(MAXKILLER, 9);
+    EXPECT_EQ(STOPS, 2) << "the last line without its line feed";
+    EXPECT_EQ(USERFILE, homerc());
+    EXPECT_EQ(readfile(homerc()), "# top\nrig=33\n\nkil=9\nfil=2\n");
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat st;
+    ASSERT_EQ(stat(homerc().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u & ~mask) << "never writable by others";
+
+    // The next start reads the copy.
+    writefile(homerc(), "rig=22\n");
+    defaultsettings();
+    start();
+    EXPECT_EQ(margin, 22);
+}
+
+TEST_F(Rc, FirstRunNeverWritesOverOrThroughAnExistingName)
+{
+    // A home rc file that cannot be read: a link to nowhere, and a folder.
+    const std::string target = root + "/elsewhere";
+    fs::create_symlink(target, homerc());
+    start();
+    EXPECT_EQ(margin, 33) << "the system rc file's settings apply";
+    EXPECT_TRUE(fs::is_symlink(homerc()));
+    EXPECT_FALSE(fs::exists(target)) << "nothing is created through the link";
+
+    EXPECT_EQ(CreateFILEcopy(sysrc.c_str(), sysrc.c_str()), 0);
+    EXPECT_EQ(CreateFILEcopy((root + "/nosuch").c_str(), (root + "/dst").c_str()), 0);
+    EXPECT_FALSE(fs::exists(root + "/dst"));
+    writefile(root + "/dst", "mine\n");
+    EXPECT_EQ(CreateFILEcopy(sysrc.c_str(), (root + "/dst").c_str()), 0);
+    EXPECT_EQ(readfile(root + "/dst"), "mine\n");
+    EXPECT_EQ(CreateFILEcopy(sysrc.c_str(), (root + "/dst2").c_str()), 1);
+    EXPECT_EQ(readfile(root + "/dst2"), "rig=33\n");
+}
+
+TEST_F(Rc, ACopyCutShortIsNoCopy)
+{
+    std::string big;
+    for (int i = 0; i < 100; i++) big += "# line " + std::to_string(i) + "\n";
+    writefile(sysrc, big);
+    const std::string dst = root + "/cut";
+    pid_t pid = fork();
+    if (pid == 0) {
+        // The file may not grow past 100 bytes: a full disk in small.
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim = {100, 100};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        _exit(CreateFILEcopy(sysrc.c_str(), dst.c_str()));
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0) << "reported as failed";
+    EXPECT_FALSE(fs::exists(dst)) << "and no half file is left as the user's rc file";
+}
+
+TEST_F(Rc, NamesWithAndWithoutHome)
+{
+    start();
+    EXPECT_EQ(DUMPKEY, home + "/qx-dump.key");
+    EXPECT_STREQ(QXMACROS, "./qx-macro.key");
+
+    setenv("HOME", (home + "/").c_str(), 1);
+    start();
+    EXPECT_EQ(DUMPKEY, home + "/qx-dump.key") << "no second slash";
+
+    // No home folder: the working folder stands in, also for the first-run copy.
+    unsetenv("HOME");
+    defaultsettings();
+    start();
+    EXPECT_STREQ(DUMPKEY, "./qx-dump.key");
+    EXPECT_STREQ(USERFILE, "./.qxrc");
+    EXPECT_EQ(margin, 33);
+    EXPECT_EQ(readfile(local()), "rig=33\n");
+
+    setenv("HOME", "", 1);
+    setfiledefaults();
+    EXPECT_STREQ(DUMPKEY, "/qx-dump.key");
+}
+
+TEST_F(Rc, PathsTooLongForTheirBuffersAreRefused)
+{
+    const std::string longhome = "/" + std::string(5000, 'h');
+    setenv("HOME", longhome.c_str(), 1);
+    start();
+    EXPECT_STREQ(DUMPKEY, "");
+    EXPECT_STREQ(USERFILE, "");
+    EXPECT_EQ(margin, 33) << "the system rc file still applies";
+
+    setenv("HOME", home.c_str(), 1);
+    const std::string longdir = "/" + std::string(MAXFN, 'd');
+    start({"-dir:/opt/x", "-dir:" + longdir});
+    EXPECT_STREQ(SRCDIR, "/opt/x") << "a directory that cannot be used is not taken";
+    start({"-dir:" + longdir});
+    EXPECT_EQ(SRCDIR, fs::canonical(support).string() + "/");
+
+    // A program folder near the limit leaves its support paths empty, not cut.
+    const std::string deep = "/" + std::string(MAXFN - 10, 'q') + "/";
+    free(SRCDIR);
+    newcore(&SRCDIR, deep.c_str());
+    setfiledefaults();
+    EXPECT_STREQ(SETEDITNICE, "");
+}
+
+TEST_F(Rc, SupportDirectory)
+{
+    // From the switch, exactly as typed.
+    start({"-dir:/opt/x"});
+    EXPECT_STREQ(SRCDIR, "/opt/x");
+    const std::vector<std::pair<char **, std::string>> paths = {
+        {&SETEMACS, "emacs.keys"},     {&SETWDSTAR, "wdstar.keys"}, {&SETWDPERF, "wdperf.keys"},
+        {&SETEDITNICE, "editnice.keys"}, {&SETQXKEYS, "qxkeys.keys"}, {&SYSUSERFILE, "SYSqx.rc"},
+        {&KEYMAPDAT, "keymap.dat"},    {&QXHLPDOC, "qxhelp.htm"},
+    };
+    for (auto &[g, name] : paths) EXPECT_EQ(*g, "/opt/x/" + name);
+    start({"-dir:/opt/y/", "-d:/opt/z/"});
+    EXPECT_STREQ(SRCDIR, "/opt/z/") << "the last one wins";
+    EXPECT_STREQ(SETEMACS, "/opt/z/emacs.keys");
+
+    // From the switch list when the command line names none.
+    setenv("QXEINIT", "-key:/k  -dir:/opt/e -key:/j", 1);
+    start();
+    EXPECT_STREQ(SRCDIR, "/opt/e");
+    start({"-dir:/opt/x"});
+    EXPECT_STREQ(SRCDIR, "/opt/x");
+    unsetenv("QXEINIT");
+
+    // Else the program's own folder, through links.
+    fs::create_directory(root + "/bin");
+    const std::string link = root + "/bin/qx";
+    fs::create_symlink(prog, link);
+    args = {link};
+    argv = {args[0].data()};
+    progname = argv[0];
+    char buf[MAXFN];
+    getprogramname(buf);
+    EXPECT_STREQ(buf, fs::canonical(prog).c_str());
+    loadinifile(1, argv.data());
+    EXPECT_EQ(SRCDIR, fs::canonical(support).string() + "/");
+    EXPECT_EQ(SYSUSERFILE, fs::canonical(support).string() + "/SYSqx.rc");
+}
+
+TEST_F(Rc, ABareProgramNameIsLookedUpLikeTheShellDid)
+{
+    writefile(work + "/qx", "");   // a file of that name in the working folder
+    chmod((work + "/qx").c_str(), 0755);
+    fs::create_directory(root + "/empty");
+    setenv("PATH", ("/nonexistent::" + support).c_str(), 1);   // the empty entry is the working folder
+    args = {"qx"};
+    argv = {args[0].data()};
+    progname = argv[0];
+    loadinifile(1, argv.data());
+    EXPECT_EQ(SRCDIR, fs::canonical(work).string() + "/");
+
+    setenv("PATH", ("/nonexistent:" + support).c_str(), 1);
+    loadinifile(1, argv.data());
+    EXPECT_EQ(SRCDIR, fs::canonical(support).string() + "/");
+
+    setenv("PATH", (root + "/empty").c_str(), 1);
+    loadinifile(1, argv.data());
+    EXPECT_NE(SRCDIR, fs::canonical(work).string() + "/") << "not the working folder's file";
+}
+
+TEST_F(Rc, TheBuiltProgramFindsItsSupportFiles)
+{
+    args = {QX_BINARY};
+    argv = {args[0].data()};
+    progname = argv[0];
+    loadinifile(1, argv.data());
+    EXPECT_EQ(SRCDIR, fs::canonical(builtfolder()).string() + "/");
+    EXPECT_TRUE(fs::is_regular_file(SYSUSERFILE)) << SYSUSERFILE;
+    EXPECT_EQ(readfile(homerc()), readfile(SYSUSERFILE)) << "the first run copies it unchanged";
+}
+
+TEST(SystemRc, OneLinePerSettingAtItsDefault)
+{
+    const std::string text = readfile(builtfolder() + "/SYSqx.rc");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        EXPECT_LT(l.size(), 512u) << l;
+        lines.push_back(l);
+    }
+    for (const SetupKey &k : setupkeys) {
+        std::vector<std::string> found;
+        for (auto &l : lines)
+            if (l.compare(0, 3, k.key) == 0) found.push_back(l);
+        ASSERT_EQ(found.size(), 1u) << k.key;
+        EXPECT_EQ(found[0], std::string(k.key) + "=" + std::to_string(k.def));
+    }
+    // Every other line is a comment or empty, and every group has its comment.
+    for (size_t i = 0; i < lines.size(); i++) {
+        if (lines[i].empty() || lines[i][0] == '#') continue;
+        EXPECT_TRUE(lines[i].size() >= 4 && lines[i][3] == '=') << lines[i];
+        EXPECT_TRUE(i > 0 && !lines[i - 1].empty()) << "a group without its comment: " << lines[i];
+    }
+}
+
+TEST(LocalRc, OfferedOnlyWhenTheCurrentFolderHasNone)
+{
+    qxtest::headless();
+    char tmpl[] = "/tmp/qxlocalXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    fs::create_directory(dir + "/h");
+    const std::string homerc = dir + "/h/.qxrc";
+    writefile(homerc, "rig=22\n");
+    free(USERFILE);
+    newcore(&USERFILE, homerc.c_str());
+
+    // Declined (the question is not answered with y here): nothing changes.
+    EXPECT_EQ(queryLocalQxSet(), 0);
+    EXPECT_EQ(USERFILE, homerc);
+    EXPECT_FALSE(fs::exists(dir + "/.qxrc"));
+
+    // The current folder holds one: nothing is asked, USERFILE stays.
+    writefile(dir + "/.qxrc", "rig=11\n");
+    EXPECT_EQ(queryLocalQxSet(), 1);
+    EXPECT_EQ(USERFILE, homerc);
+
+    EXPECT_EQ(chdir(old), 0);
+    fs::remove_all(dir);
+    qxtest::teardown();
+}
+
+}  // namespace
