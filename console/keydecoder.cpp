@@ -1,36 +1,275 @@
 // The key decoder: bytes from the type-ahead buffer or a macro become keycodes; keyboard macros are recorded, replayed and nested.
 #include "console/keydecoder.h"
 
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "console/console.h"
 #include "engine/editor.h"
 
 namespace qx {
 
-// Stand-in: the least that lets the editor build and run until this part
-// is built.
-
 int repeats = 1, repkey;
-int macrun;
+static char safekeybuf[22];
+char *getkeybuf = safekeybuf;
+int getkeynchars;
+
 char **macrobuf;
 int *macromax;
 char *macbuf;
-int macmax;
+int macmax, macind, macrun, record, macrep = 1;
 
-// Printable bytes are characters; ESC x quits; everything else is nothing.
+namespace {
+
+constexpr int NSORT = 282;     // the sort and the search always cover this many slots
+constexpr int MAXSEQ = 19;     // the longest sequence that can be recognised
+
+// A macro state put aside while a macro started from it replays.
+struct MacroLevel {
+    int macrep, macind, macmax, macrun, record;
+    char *macbuf;
+};
+MacroLevel level[MAXLEVEL];
+
+const char *seqof(int slot)
+{
+    const char *s = ourkeys[slot].sequence;
+    return s ? s : "";
+}
+
+constexpr int PARTIAL = -2, NOMATCH = -1;
+
+// Bisection over the sorted slots: the slot whose sequence is exactly the n
+// collected bytes, PARTIAL when they only begin some sequence, NOMATCH when
+// they begin none.
+int lookup(const char *got, int n)
+{
+    int lo = 0, hi = NSORT - 1;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        const char *s = seqof(iSort[mid]);
+        int c = MYstrncmp(s, got, n);
+        if (c < 0) {
+            lo = mid + 1;
+        } else if (c > 0) {
+            hi = mid - 1;
+        } else {
+            return (int)std::strlen(s) == n ? iSort[mid] : PARTIAL;
+        }
+    }
+    return NOMATCH;
+}
+
+bool csiparam(int b) { return b >= 0x20 && b <= 0x3f; }
+bool csifinal(int b) { return b >= 0x40 && b <= 0x7e; }
+
+// An unknown CSI (ESC [) or SS3 (ESC O) sequence must not leave its tail to
+// be typed into the text: read on up to its final byte. Returns -1 when the
+// sequence is complete, or a byte that is no part of it (the one that broke
+// it off, or one read after it), which then begins the next key.
+int swallowrest(const unsigned char *got, int n)
+{
+    if (n < 2 || got[0] != 0x1b || (got[1] != '[' && got[1] != 'O')) return -1;
+    for (int i = 2; i < n; i++) {
+        if (csiparam(got[i])) continue;
+        if (csifinal(got[i]) || i < n - 1) return -1;
+        return got[i];
+    }
+    for (;;) {
+        int b = getbyte();
+        if (b < 0 || csifinal(b)) return -1;
+        if (!csiparam(b)) return b;
+    }
+}
+
+void complain()
+{
+    char shown[2 * MAXSEQ + 1];
+    char msg[sizeof shown + 16];
+    basicDecode(getkeybuf, shown);
+    std::snprintf(msg, sizeof msg, "Ignored '%s'", shown);
+    bannerRed("Console cleared. ");
+    xPrint(msg);
+    curses();
+    clrcon();
+    statblank = 1;
+}
+
+void startreplay(int slot)
+{
+    macrun = 1;
+    macind = 0;
+    macbuf = macrobuf[slot];
+    macmax = macromax[slot];
+    macrep = repeats;
+    if (loop.enterflag) {
+        if (sysarg < 0) nodisp = 1;   // ENTER with a negative count replays unseen
+        macrep = sysarg == INT_MIN ? INT_MAX : MYabs(sysarg);
+    }
+    if (macrep < 1) macrep = 1;
+    repeats = 1;
+}
+
+TailCall stoprecording()
+{
+    // Whatever this pass read on its way here (the menu, the key tutor, an
+    // ENTER text) belongs to stopping, not to the recorded keys.
+    if (loop.recordmark >= 0 && loop.recordmark < macmax) macmax = loop.recordmark;
+    macbuf[macmax] = 0;
+    macromax[0] = macmax;
+    macabort();
+    nodisp = 0;
+    loop.macrodepth = 0;
+    banner("Stopped Recording");
+    lnumcount();
+    return Tail::cursor;
+}
+
+TailCall runorstop()
+{
+    if (loop.macrodepth > 0) {
+        loop.macrodepth--;
+        setlevel(loop.macrodepth, 0);
+        return Tail::cursor;
+    }
+    if (record) return stoprecording();
+    if (macrun) return Tail::cursor;
+    startreplay(0);
+    return Tail::cursor;
+}
+
+// KC_MACROREPEAT with an ENTER number: 0 records, any other count replays.
+TailCall repeatentered() { return sysarg == 0 ? macrorecord() : runorstop(); }
+
+}  // namespace
+
+int getbyte()
+{
+    while (macrun) {
+        if (macind < macmax) return (unsigned char)macbuf[macind++];
+        if (macind == 0) statblank = 1;
+        macind = 0;
+        if (ccBIOS(2)) {   // a key typed during the replay ends it
+            macabort();
+            return -1;
+        }
+        if (macrep > 1) {
+            macrep--;
+            continue;
+        }
+        macabort();
+        return -1;
+    }
+    int b = ccBIOS(3);
+    if (b == 0) b = 128;
+    if (record) {
+        if (macmax < MAXMB) {
+            macbuf[macmax++] = (char)b;
+            macbuf[macmax] = 0;
+        } else {
+            // Full: the recording ends here and keeps what fitted.
+            bell();
+            record = 0;
+            macromax[0] = macmax;
+        }
+    }
+    return b;
+}
+
 int getkey()
 {
     if (repeats > 1) {
         repeats--;
-        return repkey;
+        if (ccBIOS(2) == 0) return repkey;
+        repeats = 1;   // a typed key ends the repetition
     }
-    int c = ccBIOS(3);
-    if (c == 0x1b) return ccBIOS(3) == 'x' ? KC_QUIT : KC_NOOP;
-    return c >= 32 && c <= 126 ? c : KC_NOOP;
+    int b = getbyte();
+    for (;;) {
+        if (b < 0 || !LeadinSTR || !MYstrchr(LeadinSTR, b)) {
+            getkeynchars = 0;
+            return b >= 32 && b <= 126 ? b : KC_NOOP;
+        }
+        getkeynchars = 0;
+        int found, ended = 0;
+        for (;;) {
+            getkeybuf[getkeynchars++] = (char)b;
+            getkeybuf[getkeynchars] = 0;
+            if (getkeynchars > MAXSEQ) {
+                getkeynchars = 0;
+                return KC_NOOP;
+            }
+            found = lookup(getkeybuf, getkeynchars);
+            if (found != PARTIAL) break;
+            b = getbyte();
+            if (b < 0) {   // the replay ended inside a key, which stays incomplete
+                ended = 1;
+                break;
+            }
+        }
+        if (found >= 0) {
+            int kc = ourkeys[found].keycode;
+            int n = getkeynchars;
+            getkeynchars = 0;
+            if (record && (kc == KC_MACRORUN || kc == KC_MACRORECORD)) {
+                // The key that ends a recording is not part of it.
+                macmax = MYmax(0, macmax - n);
+                macbuf[macmax] = 0;
+                return KC_MACRORUN;
+            }
+            return kc;
+        }
+        if (keymapcomplaint == 1) complain();
+        b = keymapcomplaint == 1 || ended
+                ? -1
+                : swallowrest(reinterpret_cast<unsigned char *>(getkeybuf), getkeynchars);
+        getkeynchars = 0;
+        if (b < 0) return KC_NOOP;
+    }
 }
 
-void macabort() {}
-void sorttable() {}
+int MYstrcmp(const char *a, const char *b)
+{
+    const unsigned char *x = reinterpret_cast<const unsigned char *>(a);
+    const unsigned char *y = reinterpret_cast<const unsigned char *>(b);
+    while (*x && *x == *y) x++, y++;
+    return *x - *y;
+}
+
+int sorttable()
+{
+    for (int i = 0; i < NSORT; i++) iSort[i] = i;
+    for (int g = NSORT / 2; g > 0; g /= 2)
+        for (int i = g; i < NSORT; i++)
+            for (int j = i - g; j >= 0; j -= g) {
+                if (MYstrcmp(seqof(iSort[j]), seqof(iSort[j + g])) <= 0) break;
+                std::swap(iSort[j], iSort[j + g]);
+            }
+    makeLeadinCharString();
+    return 0;
+}
+
+void makeLeadinCharString()
+{
+    if (!LeadinSTR) LeadinSTR = core(MAXKEYS + 1);
+    int n = 0;
+    LeadinSTR[0] = 0;
+    for (int i = 0; i < MAXKEYS; i++) {
+        const char *s = seqof(i);
+        if (*s && !MYstrchr(LeadinSTR, (unsigned char)*s)) {
+            LeadinSTR[n++] = *s;
+            LeadinSTR[n] = 0;
+        }
+    }
+}
+
+void macabort()
+{
+    macrun = macind = record = 0;
+    macrep = 1;
+}
+
 void testdraw()
 {
     if (!macrun && (halfdone || nodisp)) {
@@ -38,6 +277,88 @@ void testdraw()
         drawall();
     }
 }
-void macrokey(int) {}
+
+void setlevel(int lvl, int save)
+{
+    if (lvl < 0 || lvl >= MAXLEVEL) return;
+    MacroLevel &l = level[lvl];
+    if (save) {
+        l = {macrep, macind, macmax, macrun, record, macbuf};
+    } else {
+        macrep = l.macrep;
+        macind = l.macind;
+        macmax = l.macmax;
+        macrun = l.macrun;
+        record = l.record;
+        macbuf = l.macbuf;
+    }
+}
+
+TailCall macrokey(int n)
+{
+    if (n < 1 || n > MACNUM || macromax[n] <= 0) return Tail::none;
+    if (loop.macrodepth >= MAXLEVEL) {
+        // Too deep: every replay stops. A recording put aside under them
+        // ends with what it had; the recorded keys are not touched otherwise.
+        for (int i = 0; i < loop.macrodepth; i++)
+            if (level[i].record) macromax[0] = level[i].macmax;
+        macabort();
+        nodisp = 0;
+        loop.macrodepth = 0;
+        banner("Stopped Recording");
+        lnumcount();
+        return Tail::cursor;
+    }
+    if (macrun || record) {
+        setlevel(loop.macrodepth, 1);
+        loop.macrodepth++;
+    }
+    macabort();
+    startreplay(n);
+    return Tail::cursor;
+}
+
+TailCall macrorun()
+{
+    if (macrep > 1) return Tail::cursor;   // a repeated macro met its own replay key
+    if (loop.enterflag && !macrun) return repeatentered();
+    return runorstop();
+}
+
+TailCall macrorecord()
+{
+    // Reached while recording (from the menu or the key tutor), it stops the
+    // recording as its key does rather than start over and lose it.
+    if (record) return stoprecording();
+    macabort();
+    macmax = 0;
+    nodisp = 0;
+    macromax[0] = 0;
+    loop.macrodepth = 0;
+    macbuf = macrobuf[0];
+    *macbuf = 0;
+    recordbanner();
+    return Tail::cursor;
+}
+
+TailCall macrorepeat()
+{
+    if (loop.enterflag) return repeatentered();
+    sysarg = 0;
+    getnumquery("Recorded keys: Repeat how many times? ", sysarg, 0, INT_MAX);
+    if (sysarg <= 0) return Tail::status;
+    repeats = sysarg;
+    return runorstop();
+}
+
+TailCall macrosave()
+{
+    macabort();
+    loop.macrodepth = 0;
+    macmax = macromax[0];
+    macbuf = macrobuf[0];
+    copymacro();
+    return Tail::status;
+}
 
 }  // namespace qx

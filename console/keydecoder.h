@@ -1,17 +1,46 @@
 // The key decoder: bytes from the type-ahead buffer or a macro become keycodes; keyboard macros are recorded, replayed and nested.
 #pragma once
 
+#include "engine/keyloop.h"
+
 namespace qx {
 
-extern int repeats, repkey, macrun;
-extern char **macrobuf;      // macro texts, slot 0 records
-extern int *macromax;        // their lengths
-extern char *macbuf;         // the recording buffer, MAXMB bytes
-extern int macmax;
+// Repetition: while repeats > 1 getkey hands out repkey again.
+extern int repeats, repkey;
+
+// The sequence being decoded.
+extern char *getkeybuf;      // points to safekeybuf
+extern int getkeynchars;     // bytes collected so far
+
+// The macro store: slot 0 is the recording buffer (MAXMB bytes and a NUL),
+// slots 1 .. MACNUM the saved macros; a length of 0 is an empty slot.
+extern char **macrobuf;
+extern int *macromax;
+
+// The macro in progress.
+extern char *macbuf;         // the text recorded or replayed
+extern int macmax;           // its length; while recording, the bytes recorded so far
+extern int macind;           // replay position
+extern int macrun;           // 1 while replaying
+extern int record;           // 1 while recording
+extern int macrep;           // replays still to run, at least 1
+
+constexpr int MAXLEVEL = 10;   // macros started from macros, at most this deep
+
+int getbyte();               // 0 .. 255 (a typed NUL is 128), -1 when a replay ended
 int getkey();
+int MYstrcmp(const char *a, const char *b);
+int sorttable();
+void makeLeadinCharString();
 void macabort();
-void sorttable();
 void testdraw();
-void macrokey(int n);
+void setlevel(int lvl, int save);
+
+// The macro commands.
+TailCall macrokey(int n);    // 15000 + n
+TailCall macrorun();         // KC_MACRORUN
+TailCall macrorecord();      // KC_MACRORECORD
+TailCall macrorepeat();      // KC_MACROREPEAT
+TailCall macrosave();        // KC_MACROSAVE
 
 }  // namespace qx

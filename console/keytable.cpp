@@ -1,15 +1,46 @@
 // The key table: bindings, their prefix rules, and key names.
 #include "console/keytable.h"
 
+#include <algorithm>
 
 #include "console/console.h"
+#include "console/defaultkeys.h"
 #include "engine/editor.h"
 
 namespace qx {
 
-// Stand-in: the least that lets the editor build and run until this part
-// is built.
+KeyBinding ourkeys[NDEFAULTKEYS];
+int iSort[MAXKEYS];
+char *LeadinSTR;
+
+// Every run starts from the compiled-in bindings. The copy is made while the
+// program is initialised, before main runs and any key map changes a slot;
+// ourkeysLINUX is constant data, ready before any such copy.
+static const bool keysloaded = [] {
+    std::copy(ourkeysLINUX.begin(), ourkeysLINUX.end(), ourkeys);
+    return true;
+}();
+
+void basicDecode(const char *bytes, char *out)
+{
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes); *p; p++) {
+        if (*p < 0x20 || *p == 0x7f) {
+            *out++ = '^';
+            *out++ = (char)(*p + 64);
+        } else {
+            *out++ = (char)*p;
+        }
+    }
+    *out = 0;
+}
+
+// Stand-in: the least that lets the editor build and run until the key
+// table operations are built.
 
 const char *identifykey(int) { return ""; }
+
+// Stand-in: binding a key to the recorded keys needs the raw key capture and
+// the rc rewrite, which come with the key table operations.
+void copymacro() {}
 
 }  // namespace qx

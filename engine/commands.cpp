@@ -7,11 +7,7 @@
 
 namespace qx {
 
-static TailCall macrokeycommand()
-{
-    macrokey(loop.keycode - MACROKEY);
-    return Tail::status;
-}
+static TailCall macrokeycommand() { return macrokey(loop.keycode - MACROKEY); }
 
 static TailCall findcommand()
 {
@@ -64,6 +60,10 @@ static const Entry table[] = {
     // In-line editing
 
     // Keyboard macros
+    {KC_MACRORUN, macrorun},
+    {KC_MACRORECORD, macrorecord},
+    {KC_MACROREPEAT, macrorepeat},
+    {KC_MACROSAVE, macrosave},
 
     // Loading
 

@@ -28,6 +28,7 @@ void keypass()
     }
     lastkeycode = loop.keycode;
     loop.wasreplaying = macrun;
+    loop.recordmark = record ? macmax : -1;
     loop.enterflag = 0;
     if (loop.nextkey) {
         loop.keycode = loop.nextkey;

@@ -27,6 +27,7 @@ struct LoopState {
     int pendingrepeat = 0;    // repeat count waiting for the next keycode
     int macrodepth = 0;       // macro nesting depth, 0 .. 10
     int wasreplaying = 0;     // a macro was replaying when this pass read its key
+    int recordmark = -1;      // bytes recorded when this pass began reading, -1 when not recording
     int xswitch = 0;          // "-x": suspend commands only redraw
     char gototext[GOTOTEXT] = "";  // "-gN" text for the file being loaded
     int argpos = 1;           // next command-line argument to walk

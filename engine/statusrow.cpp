@@ -13,5 +13,10 @@ namespace qx {
 int statblank;
 void lcount() { statblank = 0; }
 void killstatus() { statblank = 1; }
+void lnumcount() {}
+void recordbanner()
+{
+    if (!record) record = 1;
+}
 
 }  // namespace qx

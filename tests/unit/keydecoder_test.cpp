@@ -1,0 +1,560 @@
+// The key decoder and keyboard macros, fed through a pipe in place of the
+// keyboard, and the compiled-in key table they start from.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "console/defaultkeys.h"
+#include "headless.h"
+
+namespace {
+
+using namespace qx;
+
+// Key notation as the key files write it: \E ESC, \t \r \n \f, \b DEL, a
+// backslash and three octal digits, ^ and a character for a control byte.
+std::string keys(const char *k)
+{
+    std::string out;
+    while (*k) {
+        if (*k == '\\') {
+            char c = k[1];
+            if (c >= '0' && c <= '7') {
+                out += (char)((k[1] - '0') * 64 + (k[2] - '0') * 8 + (k[3] - '0'));
+                k += 4;
+                continue;
+            }
+            std::map<char, char> esc = {{'E', 27}, {'t', 9}, {'r', 13}, {'n', 10}, {'f', 12}, {'b', 127}};
+            out += esc.count(c) ? esc[c] : c;
+            k += 2;
+        } else if (*k == '^') {
+            out += (char)(k[1] - 64);
+            k += 2;
+        } else {
+            out += *k++;
+        }
+    }
+    return out;
+}
+
+const std::string F7 = keys("\\E[18~"), F8 = keys("\\E[19~");
+
+class Keys : public testing::Test {
+protected:
+    int fd[2] = {-1, -1};
+    int savedin = 0;
+    std::array<KeyBinding, NDEFAULTKEYS> savedkeys{};
+    std::vector<int> macroslots;
+
+    void SetUp() override
+    {
+        qxtest::headless();
+        ASSERT_EQ(pipe(fd), 0);
+        savedin = termin;
+        termin = fd[0];
+        std::copy(ourkeys, ourkeys + NDEFAULTKEYS, savedkeys.begin());
+        sorttable();
+        macabort();
+        macbuf = macrobuf[0];
+        macmax = 0;
+        keymapcomplaint = 1;
+        statblank = 0;
+        // A read that finds nothing would wait for ever: end the test instead.
+        alarm(20);
+    }
+    void TearDown() override
+    {
+        alarm(0);
+        std::copy(savedkeys.begin(), savedkeys.end(), ourkeys);
+        sorttable();
+        for (int n : macroslots) {
+            std::free(macrobuf[n]);
+            macrobuf[n] = nullptr;
+            macromax[n] = 0;
+        }
+        macabort();
+        macbuf = macrobuf[0];
+        nodisp = 0;
+        termin = savedin;
+        close(fd[0]);
+        close(fd[1]);
+        qxtest::teardown();
+    }
+    void type(const std::string &bytes)
+    {
+        ASSERT_EQ(write(fd[1], bytes.data(), bytes.size()), (ssize_t)bytes.size());
+    }
+    // One pass of the key loop; the keycode it ran.
+    int pass()
+    {
+        keypass();
+        return loop.keycode;
+    }
+    std::vector<int> getkeys(int n)
+    {
+        std::vector<int> out;
+        while (n--) out.push_back(getkey());
+        return out;
+    }
+    void setmacro(int n, const std::string &text)
+    {
+        macrobuf[n] = core((int)text.size() + 1);
+        std::memcpy(macrobuf[n], text.data(), text.size());
+        macromax[n] = (int)text.size();
+        macroslots.push_back(n);
+    }
+    void bind(int slot, int keycode, const char *sequence)
+    {
+        ourkeys[slot] = {keycode, sequence};
+        sorttable();
+    }
+    std::string recorded() { return std::string(macrobuf[0], macromax[0]); }
+};
+
+// ---- The compiled-in table ----
+
+TEST(DefaultKeys, SlotsHoldTheBindingsThenFreeRecords)
+{
+    ASSERT_EQ(ourkeysLINUX.size(), 283u);
+    for (int i = 0; i < 283; i++) {
+        const KeyBinding &k = ourkeysLINUX[i];
+        ASSERT_NE(k.sequence, nullptr) << i;
+        if (i < 165) {
+            EXPECT_TRUE(k.keycode > 1000 && k.keycode <= 1196) << "slot " << i;
+            EXPECT_NE(*k.sequence, 0) << "slot " << i;
+        } else {
+            EXPECT_EQ(k.keycode, -1) << "slot " << i;
+            EXPECT_STREQ(k.sequence, "") << "slot " << i;
+        }
+    }
+}
+
+TEST(DefaultKeys, SampleSlots)
+{
+    struct Row {
+        int slot, keycode;
+        const char *key;
+    };
+    const Row rows[] = {
+        {0, KC_MENU, "^_"},           {1, KC_TAB, "\\t"},          {3, KC_RETURN, "\\r"},
+        {4, KC_NEWLINE, "\\n"},       {8, KC_ACCENT, "^\\"},       {11, KC_REPLACE, "^H"},
+        {13, KC_NEXTFILE, "\\f"},     {14, KC_ZEROCHAR, "\\200"},  {15, KC_SUSPEND, "^U^U"},
+        {16, KC_NOOP, "^Z"},          {17, KC_NOOP, "\\377"},      {18, KC_MENU, "\\EOE"},
+        {22, KC_ENTERARG, "\\E\\E"},  {23, KC_NEXTWORD, "\\E[1;5C"}, {46, KC_DELCHAR, "\\E[3z"},
+        {49, KC_BACKSPACE, "\\b"},    {55, KC_WORDERASE, "\\E[3z"}, {63, KC_MACRORECORD, "\\E[19~"},
+        {65, KC_MACRORUN, "\\E[18~"}, {70, KC_MOUSE, "\\E[M"},     {72, KC_PASTESTART, "\\E[200~"},
+        {74, KC_KEYTUTOR, "^Oh"},     {88, KC_MACRORECORD, "^Or"}, {89, KC_MACRORUN, "^Om"},
+        {90, KC_MACROREPEAT, "^O\\n"}, {96, KC_KILLTONOTEPAD, "^O\\r"}, {101, KC_PROMPTWORD, "\\E[21;5~"},
+        {127, KC_CLEARLINE, "^Q^Y"},  {129, KC_REPEATCOUNT, "^Q^Q"}, {138, KC_EMACSKEYS, "^Kem"},
+        {142, KC_QXKEYS, "^Kd"},      {148, KC_OPEN, "^K\\f"},     {159, 1182, "^KC"},
+        {160, 1183, "^KR"},           {164, KC_PRINT, "^K^P"},
+    };
+    for (const Row &r : rows) {
+        EXPECT_EQ(ourkeysLINUX[r.slot].keycode, r.keycode) << "slot " << r.slot;
+        EXPECT_EQ(ourkeysLINUX[r.slot].sequence, keys(r.key)) << "slot " << r.slot;
+    }
+}
+
+TEST(DefaultKeys, NoBindingHidesAnotherAndOnlyTheRemoveKeyIsBoundTwice)
+{
+    std::map<std::string, std::set<int>> codes;
+    for (int i = 0; i < 165; i++) {
+        std::string a = ourkeysLINUX[i].sequence;
+        codes[a].insert(ourkeysLINUX[i].keycode);
+        for (int j = 0; j < 165; j++) {
+            std::string b = ourkeysLINUX[j].sequence;
+            EXPECT_FALSE(b.size() > a.size() && b.compare(0, a.size(), a) == 0)
+                << "slot " << i << " is a prefix of slot " << j;
+        }
+    }
+    // The Sun REMOVE key runs delete-character and word-erase alike; every
+    // other sequence names one keycode.
+    for (auto &[seq, kcs] : codes) {
+        if (seq == keys("\\E[3z"))
+            EXPECT_EQ(kcs, (std::set<int>{KC_DELCHAR, KC_WORDERASE}));
+        else
+            EXPECT_EQ(kcs.size(), 1u) << seq;
+    }
+    EXPECT_EQ(codes.size(), 164u);
+}
+
+TEST(DefaultKeys, LeadInBytesOfLongerKeys)
+{
+    std::set<int> leads;
+    for (int i = 0; i < 165; i++)
+        if (std::strlen(ourkeysLINUX[i].sequence) > 1) leads.insert((unsigned char)ourkeysLINUX[i].sequence[0]);
+    EXPECT_EQ(leads, (std::set<int>{0x1b, 0x0f, 0x11, 0x0b, 0x15}));
+}
+
+// ---- Sorting and the lead-in bytes ----
+
+TEST(KeyCompare, BytesCompareUnsigned)
+{
+    struct Case {
+        const char *a, *b;
+        int n;       // bytes for MYstrncmp
+        int cmp;     // sign of MYstrcmp
+        int ncmp;    // sign of MYstrncmp
+    } cases[] = {
+        {"abc", "abc", 3, 0, 0},       {"abc", "abd", 3, -1, -1},  {"abc", "abd", 2, -1, 0},
+        {"ab", "abc", 3, -1, -1},      {"", "a", 1, -1, -1},       {"\x80", "\x7f", 1, 1, 1},
+        {"\xff", "\xe9", 1, 1, 1},     {"a\xff", "a\x01", 2, 1, 1}, {"ab", "ab", 9, 0, 0},
+        {"b", "a", 0, 1, 1},
+    };
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const Case &c : cases) {
+        EXPECT_EQ(sign(MYstrcmp(c.a, c.b)), c.cmp) << c.a << " " << c.b;
+        EXPECT_EQ(sign(MYstrncmp(c.a, c.b, c.n)), c.ncmp) << c.a << " " << c.b << " " << c.n;
+    }
+}
+
+TEST_F(Keys, SortPutsFreeSlotsFirstAndHighBytesLast)
+{
+    std::set<int> seen(iSort, iSort + MAXKEYS);
+    EXPECT_EQ(seen.size(), (size_t)MAXKEYS);
+    for (int i = 0; i < MAXKEYS - 165; i++) EXPECT_EQ(ourkeys[iSort[i]].keycode, -1) << i;
+    for (int i = 1; i < MAXKEYS; i++)
+        EXPECT_LE(MYstrcmp(ourkeys[iSort[i - 1]].sequence, ourkeys[iSort[i]].sequence), 0) << i;
+    EXPECT_EQ(iSort[MAXKEYS - 2], 14) << "\\200 sorts after every ASCII key";
+    EXPECT_EQ(iSort[MAXKEYS - 1], 17) << "\\377 sorts last";
+}
+
+TEST_F(Keys, LeadInStringFollowsTheTable)
+{
+    std::string lead = LeadinSTR;
+    EXPECT_EQ(lead.substr(0, 4), keys("^_\\t\\E\\r")) << "distinct first bytes in slot order";
+    EXPECT_EQ(lead.find('q'), std::string::npos);
+    bind(200, KC_UP, "q");
+    EXPECT_NE(std::string(LeadinSTR).find('q'), std::string::npos);
+    type("qr");
+    EXPECT_EQ(getkeys(2), (std::vector<int>{KC_UP, 'r'}));
+}
+
+// ---- Decoding ----
+
+TEST_F(Keys, EveryDefaultKeyDecodesToItsKeycode)
+{
+    for (int i = 0; i < 165; i++) {
+        type(ourkeysLINUX[i].sequence);
+        int k = getkey();
+        if (std::string(ourkeysLINUX[i].sequence) == keys("\\E[3z"))
+            EXPECT_TRUE(k == KC_DELCHAR || k == KC_WORDERASE) << k;
+        else
+            EXPECT_EQ(k, ourkeysLINUX[i].keycode) << "slot " << i;
+        EXPECT_EQ(getkeynchars, 0);
+    }
+    EXPECT_EQ(statblank, 0) << "no key was reported as unknown";
+}
+
+TEST_F(Keys, SingleBytes)
+{
+    struct Case {
+        std::string in;
+        int key;
+    } cases[] = {
+        {"a", 'a'},  {" ", ' '},  {"~", '~'},  {std::string(1, '\0'), KC_ZEROCHAR},
+        {"\x80", KC_ZEROCHAR},    {"\xff", KC_NOOP},    {"\xe9", KC_NOOP},
+        {"\x01", KC_NOOP},        {"\x7f", KC_BACKSPACE},
+    };
+    for (const Case &c : cases) {
+        type(c.in);
+        EXPECT_EQ(getkey(), c.key) << (int)(unsigned char)c.in[0];
+    }
+}
+
+TEST_F(Keys, ALoneLeadInByteWaitsForTheRest)
+{
+    type("\x1b");
+    std::thread later([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        type("OA");
+    });
+    EXPECT_EQ(getkey(), KC_UP);
+    later.join();
+}
+
+TEST_F(Keys, NineteenBytesAreAKeyTwentyAreNot)
+{
+    const std::string nineteen = "\x1b[" + std::string(16, '9') + "~";
+    const std::string twenty = "\x1b]" + std::string(17, '8') + "~";
+    ASSERT_EQ(nineteen.size(), 19u);
+    ASSERT_EQ(twenty.size(), 20u);
+    bind(170, KC_SAVE, nineteen.c_str());
+    bind(171, KC_QUIT, twenty.c_str());
+    type(nineteen + twenty + "x");
+    EXPECT_EQ(getkeys(3), (std::vector<int>{KC_SAVE, KC_NOOP, 'x'}));
+    EXPECT_EQ(statblank, 0) << "twenty bytes are dropped without a message";
+}
+
+TEST_F(Keys, UnknownSequenceIsReported)
+{
+    type(keys("\\E[Z"));
+    EXPECT_EQ(getkey(), KC_NOOP);
+    EXPECT_EQ(statblank, 1);
+    EXPECT_EQ(getkeynchars, 0);
+}
+
+// Without the report the rest of an unknown escape sequence is read and
+// dropped; what follows it arrives as keys of its own.
+TEST_F(Keys, UnknownSequenceSilentlyDroppedWhole)
+{
+    keymapcomplaint = 0;
+    struct Case {
+        const char *in;
+        std::vector<int> want;
+    } cases[] = {
+        {"\\E[99~x", {KC_NOOP, 'x'}},        // broken off inside the parameters
+        {"\\E[1;7Cx", {KC_NOOP, 'x'}},       // a modifier the table lacks
+        {"\\E[Zx", {KC_NOOP, 'x'}},          // the final byte broke it off
+        {"\\EO2Px", {KC_NOOP, 'x'}},         // SS3 with a parameter
+        {"\\Eqx", {KC_NOOP, 'x'}},           // Alt-q: two bytes, no more
+        {"\\E[12\\rx", {KC_RETURN, 'x'}},    // a control byte ends it and counts
+        {"\\E[2\\EOAx", {KC_UP, 'x'}},       // so does a new key's ESC
+    };
+    for (const Case &c : cases) {
+        type(keys(c.in));
+        EXPECT_EQ(getkeys((int)c.want.size()), c.want) << c.in;
+    }
+    EXPECT_EQ(statblank, 0);
+}
+
+TEST_F(Keys, RepeatCountHandsOutTheKeyUntilAByteArrives)
+{
+    repeats = 3;
+    repkey = KC_DOWN;
+    EXPECT_EQ(getkeys(2), (std::vector<int>{KC_DOWN, KC_DOWN}));
+    EXPECT_EQ(repeats, 1);
+    type("a");
+    EXPECT_EQ(getkey(), 'a');
+
+    repeats = 5;
+    repkey = KC_DOWN;
+    EXPECT_EQ(getkey(), KC_DOWN);
+    type("b");
+    EXPECT_EQ(getkey(), 'b') << "a typed key ends the repetition";
+    EXPECT_EQ(repeats, 1);
+}
+
+// ---- Macros ----
+
+TEST_F(Keys, RecordStopAndReplay)
+{
+    type(F8 + "abc" + F8);
+    EXPECT_EQ(pass(), KC_MACRORECORD);
+    EXPECT_EQ(record, 1);
+    EXPECT_EQ(pass(), 'a');
+    EXPECT_EQ(pass(), 'b');
+    EXPECT_EQ(pass(), 'c');
+    EXPECT_EQ(pass(), KC_MACRORUN) << "the record key ends a recording as the run key";
+    EXPECT_EQ(record, 0);
+    EXPECT_EQ(recorded(), "abc") << "without the bytes of the stop key";
+
+    type(F7);
+    EXPECT_EQ(pass(), KC_MACRORUN);
+    EXPECT_EQ(macrun, 1);
+    EXPECT_EQ(pass(), 'a');
+    EXPECT_EQ(pass(), 'b');
+    EXPECT_EQ(pass(), 'c');
+    EXPECT_EQ(pass(), KC_NOOP) << "the end of the replay";
+    EXPECT_EQ(macrun, 0);
+    EXPECT_EQ(recorded(), "abc") << "a replay leaves the recording as it was";
+}
+
+TEST_F(Keys, EveryStopKeyEndsARecording)
+{
+    for (const char *stop : {"\\E[19~", "\\E[18~", "^Or", "^Om", "\\E[231z"}) {
+        macrorecord();
+        type("xy" + keys(stop));
+        EXPECT_EQ(getkeys(3), (std::vector<int>{'x', 'y', KC_MACRORUN})) << stop;
+        macrorun();
+        EXPECT_EQ(record, 0) << stop;
+        EXPECT_EQ(recorded(), "xy") << stop;
+    }
+}
+
+TEST_F(Keys, HighBytesReplayAsTheyWereTyped)
+{
+    macrorecord();
+    type(std::string("\xe9\0\xff", 3));
+    EXPECT_EQ(getbyte(), 0xe9);
+    EXPECT_EQ(getbyte(), 128) << "a typed NUL";
+    EXPECT_EQ(getbyte(), 0xff);
+    macrorun();
+    ASSERT_EQ(macromax[0], 3);
+    macrorun();
+    EXPECT_EQ(getbyte(), 0xe9);
+    EXPECT_EQ(getbyte(), 128);
+    EXPECT_EQ(getbyte(), 0xff);
+    EXPECT_EQ(getbyte(), -1);
+}
+
+TEST_F(Keys, AFullRecordingKeepsWhatFitted)
+{
+    MAXMB = 4;
+    macrorecord();
+    type("abcdef");
+    EXPECT_EQ(getkeys(6), (std::vector<int>{'a', 'b', 'c', 'd', 'e', 'f'})) << "typing goes on";
+    EXPECT_EQ(record, 0);
+    EXPECT_EQ(recorded(), "abcd");
+    macrorun();
+    EXPECT_EQ(getkeys(5), (std::vector<int>{'a', 'b', 'c', 'd', KC_NOOP}));
+}
+
+// The record command from the menu or the key tutor while recording stops
+// the recording, and the keys that reached it are not kept.
+TEST_F(Keys, RecordCommandWhileRecordingStopsIt)
+{
+    macrorecord();
+    type("ab");
+    EXPECT_EQ(getkeys(2), (std::vector<int>{'a', 'b'}));
+    loop.recordmark = macmax;          // the next pass begins here
+    type(keys("^_\\EOB\\r"));          // the menu's keys
+    EXPECT_EQ(getkeys(3), (std::vector<int>{KC_MENU, KC_DOWN, KC_RETURN}));
+    EXPECT_EQ(macrorecord().tail, Tail::cursor);
+    EXPECT_EQ(record, 0);
+    EXPECT_EQ(recorded(), "ab");
+    macrorun();
+    EXPECT_EQ(getkeys(3), (std::vector<int>{'a', 'b', KC_NOOP}));
+}
+
+TEST_F(Keys, EnterCountRepeatsAndATypedKeyEndsTheReplay)
+{
+    std::memcpy(macrobuf[0], "ab", 3);
+    macromax[0] = 2;
+
+    loop.enterflag = 1;
+    sysarg = 3;
+    macrorun();
+    EXPECT_EQ(getkeys(7), (std::vector<int>{'a', 'b', 'a', 'b', 'a', 'b', KC_NOOP}));
+
+    macrorun();
+    EXPECT_EQ(getkeys(2), (std::vector<int>{'a', 'b'}));
+    type("z");
+    EXPECT_EQ(getkeys(2), (std::vector<int>{KC_NOOP, 'z'})) << "stops after the pass in progress";
+    EXPECT_EQ(macrun, 0);
+
+    sysarg = -2;
+    macrorun();
+    EXPECT_EQ(nodisp, 1) << "a negative count replays unseen";
+    EXPECT_EQ(macrep, 2);
+    macabort();
+    nodisp = 0;
+
+    sysarg = INT_MIN;
+    macrorun();
+    EXPECT_EQ(macrep, INT_MAX);
+    macabort();
+    nodisp = 0;
+
+    sysarg = 0;
+    macrorun();
+    EXPECT_EQ(record, 1) << "ENTER 0 and the run key record";
+    EXPECT_EQ(macromax[0], 0);
+}
+
+TEST_F(Keys, RepeatCountOfTheRunKeyAndTheRepeatCommand)
+{
+    std::memcpy(macrobuf[0], "ab", 3);
+    macromax[0] = 2;
+    repeats = 2;
+    macrorun();
+    EXPECT_EQ(repeats, 1);
+    EXPECT_EQ(getkeys(5), (std::vector<int>{'a', 'b', 'a', 'b', KC_NOOP}));
+
+    // Nothing typed at the repeat prompt: nothing runs.
+    EXPECT_EQ(macrorepeat().tail, Tail::status);
+    EXPECT_EQ(macrun, 0);
+    loop.enterflag = 1;
+    sysarg = 2;
+    macrorepeat();
+    EXPECT_EQ(macrep, 2);
+    EXPECT_EQ(macrun, 1);
+}
+
+TEST_F(Keys, MacroStartedFromAMacroReturnsToIt)
+{
+    bind(165, MACROKEY + 1, "\x0bx");
+    bind(166, MACROKEY + 2, "\x0by");
+    setmacro(1, "a\x0by" "b");
+    setmacro(2, "c" + F7);
+    type("\x0bx");
+    std::vector<int> ran;
+    for (int i = 0; i < 7; i++) ran.push_back(pass());
+    EXPECT_EQ(ran, (std::vector<int>{MACROKEY + 1, 'a', MACROKEY + 2, 'c', KC_MACRORUN, 'b', KC_NOOP}));
+    EXPECT_EQ(loop.macrodepth, 0);
+    EXPECT_EQ(macrun, 0);
+}
+
+TEST_F(Keys, NestingTooDeepStopsTheReplaysOnly)
+{
+    bind(165, MACROKEY + 1, "\x0bx");
+    setmacro(1, "\x0bx");   // a macro that starts itself
+    std::memcpy(macrobuf[0], "abc", 4);
+    macromax[0] = 3;
+    type("\x0bx");
+    // The typed key, ten starts from the replays, and the one too many.
+    int passes = 0;
+    do passes++, pass();
+    while (macrun && passes < 30);
+    EXPECT_EQ(passes, MAXLEVEL + 2);
+    EXPECT_EQ(macrun, 0);
+    EXPECT_EQ(loop.macrodepth, 0);
+    EXPECT_EQ(recorded(), "abc") << "the recorded keys are not touched";
+
+    // Started while recording: the recording ends with what it had.
+    macrorecord();
+    type("q\x0bx");
+    EXPECT_EQ(pass(), 'q');
+    passes = 0;
+    do passes++, pass();
+    while (macrun && passes < 30);
+    EXPECT_EQ(passes, MAXLEVEL + 1) << "the recording took the first level";
+    EXPECT_EQ(record, 0);
+    EXPECT_EQ(recorded(), "q\x0bx");
+}
+
+TEST_F(Keys, MacroKeysOutOfReachDoNothing)
+{
+    for (int n : {0, 5, MACNUM + 1, -3}) {
+        EXPECT_EQ(macrokey(n).tail, Tail::none) << n;
+        EXPECT_EQ(macrun, 0) << n;
+    }
+}
+
+TEST_F(Keys, ReplayEndingInsideAKey)
+{
+    setmacro(1, "a\x1b[");
+    macrokey(1);
+    EXPECT_EQ(getkeys(2), (std::vector<int>{'a', KC_NOOP}));
+    EXPECT_EQ(macrun, 0);
+    keymapcomplaint = 0;
+    macrokey(1);
+    EXPECT_EQ(getkeys(2), (std::vector<int>{'a', KC_NOOP})) << "nothing read past the replay";
+    type("z");
+    EXPECT_EQ(getkey(), 'z');
+}
+
+TEST_F(Keys, SaveCommandTakesTheRecording)
+{
+    std::memcpy(macrobuf[0], "ab", 3);
+    macromax[0] = 2;
+    setmacro(3, "xyz");
+    macrokey(3);
+    loop.macrodepth = 2;
+    EXPECT_EQ(macrosave().tail, Tail::status);
+    EXPECT_EQ(macrun, 0);
+    EXPECT_EQ(loop.macrodepth, 0);
+    EXPECT_EQ(macbuf, macrobuf[0]);
+    EXPECT_EQ(macmax, 2);
+}
+
+}  // namespace
