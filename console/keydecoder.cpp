@@ -17,6 +17,12 @@ int *macromax;
 char *macbuf;
 int macmax;
 
+int getbyte()
+{
+    int c = ccBIOS(3);
+    return c ? c : 128;
+}
+
 // Printable bytes are characters; ESC x quits; everything else is nothing.
 int getkey()
 {

@@ -8,6 +8,7 @@ extern char **macrobuf;      // macro texts, slot 0 records
 extern int *macromax;        // their lengths
 extern char *macbuf;         // the recording buffer, MAXMB bytes
 extern int macmax;
+int getbyte();               // next input byte 0 .. 255 (a NUL as 128), -1 when a replay ended
 int getkey();
 void macabort();
 void sorttable();

@@ -60,8 +60,41 @@ static const Entry table[] = {
     {KC_PREVFILE + ENTERFORM, prevfilecommand},
 
     // Cursor motion
+    {KC_UP, upcommand},
+    {KC_DOWN, downcommand},
+    {KC_LEFT, leftcommand},
+    {KC_RIGHT, rightcommand},
+    {KC_SCREENTOP, screentopcommand},
+    {KC_SCREENBOTTOM, screenbottomcommand},
+    {KC_INSERTLINE, insertlinecommand},
+    {KC_PAGEDOWN, pagedowncommand},
+    {KC_PAGEDOWN + ENTERFORM, pagedowncommand},
+    {KC_PAGEUP, pageupcommand},
+    {KC_PAGEUP + ENTERFORM, pageupcommand},
+    {KC_SCROLLFWD, scrollfwdcommand},
+    {KC_SCROLLFWD + ENTERFORM, scrollfwdcommand},
+    {KC_SCROLLBACK, scrollbackcommand},
+    {KC_SCROLLBACK + ENTERFORM, scrollbackcommand},
+    {KC_FILETOP, filetopcommand},
+    {KC_FILETOP + ENTERFORM, filetopcommand},
+    {KC_FILEEND, fileendcommand},
+    {KC_END, endcommand},
+    {KC_HOME, homecommand},
+    {KC_FOCUS, focuscommand},
 
     // In-line editing
+    {KC_TAB, tabcommand},
+    {KC_TAB + ENTERFORM, tabcommand},
+    {KC_BACKTAB, backtabcommand},
+    {KC_RETURN, returncommand},
+    {KC_NEWLINE, newlinecommand},
+    {KC_SPLITLINE, splitlinecommand},
+    {KC_DELCHAR, delcharcommand},
+    {KC_BACKSPACE, backspacecommand},
+    {KC_INSERTMODE, insertmodecommand},
+    {KC_LITERAL, literalcommand},
+    {KC_HIGHBIT, highbitcommand},
+    {KC_CLEARLINE, clearlinecommand},
 
     // Keyboard macros
 
