@@ -171,8 +171,9 @@ int massdelete(int copy, int n)
     return 1;
 }
 
-// Stand-in for the whole-file moves of the block layer: the line store's own
-// moves reach the first and the last line, blocks or not.
+// Stand-in: topfile and eofile belong with the moves between the line store
+// and the blocks and live here only until those are built. The line store's
+// own moves reach the first and the last line, blocks or not.
 void topfile()
 {
     if (Crefreshh(1 - lncount) != 1) return;

@@ -76,14 +76,20 @@ void CenterRefresh()
 }
 
 // Inserts text as a new line below the cursor line and leaves the cursor on
-// it. 0 when there was no room; nothing has changed then.
+// it; a cursor line past the end becomes text, as a line follows it. 0 when
+// there was no room; nothing has changed then.
 static int openbelow(const char *text)
 {
-    int before = lncount;
+    int was = lastline, before = lncount;
+    touchrow(row);
     eddn();
-    if (lncount == before) return 0;
+    if (lncount == before) {
+        lastline = was;
+        return 0;
+    }
     if (!addln(text, 1)) {
         edup();
+        lastline = was;
         return 0;
     }
     return 1;
