@@ -45,8 +45,11 @@ protected:
         ASSERT_LE(row, ROWMAX) << step;
         ASSERT_GE(col, 0) << step;
         ASSERT_LE(col, COLMAX) << step;
-        for (int r = 0; r <= ROWMAX; r++)
-            if (rowreal(r)) ASSERT_EQ(std::string(line[r]), want[rowline(r) - 1]) << step << " row " << r;
+        for (int r = 0; r <= ROWMAX; r++) {
+            if (rowreal(r)) {
+                ASSERT_EQ(std::string(line[r]), want[rowline(r) - 1]) << step << " row " << r;
+            }
+        }
     }
 
     // Runs a command the way the key loop does, the ENTER form with its text.
@@ -91,7 +94,9 @@ TEST_F(Cursor, SidewaysStepsAtTheScreenEdge)
         EXPECT_EQ(t.tail, Tail::status);
         EXPECT_EQ(curoff, c.wantoff) << c.key << " from " << c.curoff << "," << c.col;
         EXPECT_EQ(col, c.wantcol) << c.key << " from " << c.curoff << "," << c.col;
-        if (c.wantoff != c.curoff) EXPECT_EQ(finfo[curfile].curoff, curoff) << "the slot keeps the offset";
+        if (c.wantoff != c.curoff) {
+            EXPECT_EQ(finfo[curfile].curoff, curoff) << "the slot keeps the offset";
+        }
     }
 }
 
