@@ -11,6 +11,7 @@ namespace qx {
 // is built.
 
 int getyesno(const char *) { return 0; }
+int getyesnoReturn(const char *) { return 0; }
 int getnumquery(const char *, int &, int, int) { return KC_NOOP; }
 int getqueryEnterkey(const char *) { return KC_NOOP; }
 int getqueryNumeric(const char *) { return KC_NOOP; }

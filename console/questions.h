@@ -4,6 +4,7 @@
 namespace qx {
 
 int getyesno(const char *question);
+int getyesnoReturn(const char *message);
 int getnumquery(const char *prompt, int &value, int lo, int hi);
 int getqueryEnterkey(const char *prompt);
 int getqueryNumeric(const char *prompt);

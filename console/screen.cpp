@@ -13,6 +13,7 @@ namespace qx {
 void putcursor(int, int) {}
 void curses() {}
 void eraseol() {}
+void erachar() {}
 void bell() {}
 void crlf() {}
 void banner(const char *) {}

@@ -6,6 +6,7 @@ namespace qx {
 void putcursor(int r, int c);   // text row r (-1: the status row), column c
 void curses();                  // the cursor back to row, col
 void eraseol();
+void erachar();                // erases the character left of the cursor
 void bell();
 void crlf();
 void banner(const char *s);

@@ -5,6 +5,7 @@
 #include "engine/keycodes.h"
 #include "engine/utilities.h"
 #include "engine/linestore.h"
+#include "engine/cursor.h"
 #include "engine/storeblocks.h"
 #include "engine/fileslots.h"
 #include "engine/startup.h"

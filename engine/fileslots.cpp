@@ -163,6 +163,8 @@ static int slotstep(long long n)
     return (int)s;
 }
 
+void setoffset(int off) { finfo[curfile].curoff = off; }
+
 // Stand-ins until files live in blocks: no slot can be left or emptied.
 int newedit(int) { return -1; }
 void scrapfile(int) {}

@@ -37,6 +37,7 @@ int showdirty();
 int usedfiles();
 int isinfo(const char *name);
 int getslot();
+void setoffset(int off);   // the current slot keeps the horizontal scroll
 int newedit(int slot);     // leaves the current file for slot; -1 when it cannot
 void scrapfile(int slot);  // releases the slot's text; slot 0 is only emptied
 

@@ -1,15 +1,401 @@
 // In-line editing: characters typed or overwritten, split and join.
 #include "engine/inlineedit.h"
 
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "engine/editor.h"
 
 namespace qx {
 
-// Stand-in: the least that lets the editor build and run until this part
-// is built.
+// A row past the end of the text holds no text: whatever padding it was
+// given is dropped before it is looked at or edited.
+static void clearpastend()
+{
+    if (!rowreal(row)) line[row][0] = 0;
+}
 
-void editln(int) {}
+char *curchar()
+{
+    clearpastend();
+    char *p = line[row];
+    int k = MYmin(curoff + col, MAXLN - 1);
+    int len = (int)std::strlen(p);
+    if (len < k) {
+        std::memset(p + len, ' ', k - len);
+        p[k] = 0;
+    }
+    return p + k;
+}
+
+int curfix(int column, int spare)
+{
+    if (column <= 0) return 0;
+    int t = column - 1;
+    int oldoff = curoff;
+    bool inview = false;
+    int d = t - curoff - COLMAX;
+    if (d > 0) {
+        curoff += d + spare;
+        curoff = MYmin(curoff, MAXLN - 1 - COLMAX);
+        curoff = MYmin(curoff, t);
+        col = t - curoff;
+    } else if (t < curoff) {
+        if (t + spare < COLMAX) {
+            curoff = 0;
+            col = t;
+        } else {
+            curoff = t;
+            col = 0;
+        }
+    } else {
+        col = t - curoff;
+        inview = true;
+    }
+    if (col + spare > COLMAX) {
+        int e = MYmin(col + spare - COLMAX, col);
+        curoff += e;
+        col -= e;
+    }
+    if (col > COLMAX) {   // a column past the line limit still keeps the cursor on screen
+        curoff += col - COLMAX;
+        col = COLMAX;
+    }
+    if (curoff != oldoff) setoffset(curoff);
+    if (!inview || curoff != oldoff) drawall();
+    return 1;
+}
+
+int testindent() { return HangingIndent && INDENAUTO && insmode ? 1 : 0; }
+
+void CenterRefresh()
+{
+    if (row == ROWMAX) Crefreshh(0);
+}
+
+// Inserts text as a new line below the cursor line and leaves the cursor on
+// it; a cursor line past the end becomes text, as a line follows it. 0 when
+// there was no room; nothing has changed then.
+static int openbelow(const char *text)
+{
+    int was = lastline, before = lncount;
+    touchrow(row);
+    eddn();
+    if (lncount == before) {
+        lastline = was;
+        return 0;
+    }
+    if (!addln(text, 1)) {
+        edup();
+        lastline = was;
+        return 0;
+    }
+    return 1;
+}
+
+int join()
+{
+    if (row == 0) {
+        bell();
+        return 0;
+    }
+    char *above = line[row - 1];
+    if (!rowreal(row - 1)) above[0] = 0;
+    const char *cur = rowreal(row) ? line[row] : "";
+    int a = (int)std::strlen(above), b = (int)std::strlen(cur);
+    if (a + b > MAXLN - 1) {
+        bell();
+        return 0;
+    }
+    std::memcpy(above + a, cur, b + 1);
+    static std::vector<char> gone;
+    gone.resize(MAXLN + 1);
+    delln(gone.data());
+    decrROW();
+    curfix(a + 1, 0);
+    putcursor(row, col);
+    xPrint(line[row] + a);
+    curses();
+    statblank = 1;
+    lcount();
+    return 1;
+}
+
+int divide()
+{
+    clearpastend();
+    int t = curoff + col;
+    if (t == 0) return addln("", 1) ? 0 : -1;
+    char *p = line[row];
+    int len = (int)std::strlen(p);
+    const char *tail = t < len ? p + t : "";
+    int taillen = (int)std::strlen(tail);
+    int w = 0;
+    if (INDENAUTO && insmode) {
+        while (p[w] == ' ') w++;
+        // Never more indent than the cursor column, and never a line over
+        // the limit.
+        w = MYmin(w, t);
+        w = MYmin(w, MAXLN - 1 - taillen);
+    }
+    std::memset(sysv, ' ', w);
+    strcpy(sysv + w, tail);
+    // The new line is made first, so a failure leaves the line whole.
+    if (!openbelow(sysv)) return -1;
+    edup();
+    p = line[row];
+    if (t < (int)std::strlen(p)) p[t] = 0;
+    putcursor(row, col);
+    eraseol();
+    curses();
+    return w;
+}
+
+static void delchar()
+{
+    char *p = curchar();
+    if (!*p) return;
+    std::memmove(p, p + 1, std::strlen(p));
+    touchrow(row);
+    putcursor(row, col);
+    eraseol();
+    xPrint(p);
+    curses();
+}
+
+static void backspace()
+{
+    if (col == 0 && curoff == 0) {
+        if (insmode) join();
+        else bell();
+        return;
+    }
+    if (insmode || curoff > 0) {
+        edleft();
+        curses();
+        delchar();
+        return;
+    }
+    col--;
+    char *p = curchar();
+    if (*p) {
+        *p = ' ';
+        touchrow(row);
+        erachar();
+    }
+}
+
+static void wordwrap(int t)
+{
+    char *p = line[row];
+    int len = (int)std::strlen(p);
+    if (len <= margin) return;
+    bool word = false;
+    for (int k = margin; k < len && !word; k++) word = p[k] != ' ';
+    if (!word) return;
+    int i = MYmin(margin, len - 2);
+    while (i >= 0 && !(p[i] == ' ' && p[i + 1] != ' ')) i--;
+    if (i < 0) return;
+    int indent = 0;
+    if (testindent())
+        while (p[indent] == ' ') indent++;
+    std::memset(sysx, ' ', indent);
+    strcpy(sysx + indent, p + i + 1);
+    // The carried text gets its line before the cursor line is cut, so no
+    // text is lost when there is no room.
+    if (!openbelow(sysx)) return;
+    edup();
+    p = line[row];
+    p[i + 1] = 0;
+    if (i + 1 < curoff + COLMAX) {
+        putcursor(row, MYmax(i + 1 - curoff, 0));
+        eraseol();
+    }
+    if (t < i + 1) {
+        curses();
+        return;
+    }
+    eddn();
+    curfix(t - (i + 1) + indent + 1, 0);
+}
+
+static void typechar(int key)
+{
+    int c = key & 0xFF;
+    if (c == 0) c = 0x80;
+    clearpastend();
+    if (insmode) {
+        if (!WRDWRP && curoff + col >= MAXLN - 1) {
+            bell();
+            if (!openbelow("")) return;
+            homeit();
+        }
+        if ((int)std::strlen(line[row]) >= MAXLN - 1) {
+            bell();
+            return;
+        }
+    }
+    if (col >= COLMAX) {
+        int t = curoff + col;
+        edright();
+        if (curoff + col != t) edleft();
+    }
+    char *p = line[row];
+    // The last character of a line stands at MAXLN-2.
+    int o = MYmin(curoff + col, MAXLN - 2);
+    int len = (int)std::strlen(p);
+    bool after = len > o;
+    if (!after) {
+        std::memset(p + len, ' ', o - len);
+        p[o + 1] = 0;
+    } else if (insmode) {
+        std::memmove(p + o + 1, p + o, len - o + 1);
+    }
+    p[o] = (char)c;
+    touchrow(row);
+    char echo[2] = {(char)c, 0};
+    putcursor(row, o - curoff);
+    xPrint(echo);
+    if (col < COLMAX) {
+        col = o + 1 - curoff;
+        if (insmode && after) xPrint(p + o + 1);
+    } else {
+        bell();
+    }
+    curses();
+    if (margin != 0 && WRDWRP) {
+        wordwrap(curoff + col);
+        CenterRefresh();
+    }
+}
+
+void editln(int key)
+{
+    int saved = nodisp;
+    if (key == 8 || key == 127) backspace();
+    else if (key == 0) delchar();
+    else typechar(key);
+    nodisp = saved;
+}
+
+// ---- Commands ----
+
+TailCall tabcommand()
+{
+    if (loop.keycode > ENTERFORM) return backtabcommand();
+    int n = TSTOPS - (curoff + col) % TSTOPS;
+    if (!TABINSERT) {
+        col = MYmin(COLMAX, col + n);
+        return Tail::status;
+    }
+    if (!DETABBER) {
+        editln(9);
+        return Tail::changed;
+    }
+    clearpastend();
+    if ((int)std::strlen(line[row]) + n >= MAXLN - 1) {
+        bell();
+        return Tail::status;
+    }
+    std::string blanks(n, ' ');
+    if (addstring(blanks.c_str(), line[row], 1, 1) < 0) return Tail::status;
+    col = MYmin(COLMAX, col + n);
+    return Tail::changed;
+}
+
+TailCall backtabcommand()
+{
+    int n = (curoff + col) % TSTOPS;
+    if (n == 0) n = TSTOPS;
+    bool changed = false;
+    if (TABINSERT) {
+        while (n > 0 && curoff + col > 0 && curchar()[-1] == ' ') {
+            editln(127);
+            changed = true;
+            n--;
+        }
+    }
+    col = MYmax(0, col - n);
+    return changed ? Tail::changed : Tail::status;
+}
+
+TailCall returncommand()
+{
+    if (insmode && EMACSMODE) return newlinecommand();
+    homeit();
+    eddn();
+    if (HangingIndent && INDENAUTO && row > 0 && (!rowreal(row) || !*line[row])) {
+        const char *above = rowreal(row - 1) ? line[row - 1] : "";
+        int n = (int)std::strlen(above);
+        while (col < COLMAX && col < n && above[col] == ' ') col++;
+    }
+    return Tail::status;
+}
+
+TailCall newlinecommand()
+{
+    int w = divide();
+    if (w < 0) return Tail::status;
+    homeit();
+    eddn();
+    if (w > 0) curfix(w + 1, 0);
+    return Tail::unmark;
+}
+
+TailCall splitlinecommand() { return divide() < 0 ? Tail::status : Tail::unmark; }
+
+TailCall delcharcommand()
+{
+    editln(0);
+    return Tail::changed;
+}
+
+TailCall backspacecommand()
+{
+    editln(127);
+    return Tail::changed;
+}
+
+TailCall insertmodecommand()
+{
+    settoggle("Insert", &insmode);
+    return Tail::none;
+}
+
+TailCall literalcommand()
+{
+    int b = getbyte();
+    if (b < 0) return Tail::status;   // a replayed macro ended: nothing to type
+    int saved = nodisp;
+    typechar(b);
+    nodisp = saved;
+    return Tail::changed;
+}
+
+TailCall highbitcommand()
+{
+    if (col < 1) return Tail::status;
+    int c = (unsigned char)curchar()[-1] ^ 0x80;
+    if (c == 0) c = 0x80;
+    int saved = insmode;
+    edleft();
+    insmode = 0;
+    int savedisp = nodisp;
+    typechar(c);
+    nodisp = savedisp;
+    insmode = saved;
+    return Tail::changed;
+}
+
+// The whole line is cleared, also when the view is scrolled sideways.
+TailCall clearlinecommand()
+{
+    if (!*curchar()) return Tail::status;
+    homeit();
+    killlineToEnd();
+    return Tail::unmark;
+}
 
 }  // namespace qx

@@ -1,8 +1,39 @@
 // In-line editing: characters typed or overwritten, split and join.
 #pragma once
 
+#include "engine/keyloop.h"
+
 namespace qx {
 
-void editln(int c);
+// The character under the cursor; a line shorter than the cursor's text
+// column is first padded with blanks up to it.
+char *curchar();
+// Puts the cursor on a 1-based text column, scrolling sideways so that at
+// least spare further columns stay visible. 0 when the column is <= 0.
+int curfix(int column, int spare);
+// One key on the cursor line: 8 or 127 backspace, 0 delete, any other value
+// a character (its low 8 bits; 0 is stored as 0x80).
+void editln(int key);
+// On the bottom row, the cursor line moves to the centring row.
+void CenterRefresh();
+// Splits the cursor line at the cursor; the indent given to the new line,
+// or -1 when there was no room (nothing changed).
+int divide();
+int testindent();
+// Appends the cursor line to the line above it. 1 done, 0 refused.
+int join();
+
+// Commands.
+TailCall tabcommand();
+TailCall backtabcommand();
+TailCall returncommand();
+TailCall newlinecommand();
+TailCall splitlinecommand();
+TailCall delcharcommand();
+TailCall backspacecommand();
+TailCall insertmodecommand();
+TailCall literalcommand();
+TailCall highbitcommand();
+TailCall clearlinecommand();
 
 }  // namespace qx

@@ -1,6 +1,7 @@
 // Kill lists and the kill history.
 #include "engine/killlist.h"
 
+#include <cstring>
 
 #include "console/console.h"
 #include "engine/editor.h"
@@ -12,5 +13,18 @@ namespace qx {
 
 int getkillercore() { return 1; }
 void releasekillercore() {}
+
+// Cuts the cursor line at the cursor; nothing is kept yet.
+int killlineToEnd()
+{
+    char *p = line[row];
+    int t = curoff + col;
+    if (t < (int)std::strlen(p)) {
+        p[t] = 0;
+        eraseol();
+    }
+    curses();
+    return 1;
+}
 
 }  // namespace qx

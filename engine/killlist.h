@@ -5,5 +5,6 @@ namespace qx {
 
 int getkillercore();
 void releasekillercore();
+int killlineToEnd();
 
 }  // namespace qx

@@ -1,6 +1,7 @@
 // Settings commands and the Internal info screen.
 #include "engine/settingscmds.h"
 
+#include <string>
 
 #include "console/console.h"
 #include "engine/editor.h"
@@ -17,6 +18,12 @@ void setwindowsize(int rowmax, int colmax)
     FARSCROLL = ROWMAX + 1;
     COLMAX = colmax;
     UnPackScreenBuffer(row);
+}
+void settoggle(const char *label, int *flag)
+{
+    *flag = !*flag;
+    std::string s = std::string(label) + (*flag ? " ON" : " OFF");
+    banner(s.c_str());
 }
 unsigned long farcoreleft() { return 0; }
 const char *getusageBSD() { return ""; }

@@ -4,6 +4,7 @@
 namespace qx {
 
 void setwindowsize(int rowmax, int colmax);
+void settoggle(const char *label, int *flag);   // flips a 0/1 setting and shows its state
 unsigned long farcoreleft();
 const char *getusageBSD();
 

@@ -1,0 +1,321 @@
+// Cursor motion and line operations.
+#include "engine/cursor.h"
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "console/console.h"
+#include "engine/editor.h"
+#include "engine/notepad.h"
+
+namespace qx {
+
+void edup()
+{
+    if (row > 0) decrROW();
+    else lineup();
+}
+
+void eddn()
+{
+    if (row < ROWMAX) incrROW();
+    else linedn();
+}
+
+void homeit()
+{
+    col = 0;
+    if (curoff != 0) {
+        curoff = 0;
+        setoffset(0);
+        drawall();
+    }
+}
+
+void endit()
+{
+    int n = (int)std::strlen(line[row]);
+    if (curoff <= n && n <= curoff + COLMAX) col = n - curoff;
+    else curfix(n + 1, 0);
+}
+
+// At a screen edge the view scrolls by five columns while the cursor moves
+// by exactly one text column, also where the scroll is cut short at the
+// line limit.
+void edright()
+{
+    if (col < COLMAX) {
+        col++;
+        return;
+    }
+    int t = curoff + col;
+    if (t >= MAXLN - 1) return;
+    curoff = MYmin(MYmin(curoff + 5, MAXLN - 1 - COLMAX), t + 1);
+    col = t + 1 - curoff;
+    setoffset(curoff);
+    drawall();
+}
+
+void edleft()
+{
+    if (col > 0) {
+        col--;
+        return;
+    }
+    if (curoff <= 0) return;
+    int t = curoff + col;
+    curoff = MYmax(MYmax(curoff - 5, 0), t - 1 - COLMAX);
+    col = t - 1 - curoff;
+    setoffset(curoff);
+    drawall();
+}
+
+void touchrow(int r)
+{
+    int n = rowline(r);
+    if (n <= lastline) return;
+    // Rows between the old end and this one showed as empty lines, and
+    // empty lines they become, whatever their buffers were padded with.
+    for (int k = 0; k <= ROWMAX; k++) {
+        int l = rowline(k);
+        if (l > lastline && l < n) line[k][0] = 0;
+    }
+    lastline = n;
+}
+
+int addln(const char *text, int display)
+{
+    if (rowreal(ROWMAX) && !hiPush(line[ROWMAX])) return 0;
+    if (rowline(row) > lastline) touchrow(row);
+    else lastline++;
+    if (display) lineinsert();
+    char *s = line[ROWMAX];
+    for (int r = ROWMAX; r > row; r--) line[r] = line[r - 1];
+    line[row] = s;
+    strncpy(s, text, MAXLN - 1);
+    if (display) {
+        putcursor(row, 0);
+        xPrint(toprint(s));
+    }
+    return 1;
+}
+
+int addstring(const char *text, char *buffer, int display, int insert)
+{
+    int k = MYmin(curoff + col, MAXLN - 1);
+    int t = (int)std::strlen(text);
+    int l = (int)std::strlen(buffer);
+    if (l < k) {
+        std::memset(buffer + l, ' ', k - l);
+        buffer[k] = 0;
+        l = k;
+    }
+    int len = insert ? l + t : MYmax(l, k + t);
+    if (len >= MAXLN - 1) {
+        getyesnoReturn("addstring failed");
+        return -1;
+    }
+    static std::vector<char> tail;
+    if (insert) tail.assign(buffer + k, buffer + l + 1);
+    std::memcpy(buffer + k, text, t);
+    if (insert) std::memcpy(buffer + k + t, tail.data(), tail.size());
+    buffer[len] = 0;
+    if (buffer == line[row] && t > 0) touchrow(row);
+    if (display) {
+        putcursor(row, col);
+        xPrint(buffer + k);
+    }
+    return t;
+}
+
+void delln(char *dst)
+{
+    bool real = rowreal(row);
+    linedelete();
+    strcpy(dst, line[row]);
+    char *s = line[row];
+    for (int r = row; r < ROWMAX; r++) line[r] = line[r + 1];
+    line[ROWMAX] = s;
+    if (real) lastline--;
+    hiPull(s);
+    printrow(ROWMAX);
+    curses();
+}
+
+int massdelete(int copy, int n)
+{
+    int m = n < 0 ? (n == INT_MIN ? INT_MAX : -n) : n;
+    if (m == 0 || (copy && curfile == 0)) return 0;
+    if (m == 1) strcpy(sysvv, rowreal(row) ? line[row] : "");
+    if (copy) {
+        char *one[1] = {sysvv};
+        m = pushlines(0, 0, m == 1 ? one : nullptr, n);
+        if (m <= 0) return 0;
+    }
+    int s = ROWMAX + 1 - row;
+    if (m > s) {
+        // Lines below the screen go first; past the end there is nothing
+        // left to drop.
+        for (int k = m - s; k > 0 && !hiempty(); k--)
+            if (hitake(sysv)) lastline--;
+    } else {
+        s = m;
+    }
+    int saved = nodisp;
+    curses();
+    if (!HASDELETELINE && !HASSCROLL) nodisp = 1;
+    for (int k = 1; k < s; k++) delln(sysvv);
+    nodisp = saved;
+    delln(sysvv);
+    return 1;
+}
+
+// Stand-in: topfile and eofile belong with the moves between the line store
+// and the blocks and live here only until those are built. The line store's
+// own moves reach the first and the last line, blocks or not.
+void topfile()
+{
+    if (Crefreshh(1 - lncount) != 1) return;
+    col = 0;
+    if (curoff) {
+        curoff = 0;
+        setoffset(0);
+    }
+    statblank = 1;
+    drawall();
+}
+
+// Stand-in, as topfile: the last line on the centring row, column 0.
+void eofile()
+{
+    if (Crefreshh(MYmax(1, lastline) - lncount) != 1) return;
+    col = 0;
+    drawall();
+}
+
+// ---- Commands ----
+
+TailCall upcommand()
+{
+    edup();
+    return Tail::status;
+}
+
+TailCall downcommand()
+{
+    eddn();
+    return Tail::status;
+}
+
+TailCall leftcommand()
+{
+    edleft();
+    return Tail::status;
+}
+
+TailCall rightcommand()
+{
+    edright();
+    return Tail::status;
+}
+
+TailCall screentopcommand()
+{
+    lncount -= row;
+    row = 0;
+    col = 0;
+    return Tail::status;
+}
+
+TailCall screenbottomcommand()
+{
+    lncount += ROWMAX - row;
+    row = ROWMAX;
+    col = 0;
+    return Tail::status;
+}
+
+TailCall insertlinecommand()
+{
+    if (!addln("", 1)) return Tail::status;
+    return Tail::unmark;
+}
+
+// Paging with an ENTER text moves that many pages; an empty text goes to
+// the end (or the top) of the file.
+static TailCall page(int dir)
+{
+    if (loop.keycode > ENTERFORM) {
+        if (!*sysv) {
+            if (dir > 0) eofile();
+            else topfile();
+            return Tail::status;
+        }
+    } else {
+        strcpy(sysv, "1");
+    }
+    Prefreshh(dir);
+    return Tail::status;
+}
+
+TailCall pagedowncommand() { return page(1); }
+
+TailCall pageupcommand() { return page(-1); }
+
+TailCall scrollfwdcommand()
+{
+    if (loop.keycode > ENTERFORM) {
+        Crefreshh(sysarg);
+        return Tail::status;
+    }
+    linedn();
+    if (row > 0) decrROW();
+    return Tail::status;
+}
+
+TailCall scrollbackcommand()
+{
+    if (loop.keycode > ENTERFORM) {
+        Crefreshh(sysarg == INT_MIN ? INT_MAX : -sysarg);
+        return Tail::status;
+    }
+    lineup();
+    if (row < ROWMAX) incrROW();
+    return Tail::status;
+}
+
+TailCall fileendcommand()
+{
+    eofile();
+    endit();
+    return Tail::status;
+}
+
+TailCall filetopcommand()
+{
+    if (loop.keycode > ENTERFORM) return fileendcommand();
+    topfile();
+    return Tail::none;
+}
+
+TailCall endcommand()
+{
+    endit();
+    return Tail::status;
+}
+
+TailCall homecommand()
+{
+    homeit();
+    return Tail::status;
+}
+
+TailCall focuscommand()
+{
+    *sysv = 0;
+    Crefreshh(0);
+    return Tail::status;
+}
+
+}  // namespace qx

@@ -1,0 +1,15 @@
+// NotePad records and block transfers.
+#include "engine/notepad.h"
+
+#include "console/console.h"
+#include "engine/editor.h"
+
+namespace qx {
+
+// Stand-in: the least that lets the editor build and run until this part
+// is built. Nothing is appended, so nothing that was to be kept there is
+// ever deleted.
+
+int pushlines(int, int, char **, int) { return 0; }
+
+}  // namespace qx
