@@ -12,6 +12,7 @@ namespace qx {
 
 int repeats = 1, repkey;
 int macrun;
+int record;
 char **macrobuf;
 int *macromax;
 char *macbuf;

@@ -4,6 +4,7 @@
 namespace qx {
 
 extern int repeats, repkey, macrun;
+extern int record;           // a macro is being recorded
 extern char **macrobuf;      // macro texts, slot 0 records
 extern int *macromax;        // their lengths
 extern char *macbuf;         // the recording buffer, MAXMB bytes

@@ -11,5 +11,6 @@ namespace qx {
 // is built.
 
 const char *identifykey(int) { return ""; }
+void identifytutorkey(int, char *text) { *text = 0; }
 
 }  // namespace qx

@@ -4,5 +4,6 @@
 namespace qx {
 
 const char *identifykey(int keycode);
+void identifytutorkey(int keycode, char *text);   // name of the first key bound to keycode, "" when none
 
 }  // namespace qx

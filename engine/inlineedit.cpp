@@ -2,6 +2,8 @@
 #include "engine/inlineedit.h"
 
 
+#include <cstring>
+
 #include "console/console.h"
 #include "engine/editor.h"
 
@@ -11,5 +13,14 @@ namespace qx {
 // is built.
 
 void editln(int) {}
+
+char *curchar()
+{
+    char *l = line[row];
+    int at = curoff + col, n = (int)std::strlen(l);
+    while (n < at) l[n++] = ' ';
+    if (n == at) l[n] = 0;
+    return l + at;
+}
 
 }  // namespace qx
