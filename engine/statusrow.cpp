@@ -79,21 +79,43 @@ void recordbanner()
     lnumcount();
 }
 
-int makeasciistatus()
+void asciistatustext(unsigned char c, char *t)
 {
-    unsigned char c = (unsigned char)*curchar();
-    if (!c) return 0;
-    char t[] = "Char=' ' Oct=777 Hex=FF Bin=11111111 Dec=    ";
+    std::strcpy(t, "Char=' ' Oct=777 Hex=FF Bin=11111111 Dec=    ");
     t[6] = (char)c;
     char2asciiBASE(c, t + 13, 8, ' ');
     char2asciiBASE(c, t + 21, 16, ' ');
     char2asciiBASE(c, t + 28, 2, ' ');
     char2asciiBASE(c, t + 41, 10, ' ');
+}
+
+int makeasciistatus()
+{
+    unsigned char c = (unsigned char)*curchar();
+    if (!c) return 0;
+    char t[48];
+    asciistatustext(c, t);
     killstatus();
     putcursor(-1, 0);
     eraseol();
     xPrint(t);
     return 1;
+}
+
+std::string statusfiletext()
+{
+    if (COLMAX - 29 <= 0) return "";
+    std::string text = sysfile;
+    if (text == UNTITLED) text += keysettag[KEYMODE >= 0 && KEYMODE < 6 ? KEYMODE : 0];
+    text += HELPSTR;
+    if (!insmode) text += INSERTMODE;
+    // Only the end of a long text is shown, marked with "..".
+    size_t w = (size_t)(COLMAX - 29);
+    if (text.size() >= w) {
+        text = text.substr(text.size() - w);
+        text.replace(0, 3, ".. ");
+    }
+    return text;
 }
 
 static void filepart()
@@ -111,17 +133,8 @@ static void filepart()
         etype(REVVIDEO);
         etype(LINEDRAWMODE);
         etype(NORMVIDEO);
-    } else if (COLMAX - 29 > 0) {
-        std::string text = sysfile;
-        if (text == UNTITLED) text += keysettag[KEYMODE >= 0 && KEYMODE < 6 ? KEYMODE : 0];
-        text += HELPSTR;
-        if (!insmode) text += INSERTMODE;
-        size_t w = (size_t)(COLMAX - 29);
-        if (text.size() >= w) {
-            text = text.substr(text.size() - w);
-            text.replace(0, 3, ".. ");
-        }
-        xPrint(text.c_str());
+    } else {
+        xPrint(statusfiletext().c_str());
     }
     eraseol();
 }

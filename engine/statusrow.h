@@ -3,6 +3,8 @@
 // of the character under the cursor.
 #pragma once
 
+#include <string>
+
 #include "engine/keyloop.h"
 
 namespace qx {
@@ -14,6 +16,8 @@ void lcount();          // repaints the status row as far as needed
 void lnumcount();       // the line counter only
 void recordbanner();    // the row while a macro is recorded; starts the recording state
 int makeasciistatus();  // 1 when the ASCII line was shown
+void asciistatustext(unsigned char c, char *text);   // the ASCII line for c, 45 characters
+std::string statusfiletext();                        // the file name part with its tags
 void killstatus();
 // Writes value's digits and then term at out; returns the byte after term.
 // Base 2 gives 8 digits, 8 gives 3, 16 gives 2; other bases give the digits
