@@ -2,6 +2,7 @@
 #include "engine/loading.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -58,42 +59,36 @@ static int readchunk(int fd, char *buf, int n, int *err)
     return got;
 }
 
-// Byte classes of the conversion: 0 ordinary, 1 CR, 2 LF or NUL.
-static unsigned char byteclass[256];
-static bool classesmade;
-
-static void makeclasses()
+// The first CR, LF or NUL in [p, e), or e: eight bytes at a time.
+static const unsigned char *nextend(const unsigned char *p, const unsigned char *e)
 {
-    if (classesmade) return;
-    byteclass['\r'] = 1;
-    byteclass['\n'] = 2;
-    byteclass[0] = 2;
-    classesmade = true;
+    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    auto has = [](uint64_t v) { return (v - ones) & ~v & highs; };
+    while (e - p >= 8) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        if (has(v) | has(v ^ (ones * '\n')) | has(v ^ (ones * '\r'))) break;
+        p += 8;
+    }
+    while (p < e && *p != '\n' && *p != '\r' && *p != 0) p++;
+    return p;
 }
 
 // The conversion of raw bytes into lines, or (Write false) only its count
 // of lines and splits, so a load knows how many lines its blocks hold
 // without converting them. The byte after the raw bytes must be writable.
+// The lines may be written ahead of the raw bytes in the same block.
 template <bool Write>
 static void convert(char *dst, char *src, int len, int &lines, int &out, int &splits)
 {
-    makeclasses();
     const unsigned char *s = reinterpret_cast<const unsigned char *>(src);
     src[len] = 0x1A;   // a CR at the very end is never paired with what follows
-    int o = 0, m = MAXLN - 1, n = 0, cuts = 0;
-    for (int i = 0; i < len; i++) {
-        unsigned char c = s[i];
-        switch (byteclass[c]) {
-        case 1:
-            if (s[i + 1] == '\n' || s[i + 1] == 0) i++;
-            [[fallthrough]];
-        case 2:
-            if (Write) dst[o] = 0;
-            o++;
-            n++;
-            m = MAXLN - 1;
-            break;
-        default:
+    int o = 0, m = MAXLN - 1, n = 0, cuts = 0, i = 0;
+    while (i < len) {
+        int span = (int)(nextend(s + i, s + len) - (s + i));
+        // The line's characters, with a 0x02 line begun whenever the
+        // line limit is reached.
+        while (span > 0) {
             if (m == 0) {
                 if (Write) {
                     dst[o] = 0;
@@ -104,10 +99,20 @@ static void convert(char *dst, char *src, int len, int &lines, int &out, int &sp
                 cuts++;
                 m = MAXLN - 2;
             }
-            if (Write) dst[o] = (char)c;
-            o++;
-            m--;
+            int take = span < m ? span : m;
+            if (Write) std::memmove(dst + o, s + i, take);
+            o += take;
+            i += take;
+            m -= take;
+            span -= take;
         }
+        if (i >= len) break;
+        if (s[i] == '\r' && (s[i + 1] == '\n' || s[i + 1] == 0)) i++;
+        if (Write) dst[o] = 0;
+        o++;
+        i++;
+        n++;
+        m = MAXLN - 1;
     }
     lines = n;
     out = o;

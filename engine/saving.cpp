@@ -53,7 +53,7 @@ static bool put(int fd, const char *s, int n)
 static bool isbookmark(const char *l)
 {
     static const char form[] = "\x11\x11 Bookmarked at ";
-    return std::strncmp(l, form, sizeof form - 1) == 0;
+    return l[0] == form[0] && std::strncmp(l, form, sizeof form - 1) == 0;
 }
 
 int unload(int fd, const char *from, const char *to)
