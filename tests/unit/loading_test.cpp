@@ -333,6 +333,30 @@ TEST_F(Loading, InjectGoesInAtTheCursorRow)
     EXPECT_EQ(qxtest::gettext(), (std::vector<std::string>{"a"}));
 }
 
+TEST_F(Loading, OutOfBlocksAsksWhetherToKeepThePartRead)
+{
+    qxtest::teardown();
+    qxtest::Sizes small;
+    small.xms = 5;
+    qxtest::headless(small);
+    std::string path = tmp / "big";
+    writebytes(path, lines(400, 30));
+    char name[MAXFN];
+    std::strcpy(name, path.c_str());
+    EXPECT_EQ(getafile(name), -4) << "answered no";
+    EXPECT_EQ(USEDBLOCK, 0);
+    EXPECT_EQ(usedfiles(), 2) << "the slot is free again";
+
+    answer("y");
+    std::strcpy(name, path.c_str());
+    int slot = getafile(name);
+    ASSERT_GT(slot, 1);
+    EXPECT_STREQ(name, UNTITLED);
+    EXPECT_EQ(finfo[slot].blocks, 5);
+    EXPECT_GT(finfo[slot].lastline, 0);
+    EXPECT_LT(finfo[slot].lastline, 400);
+}
+
 TEST_F(Loading, TypeOfAFirstChunk)
 {
     struct {
