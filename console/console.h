@@ -17,6 +17,8 @@
 #include "console/keytutor.h"
 #include "console/helpboxes.h"
 #include "console/mouse.h"
+#include "console/fileprompts.h"
+#include "console/browser.h"
 
 namespace qx {
 

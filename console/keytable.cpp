@@ -38,6 +38,7 @@ void basicDecode(const char *bytes, char *out)
 // table operations are built.
 
 const char *identifykey(int) { return ""; }
+void identifytutorkey(int, char *text) { *text = 0; }
 
 // Stand-in: binding a key to the recorded keys needs the raw key capture and
 // the rc rewrite, which come with the key table operations.

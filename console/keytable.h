@@ -22,5 +22,6 @@ void copymacro();
 // Bytes made readable: each control byte (and DEL) as ^ and the byte + 64.
 // out needs room for twice the bytes and a NUL.
 void basicDecode(const char *bytes, char *out);
+void identifytutorkey(int keycode, char *text);   // name of the first key bound to keycode, "" when none
 
 }  // namespace qx

@@ -4,9 +4,11 @@
 namespace qx {
 
 int getyesno(const char *question);
-int getyesnoReturn(const char *message);
 int getnumquery(const char *prompt, int &value, int lo, int hi);
 int getqueryEnterkey(const char *prompt);
 int getqueryNumeric(const char *prompt);
+int getReturn2lines(const char *l1, const char *l2);   // l1 and l2 " Press Return:" on the last rows; the byte read
+int getyesnoReturn(const char *msg);                   // msg " Press Return: "; 1 for CR or LF
+void getqueryFiles(const char *msg);                   // a wildcard template into sysv, "" when cancelled
 
 }  // namespace qx

@@ -19,6 +19,10 @@ namespace qx {
 int termout = -1;
 int termin = 0;
 volatile int updateWinsize;
+int savcount;
+int syscolor;
+
+void setcolorsUNIX(int mode) { syscolor = mode; }
 
 void setup()
 {

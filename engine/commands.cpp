@@ -54,6 +54,15 @@ static const Entry table[] = {
     {KC_NEXTFILE + ENTERFORM, nextfilecommand},
     {KC_PREVFILE, prevfilecommand},
     {KC_PREVFILE + ENTERFORM, prevfilecommand},
+    {KC_OPEN, opencommand},
+    {KC_OPEN + ENTERFORM, opencommand},
+    {KC_FINDWINDOW, findwindowcommand},
+    {KC_NEWFILE, newfilecommand},
+    {KC_CLOSE, closecommand},
+    {KC_SAVECLOSE, saveclosecommand},
+    {KC_SAVECLOSE + ENTERFORM, saveclosecommand},
+    {KC_RELOAD, reloadcommand},
+    {KC_RENAME, renamecommand},
 
     // Cursor motion
     {KC_UP, upcommand},
@@ -99,10 +108,21 @@ static const Entry table[] = {
     {KC_MACROSAVE, macrosave},
 
     // Loading
+    {KC_INJECT, injectcommand},
+    {KC_INJECT + ENTERFORM, injectcommand},
+    {KC_DIRINJECT, dirinjectcommand},
 
     // Saving
+    {KC_SAVE, savecommand},
+    {KC_SAVE + ENTERFORM, savecommand},
+    {KC_SAVECOPY, savecopycommand},
+    {KC_SAVECOPY + ENTERFORM, savecopycommand},
+    {KC_SAVESUSPEND, savesuspendcommand},
+    {KC_BACKUPMODES, backupmodescommand},
 
     // Status row
+    {KC_STATUSLINE, statuslinecommand},
+    {KC_ASCIISTATUS, asciistatuscommand},
 
 };
 

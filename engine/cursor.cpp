@@ -171,29 +171,6 @@ int massdelete(int copy, int n)
     return 1;
 }
 
-// Stand-in: topfile and eofile belong with the moves between the line store
-// and the blocks and live here only until those are built. The line store's
-// own moves reach the first and the last line, blocks or not.
-void topfile()
-{
-    if (Crefreshh(1 - lncount) != 1) return;
-    col = 0;
-    if (curoff) {
-        curoff = 0;
-        setoffset(0);
-    }
-    statblank = 1;
-    drawall();
-}
-
-// Stand-in, as topfile: the last line on the centring row, column 0.
-void eofile()
-{
-    if (Crefreshh(MYmax(1, lastline) - lncount) != 1) return;
-    col = 0;
-    drawall();
-}
-
 // ---- Commands ----
 
 TailCall upcommand()

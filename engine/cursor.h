@@ -30,11 +30,6 @@ int massdelete(int copy, int n);
 // text, the lines up to it become text (empty ones between).
 void touchrow(int r);
 
-// Top and end of the whole file (stand-ins in cursor.cpp until the moves
-// between the line store and the blocks are built).
-void topfile();
-void eofile();
-
 // Commands.
 TailCall upcommand();
 TailCall downcommand();

@@ -23,6 +23,7 @@
 #include "engine/loading.h"
 #include "engine/words.h"
 #include "engine/searchdialog.h"
+#include "engine/saving.h"
 
 namespace qx {
 

@@ -31,11 +31,22 @@ int corefinfo(int slot, const char *name)
     return 1;
 }
 
+// The new name is copied before the old one goes, so a failure keeps the
+// slot as it was.
+int renameslot(int slot, const char *name)
+{
+    char *copy = nullptr;
+    if (!safecore(&copy, name)) return 0;
+    std::free(finfo[slot].name);
+    finfo[slot].name = copy;
+    return 1;
+}
+
 void setfinfo(FileInfo *p)
 {
     p->row = p->col = p->lncount = p->lowblocks = p->blocks = p->dirty = 0;
     p->curoff = p->markset = p->markcol = p->markline = 0;
-    p->lastline = 0;
+    p->lastline = p->longlines = 0;
     p->intexttype = finfo[0].intexttype;
     p->outtexttype = finfo[0].outtexttype;
 }
@@ -163,11 +174,59 @@ static int slotstep(long long n)
     return (int)s;
 }
 
+int prevslot(int s)
+{
+    if (s < 0) s += maxinfo;
+    if (s < 0 || s >= maxinfo) s = 0;
+    return s == 0 ? nextfile(0) : nextfile(-s);
+}
+
 void setoffset(int off) { finfo[curfile].curoff = off; }
 
-// Stand-ins until files live in blocks: no slot can be left or emptied.
-int newedit(int) { return -1; }
-void scrapfile(int) {}
+int stowaway()
+{
+    int r;
+    while ((r = putHIblock()) == 0) {}
+    if (r == -2) return -1;
+    while ((r = putLOWblock()) == 0) {}
+    if (r == -2) return -1;
+    FileInfo &f = finfo[curfile];
+    f.row = row;
+    f.col = col;
+    f.curoff = curoff;
+    f.lncount = lncount;
+    f.lastline = lastline;
+    f.state = 1;
+    return 0;
+}
+
+int newedit(int slot)
+{
+    if (slot < 0 || slot >= maxinfo) return -1;
+    if (PackScreenBuffer(row) != 0) return -1;
+    if (stowaway() == -1) {
+        UnPackScreenBuffer(row);
+        drawall();
+        bellpressany("No more blocks");
+        return -1;
+    }
+    setfile(slot);
+    emptylinestore();
+    return 0;
+}
+
+void scrapfile(int slot)
+{
+    FileInfo &f = finfo[slot];
+    int first = startindex(slot);
+    for (int i = first + f.blocks - 1; i >= first; i--) {
+        rlBLOCK(meminfo[i].block);
+        killinfo(i);
+    }
+    f.blocks = f.lowblocks = 0;
+    if (slot == 0) setfinfo(&f);
+    else killfinfo(&f);
+}
 
 // While file names from the command line remain, the next-file key loads
 // the next one instead of switching.
@@ -179,14 +238,17 @@ TailCall nextfilecommand()
     }
     long long n = 1;
     if (loop.keycode == KC_NEXTFILE + ENTERFORM) n = sysarg ? sysarg : -1;
+    if (n < 0) return switchto(prevslot(slotstep(n)));
     return switchto(nextfile(slotstep(n)));
 }
 
+// The previous file is the nearest used slot below, so a free slot in
+// between does not turn the search upward.
 TailCall prevfilecommand()
 {
-    long long n = loop.keycode == KC_PREVFILE + ENTERFORM ? -(long long)sysarg : -1;
-    if (n > 0) n = -n;
-    return switchto(nextfile(slotstep(n)));
+    long long n = loop.keycode == KC_PREVFILE + ENTERFORM ? sysarg : 1;
+    if (n < 0) n = -n;
+    return switchto(prevslot(slotstep(-n)));
 }
 
 TailCall newfilecommand()
@@ -196,6 +258,75 @@ TailCall newfilecommand()
     savefinfo(fiddle);
     *sysfile = 0;
     return setupslot(r);
+}
+
+TailCall opencommand()
+{
+    if (loop.keycode == KC_OPEN + ENTERFORM) return Tail::load;
+    char name[MAXFN] = "";
+    if (!getfnameAction("Enter file to load: ", name, 2) || isadir(name)) return Tail::status;
+    strncpy(sysv, name, MAXFN - 1);
+    return Tail::load;
+}
+
+TailCall findwindowcommand()
+{
+    *sysv = *sysvv = 0;
+    if (FindFile(sysv, sysvv, 5) == -1) return Tail::status;
+    sysarg = atoiLL(sysvv);
+    if (sysarg < 0 || sysarg >= maxinfo || !finfo[sysarg].state) return Tail::status;
+    return switchto(sysarg);
+}
+
+TailCall closecommand()
+{
+    if (fiddle || usedfiles() > 1) return Tail::close;
+    return Tail::leave;
+}
+
+TailCall saveclosecommand()
+{
+    if (loop.keycode == KC_SAVECLOSE + ENTERFORM) return writeunderenter();
+    if (!fiddle) return usedfiles() > 1 ? closetail(0) : TailCall(Tail::leave);
+    int r = savecurrent();
+    if (r == -1) return Tail::redraw;
+    if (r == 0) return Tail::none;
+    return closetail(0);
+}
+
+TailCall reloadcommand()
+{
+    if (curfile == 0) return Tail::status;
+    if (fiddle) {
+        bell();
+        if (!getyesno("Discard edit")) return Tail::status;
+    }
+    strncpy(sysv, sysfile, MAXFN - 1);
+    // The open must not find this slot as the file already loaded.
+    if (finfo[curfile].name && *finfo[curfile].name) finfo[curfile].name[0] = (char)0xFF;
+    loop.reloadslot = curfile;
+    return Tail::load;
+}
+
+TailCall renamecommand()
+{
+    if (curfile == 0) return Tail::none;
+    *sysv = 0;
+    int chosen = getfnameRename("Edit file name: ", sysv);
+    if (!strcmp(sysv, sysfile)) return Tail::status;
+    if (isadir(sysv)) {
+        getyesnoReturn("Folder name, not a file");
+        return Tail::status;
+    }
+    if (!chosen || !*sysv) return Tail::status;
+    if (exists(sysv)) return Tail::status;
+    if (!renameslot(curfile, sysv)) {
+        bellpressany("Out of memory");
+        return Tail::status;
+    }
+    strncpy(sysfile, sysv, MAXFN - 1);
+    fiddle = 1;
+    return Tail::status;
 }
 
 }  // namespace qx

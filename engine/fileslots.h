@@ -18,6 +18,7 @@ struct FileInfo {
     int markset, markcol, markline;
     int intexttype, outtexttype;
     int lastline;       // number of the last line of the text
+    int longlines;      // loading split long lines: a line beginning with 0x02 goes on the line before
 };
 
 extern FileInfo *finfo;
@@ -26,6 +27,7 @@ extern const char UNTITLED[];
 
 void initfinfo();
 int corefinfo(int slot, const char *name);
+int renameslot(int slot, const char *name);   // 0 when no copy could be made: the old name stays
 void setfinfo(FileInfo *p);
 void killfinfo(FileInfo *p);
 void savefinfo(int dirty);
@@ -40,10 +42,19 @@ int getslot();
 void setoffset(int off);   // the current slot keeps the horizontal scroll
 int newedit(int slot);     // leaves the current file for slot; -1 when it cannot
 void scrapfile(int slot);  // releases the slot's text; slot 0 is only emptied
+int stowaway();            // the line store into blocks, the cursor into the slot; -1 no block
+void setoffset(int off);
+int prevslot(int s);       // the used slot found searching downward from s, wrapping round
 
 // Commands
 TailCall nextfilecommand();
 TailCall prevfilecommand();
 TailCall newfilecommand();
+TailCall opencommand();
+TailCall findwindowcommand();
+TailCall closecommand();
+TailCall saveclosecommand();
+TailCall reloadcommand();
+TailCall renamecommand();
 
 }  // namespace qx

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <cstring>
+
 #include "console/console.h"
 #include "engine/editor.h"
 
@@ -397,5 +399,6 @@ TailCall clearlinecommand()
     killlineToEnd();
     return Tail::unmark;
 }
+
 
 }  // namespace qx

@@ -211,10 +211,14 @@ void runtail(TailCall t, int keycode)
 TailCall setupslot(int r)
 {
     if (!corefinfo(r, *sysfile ? sysfile : UNTITLED)) {
+        // The slot is free again: its blocks go back to the pool.
+        scrapfile(r);
+        loop.reloadslot = -1;
         copydefaultfile();
         return Tail::status;
     }
     if (newedit(r) == -1) {
+        loop.reloadslot = -1;
         copydefaultfile();
         return Tail::redraw;
     }
@@ -251,15 +255,18 @@ TailCall loadtail()
     if (!*sysv) return closetail(1);
     strncpy(sysfile, sysv, MAXFN - 1);
     int r = getfile(sysfile);
-    if (loop.reloadslot >= 0) corefinfo(loop.reloadslot, sysv);
+    bool reloading = loop.reloadslot >= 0;
+    if (reloading) renameslot(loop.reloadslot, sysv);
     if (r >= 0) return setupslot(r);
+    loop.reloadslot = -1;
     switch (r) {
     case -1:
         namebox("Too many files, can't open");
         break;
     case -2:
         namebox("Can't open");
-        if (getyesno("New File") && *sysfile) {
+        // A reload that cannot read the file keeps the text it has.
+        if (!reloading && getyesno("New File") && *sysfile) {
             int slot = getslot();
             if (slot >= 0) return setupslot(slot);
         }
@@ -284,7 +291,7 @@ TailCall closetail(int ask)
     }
     scrapfile(curfile);
     int next = nextfile(curfile + 1);
-    if (next == 0) next = nextfile(curfile - 1);
+    if (next == 0) next = prevslot(curfile - 1);
     setfile(next);
     return slottail();
 }

@@ -1,10 +1,37 @@
 // Loading files and their text types.
+//
+// A file is read as raw bytes into blocks of the pool, each block ending at
+// a line end; a block's bytes become NUL-terminated lines when the block is
+// first used. CR LF, CR NUL, CR, LF and NUL each end a line; a line longer
+// than MAXLN-1 characters goes on in lines that begin with the byte 0x02.
 #pragma once
+
+#include "engine/keyloop.h"
 
 namespace qx {
 
-int getfile(char *name);
+// Text types: 1 "MSDOS" (CR LF), 2 "MAC" (CR), 3 "UNIX" (LF), 4 "BINARY" (NUL).
+extern const char *const KindofFile[4];
+extern int filekind;     // a type to report after a load, 0 for none
+extern int splitlines;   // lines split while reading and converting
+extern int blockflag;    // every load asks which blocks to keep
+
+int getfile(char *name);     // new slot, or -1 no slot / no name, -2 can't open, -3 declined, -4 no blocks
+int getafile(char *name);    // reads the file into a new slot; as getfile without -3
+int findloaded(const char *name);   // 1 + the slot holding this file under any spelling; 0 none
+void cvblk(int index, int n);
+void slowkillcrlf(char *dst, char *src, int *lines, int *len, int *count);
+int determineFtype(const char *buf, int len, int whole);   // the type of a first chunk; 0 undecided
 void convertall(int slot);
+int getfilekind();
 void reportfilekind();
+void reportsplit();
+int injectFile(char *name);  // 0 done, -1 failed
+int eread(int fd, char *buf, int n);
+int ewrite(int fd, const char *buf, int n);   // n, or -1 when not everything was written
+
+// Commands
+TailCall injectcommand();
+TailCall dirinjectcommand();
 
 }  // namespace qx

@@ -1,22 +1,187 @@
 // The status row.
 #include "engine/statusrow.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "console/console.h"
 #include "engine/editor.h"
 
 namespace qx {
 
-// Stand-in: the least that lets the editor build and run until this part
-// is built.
-
 int statblank;
-void lcount() { statblank = 0; }
+const char HELPSTR[] = " [Menu=four ESC]";
+const char INSERTMODE[] = " [NoInsert]";
+const char LINEDRAWMODE[] = "[Line Drawing]";
+
+static const char *const keysettag[6] = {" (default)", " (Emacs)", " (WDstar)", " (NEdit)", " (WDperf)", " (QXkeys)"};
+static const char *const statusname[4] = {"OFF", "NORMAL", "FILEONLY", "ASCII TABLE"};
+
+// The counter text last printed; only its changed tail is sent again.
+static char old[64];
+
+// Stand-in of the screen primitive until the screen part is built.
 void killstatus() { statblank = 1; }
-void lnumcount() {}
+
+char *char2asciiBASE(unsigned char value, char *out, int base, int term)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    int width = base == 2 ? 8 : base == 8 ? 3 : base == 16 ? 2 : 0;
+    if (width) {
+        for (int i = width - 1; i >= 0; i--) {
+            out[i] = digits[value % base];
+            value = (unsigned char)(value / base);
+        }
+        out += width;
+    } else {
+        if (base < 2 || base > 16) base = 10;
+        int h = value / (base * base), t = value / base % base, u = value % base;
+        if (h) *out++ = digits[h % base];
+        if (h || t) *out++ = digits[t];
+        *out++ = digits[u];
+    }
+    *out++ = (char)term;
+    return out;
+}
+
+void lnumcount()
+{
+    if (nodisp || DOSTATUS != 1) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "Line %u [%u,%u]     ", (unsigned)lncount, (unsigned)(row + 1),
+                  (unsigned)(curoff + col + 1));
+    int i = 0;
+    if (!statblank)
+        while (text[i] && text[i] == old[i]) i++;
+    if (text[i]) {
+        std::strcpy(old, text);
+        putcursor(-1, MYmax(0, COLMAX - 20 + i));
+        etype(text + i);
+    }
+}
+
 void recordbanner()
 {
-    if (!record) record = 1;
+    if (!record) {
+        record = 1;
+        banner("Recording Started ");
+    }
+    char name[256] = "";
+    identifytutorkey(KC_MACRORECORD, name);
+    etype(REVVIDEO);
+    etype("End with key=");
+    etype("\x1b[91m");
+    etype(name);
+    etype("\x1b[39;49m");
+    etype(NORMVIDEO);
+    eraseol();
+    lnumcount();
+}
+
+void asciistatustext(unsigned char c, char *t)
+{
+    std::strcpy(t, "Char=' ' Oct=777 Hex=FF Bin=11111111 Dec=    ");
+    t[6] = (char)c;
+    char2asciiBASE(c, t + 13, 8, ' ');
+    char2asciiBASE(c, t + 21, 16, ' ');
+    char2asciiBASE(c, t + 28, 2, ' ');
+    char2asciiBASE(c, t + 41, 10, ' ');
+}
+
+int makeasciistatus()
+{
+    unsigned char c = (unsigned char)*curchar();
+    if (!c) return 0;
+    char t[48];
+    asciistatustext(c, t);
+    killstatus();
+    putcursor(-1, 0);
+    eraseol();
+    xPrint(t);
+    return 1;
+}
+
+std::string statusfiletext()
+{
+    if (COLMAX - 29 <= 0) return "";
+    std::string text = sysfile;
+    if (text == UNTITLED) text += keysettag[KEYMODE >= 0 && KEYMODE < 6 ? KEYMODE : 0];
+    text += HELPSTR;
+    if (!insmode) text += INSERTMODE;
+    // Only the end of a long text is shown, marked with "..".
+    size_t w = (size_t)(COLMAX - 29);
+    if (text.size() >= w) {
+        text = text.substr(text.size() - w);
+        text.replace(0, 3, ".. ");
+    }
+    return text;
+}
+
+static void filepart()
+{
+    putcursor(-1, 0);
+    etype(REVVIDEO);
+    etype(("File " + std::to_string((unsigned)curfile)).c_str());
+    etype(NORMVIDEO);
+    etype(": ");
+    if (record) {
+        recordbanner();
+        return;
+    }
+    if (drawline) {
+        etype(REVVIDEO);
+        etype(LINEDRAWMODE);
+        etype(NORMVIDEO);
+    } else {
+        xPrint(statusfiletext().c_str());
+    }
+    eraseol();
+}
+
+void lcount()
+{
+    if (macrun || savcount != 0 || repeats > 1) {
+        curses();
+        return;
+    }
+    if (nodisp) return;
+    if (syscolor != 1) setcolorsUNIX(1);
+    if (testkey() || DOSTATUS <= 0) {
+        curses();
+        return;
+    }
+    if (DOSTATUS == 3) {
+        if (makeasciistatus()) {
+            curses();
+            return;
+        }
+        statblank = 1;
+    }
+    if (statblank) filepart();
+    lnumcount();
+    statblank = 0;
+    curses();
+}
+
+static void statusbanner()
+{
+    int m = DOSTATUS >= 0 && DOSTATUS <= 3 ? DOSTATUS : 0;
+    banner((std::string("Status line ") + statusname[m]).c_str());
+}
+
+TailCall statuslinecommand()
+{
+    DOSTATUS = DOSTATUS + 1 > 3 || DOSTATUS < 0 ? 0 : DOSTATUS + 1;
+    statusbanner();
+    return Tail::cursor;
+}
+
+TailCall asciistatuscommand()
+{
+    DOSTATUS = DOSTATUS == 3 ? 1 : 3;
+    statusbanner();
+    return Tail::cursor;
 }
 
 }  // namespace qx

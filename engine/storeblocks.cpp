@@ -8,6 +8,137 @@
 
 namespace qx {
 
+static FileInfo &current() { return finfo[curfile]; }
+
+// Index position of the current file's first high block.
+static int highindex() { return startindex(curfile) + current().lowblocks; }
+
+int putLOWblock()
+{
+    if (lbuf < bufbase) return -1;
+    int blk = crBLOCK();
+    if (blk < 0) return -2;
+    long s = lbuf + 1 - bufbase, r = 0;
+    if (s > SIZEBLOCK) {
+        r = s - SIZEBLOCK;
+        s = SIZEBLOCK;
+        while (s > 0 && bufbase[s - 1] != 0) {
+            s--;
+            r++;
+        }
+    }
+    if (s == 0 || addinfo(blk, 0, (int)s, 0, highindex()) != 0) {
+        rlBLOCK(blk);
+        return -2;
+    }
+    meminfo[highindex()].lines = CPtoBLOCK(blk, bufbase, (int)s);
+    current().lowblocks++;
+    current().blocks++;
+    std::memmove(bufbase, bufbase + s, r);
+    lbuf -= s;
+    *lbuf = 0;
+    return 0;
+}
+
+int putHIblock()
+{
+    if (hbuf >= ebuf) return -1;
+    int blk = crBLOCK();
+    if (blk < 0) return -2;
+    long s = ebuf - hbuf, r = 0;
+    if (s > SIZEBLOCK) {
+        r = s - SIZEBLOCK;
+        s = SIZEBLOCK;
+        while (s > 0 && hbuf[r - 1] != 0) {
+            r++;
+            s--;
+        }
+    }
+    int at = highindex();
+    if (s == 0 || addinfo(blk, 0, (int)s, 0, at) != 0) {
+        rlBLOCK(blk);
+        return -2;
+    }
+    meminfo[at].lines = CPtoBLOCK(blk, hbuf + r, (int)s);
+    current().blocks++;
+    std::memmove(ebuf - r, hbuf, r);
+    hbuf = ebuf - r;
+    *ebuf = 0;
+    return 0;
+}
+
+// Takes the current file's n-th block out of the index and the pool after
+// its text was copied.
+static void dropblock(int n, bool low)
+{
+    int p = startindex(curfile) + n;
+    rlBLOCK(meminfo[p].block);
+    killinfo(p);
+    current().blocks--;
+    if (low) current().lowblocks--;
+}
+
+int getLOWblock()
+{
+    FileInfo &f = current();
+    if (f.lowblocks <= 0) return -1;
+    int p = getmeminfoindex(curfile, f.lowblocks - 1);
+    int b = meminfo[p].bytes;
+    long n = lbuf + 1 - bufbase;
+    if (bufbase + b + n >= hbuf) return -2;
+    std::memmove(bufbase + b, bufbase, n);
+    CPfromBLOCK(meminfo[p].block, bufbase, b);
+    lbuf += b;
+    *lbuf = 0;
+    dropblock(f.lowblocks - 1, true);
+    return 0;
+}
+
+int getHIblock()
+{
+    FileInfo &f = current();
+    if (f.lowblocks >= f.blocks) return -1;
+    int p = getmeminfoindex(curfile, f.lowblocks);
+    int b = meminfo[p].bytes;
+    long n = ebuf - hbuf;
+    if (hbuf - b <= lbuf + 1) return -2;
+    std::memmove(hbuf - b, hbuf, n);
+    hbuf -= b;
+    CPfromBLOCK(meminfo[p].block, ebuf - b, b);
+    hbuf[-1] = 0;
+    *ebuf = 0;
+    dropblock(f.lowblocks, false);
+    return 0;
+}
+
+int HIBLtoLOW()
+{
+    FileInfo &f = current();
+    if (f.lowblocks >= f.blocks) return -1;
+    if (hbuf < ebuf) return -2;   // the block follows the high stack, not the low one
+    int p = getmeminfoindex(curfile, f.lowblocks);
+    int b = meminfo[p].bytes;
+    if (lbuf + b + 1 >= hbuf) return -2;
+    CPfromBLOCK(meminfo[p].block, lbuf + 1, b);
+    lbuf += b;
+    dropblock(f.lowblocks, false);
+    return 0;
+}
+
+int LOBLtoHI()
+{
+    FileInfo &f = current();
+    if (f.lowblocks <= 0) return -1;
+    if (lbuf >= bufbase) return -2;   // the block lies before the low stack
+    int p = getmeminfoindex(curfile, f.lowblocks - 1);
+    int b = meminfo[p].bytes;
+    if (hbuf - b <= lbuf + 1) return -2;
+    hbuf -= b;
+    CPfromBLOCK(meminfo[p].block, hbuf, b);
+    dropblock(f.lowblocks - 1, true);
+    return 0;
+}
+
 void hiloPACK()
 {
     long n = ebuf - hbuf;
@@ -36,19 +167,101 @@ void deFRAG()
     if (hbuf >= ebuf && getHIblock() == 0 && hbuf - lbuf <= HEADROOM) putLOWblock();
 }
 
-// Stand-in until the block pool is built: no blocks, so the whole text
-// lives in the line store.
-int putLOWblock() { return -2; }
-int putHIblock() { return -2; }
-int getLOWblock() { return -1; }
-int getHIblock() { return -1; }
+// Whole-file moves change no line: empty lines at the end of the text are
+// text like any other and stay.
+void HiToLowBlockMove(int fast)
+{
+    hiloPACK();
+    bool slow = !fast;
+    if (fast) {
+        int r;
+        while ((r = putLOWblock()) == 0) {}
+        if (r == -1) current().lowblocks = current().blocks;
+        else slow = true;
+    }
+    if (slow) {
+        while (HIBLtoLOW() == 0)
+            if (lbuf + 1 - bufbase >= SIZEBLOCK) putLOWblock();
+    }
+    if (hbuf - lbuf <= HEADROOM && putLOWblock() != 0) noroom();
+}
+
+void LowToHighBlockMove(int fast)
+{
+    lohiPACK();
+    bool slow = !fast;
+    if (fast) {
+        int r;
+        while ((r = putHIblock()) == 0) {}
+        if (r == -1) current().lowblocks = 0;
+        else slow = true;
+    }
+    if (slow) {
+        while (LOBLtoHI() == 0)
+            if (ebuf - hbuf >= SIZEBLOCK) putHIblock();
+    }
+    if (hbuf - lbuf <= HEADROOM && putHIblock() != 0) noroom();
+}
 
 void startup()
 {
-    emptylinestore();
     row = col = curoff = 0;
     lncount = 1;
+    UnPackScreenBuffer(0);
     statblank = 1;
+    dirsplit(sysfile, cd);
+    drawall();
+}
+
+// Lines of the current file before the line store's high side.
+static int lowlines()
+{
+    long long n = 0;
+    for (int i = 0; i < current().lowblocks; i++) n += meminfo[getmeminfoindex(curfile, i)].lines;
+    for (const char *p = bufbase; p <= lbuf; p++)
+        if (!*p) n++;
+    return (int)n;
+}
+
+// A whole-file move that stopped half way (pool and line store both full)
+// leaves the window on the first line of the high side.
+static void showhighside()
+{
+    row = 0;
+    lncount = lowlines() + 1;
+    UnPackScreenBuffer(0);
+    drawall();
+}
+
+void topfile()
+{
+    if (PackScreenBuffer(0) != 0) {
+        noroom();
+        return;
+    }
+    LowToHighBlockMove(1);
+    if (!loempty()) {
+        showhighside();
+        return;
+    }
+    startup();
+}
+
+void eofile()
+{
+    if (PackScreenBuffer(ROWMAX + 1) != 0) {
+        noroom();
+        return;
+    }
+    HiToLowBlockMove(1);
+    if (!hiempty()) {
+        showhighside();
+        return;
+    }
+    lncount = MYmax(1, lastline);
+    col = 0;
+    row = middle(0);
+    UnPackScreenBuffer(row + 1);
     drawall();
 }
 

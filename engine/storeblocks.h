@@ -1,16 +1,24 @@
 // Moving text between the line store and the current file's blocks.
+// The current file's text lies, in this order, in its low blocks, the low
+// stack, the screen rows, the high stack and its high blocks.
 // Results: 0 done, -1 nothing to move, -2 no block or no room.
 #pragma once
 
 namespace qx {
 
-int putLOWblock();
-int putHIblock();
-int getLOWblock();
-int getHIblock();
+int putLOWblock();     // oldest lines of the low stack into a new block after the low blocks
+int putHIblock();      // farthest lines of the high stack into a new block before the high blocks
+int getLOWblock();     // the last low block back in front of the low stack
+int getHIblock();      // the first high block back behind the high stack
+int HIBLtoLOW();       // the first high block onto the end of the low stack; the high stack must be empty
+int LOBLtoHI();        // the last low block in front of the high stack; the low stack must be empty
 void hiloPACK();       // the high stack moves down to follow the low stack
 void lohiPACK();       // the low stack moves up to lie below the high stack
 void deFRAG();         // the nearest line of each stack is in memory
+void HiToLowBlockMove(int fast);   // all text to the low side; the screen rows packed by the caller
+void LowToHighBlockMove(int fast); // all text to the high side
 void startup();        // shows the top of the text
+void topfile();        // the cursor to the first line
+void eofile();         // the cursor to the last line
 
 }  // namespace qx

@@ -434,6 +434,7 @@ TEST_F(Cursor, MassDeleteRefusals)
 TEST_F(Cursor, NoRoomLeavesInsertLineUndone)
 {
     // Without blocks to spill into, a full line store refuses the insert.
+    while (crBLOCK() >= 0) {}
     Text text;
     for (int i = 0; i < 300; i++) text.push_back(std::string(9, (char)('a' + i % 26)));
     puttext(text);

@@ -17,6 +17,7 @@ struct Sizes {
     int colmax = 40;
     int maxrows = 40;
     bool notepad = false;   // edit the NotePad instead of a file in slot 1
+    int xms = 1024;         // blocks in the pool
 };
 
 inline void headless(const Sizes &s = {})
@@ -27,10 +28,13 @@ inline void headless(const Sizes &s = {})
     qx::MAXLN = s.maxln;
     qx::SIZEKBLOCK = s.kblock;
     qx::MAXROWS = s.maxrows;
+    qx::MAXXMS = s.xms;
     qx::derivesizes();
     qx::ROWMAX = s.rowmax;
     qx::COLMAX = s.colmax;
     qx::FARSCROLL = qx::ROWMAX + 1;
+    qx::XMSinit();
+    qx::getcorememblock();
     qx::allocbuffers();
     qx::initslots();
     if (!s.notepad) {
@@ -45,7 +49,11 @@ inline void headless(const Sizes &s = {})
     qx::repkey = 0;
 }
 
-inline void teardown() { qx::releasebuffers(); }
+inline void teardown()
+{
+    qx::releasebuffers();
+    qx::releasepool();
+}
 
 // The current file becomes these lines, the cursor on line 1.
 inline void puttext(const std::vector<std::string> &lines)
@@ -73,13 +81,28 @@ inline std::vector<std::string> splitlines(const char *from, const char *to)
     return out;
 }
 
-// The whole text in file order: low stack, the rows that are text, high stack.
+// The lines of the current file's n-th block.
+inline std::vector<std::string> blocklines(int n)
+{
+    int p = qx::getmeminfoindex(qx::curfile, n);
+    const char *b = qx::getmemblock(qx::meminfo[p].block);
+    return splitlines(b, b + qx::meminfo[p].bytes);
+}
+
+// The whole text in file order: low blocks, low stack, the rows that are
+// text, high stack, high blocks.
 inline std::vector<std::string> gettext()
 {
-    std::vector<std::string> out = splitlines(qx::bufbase, qx::lbuf + 1);
+    std::vector<std::string> out;
+    const qx::FileInfo &f = qx::finfo[qx::curfile];
+    for (int n = 0; n < f.lowblocks; n++)
+        for (auto &l : blocklines(n)) out.push_back(l);
+    for (auto &l : splitlines(qx::bufbase, qx::lbuf + 1)) out.push_back(l);
     for (int r = 0; r <= qx::ROWMAX; r++)
         if (qx::rowreal(r)) out.push_back(qx::line[r]);
     for (auto &l : splitlines(qx::hbuf, qx::ebuf)) out.push_back(l);
+    for (int n = f.lowblocks; n < f.blocks; n++)
+        for (auto &l : blocklines(n)) out.push_back(l);
     return out;
 }
 

@@ -330,6 +330,7 @@ TEST_F(InlineEdit, NoRoomLeavesTheLineWhole)
 {
     // Without blocks to spill into, a full line store refuses every new line;
     // the line being split or wrapped keeps all its text.
+    while (crBLOCK() >= 0) {}
     Text text = {"abc def ghi jkl mno"};
     for (int i = 0; i < 300; i++) text.push_back(std::string(9, (char)('a' + i % 26)));
     puttext(text);

@@ -208,6 +208,7 @@ TEST_F(LineStore, NoRoomLeavesTheTextAsItWas)
 {
     // Without blocks to spill into, a full line store refuses the move and
     // keeps every line where it was.
+    while (crBLOCK() >= 0) {}
     std::vector<std::string> text;
     for (int i = 0; i < 240; i++) text.push_back(std::string(9, (char)('a' + i % 26)));
     puttext(text);

@@ -1,0 +1,57 @@
+// The folders-and-files browser, directory listing and small path routines.
+#include "console/browser.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "engine/editor.h"
+
+namespace qx {
+
+// Stand-in: the least that lets the editor build and run until this part
+// is built. The browser and the listing show nothing.
+
+int isadir(const char *path)
+{
+    struct stat st;
+    return access(path, R_OK) == 0 && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int isafile(const char *path)
+{
+    if (isadir(path) || access(path, F_OK) != 0) return 0;
+    FILE *f = std::fopen(path, "r");
+    if (!f) return 0;
+    std::fclose(f);
+    return 1;
+}
+
+void addslash(char *s)
+{
+    size_t n = std::strlen(s);
+    if (!n || s[n - 1] != '/') std::strcat(s, "/");
+}
+
+void dirsplit(const char *path, char *dst)
+{
+    if (!std::strcmp(path, NOTEPAD) || !std::strcmp(path, UNTITLED)) return;
+    const char *slash = std::strrchr(path, '/');
+    size_t n = slash ? (size_t)(slash + 1 - path) : 0;
+    std::memmove(dst, path, n);
+    dst[n] = 0;
+}
+
+char *ffname(char *path)
+{
+    char *slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+int fileCount(char *) { return 0; }
+
+int FindFile(char *, char *, int) { return -1; }
+
+}  // namespace qx

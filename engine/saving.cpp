@@ -1,0 +1,524 @@
+// Saving files and backups.
+#include "engine/saving.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "console/console.h"
+#include "engine/editor.h"
+
+namespace qx {
+
+const char QXBACKUPS[] = "QXbackups";
+int stattmp;
+
+// ---- The line writer ----
+
+static struct {
+    int used;       // bytes waiting in the buffer
+    int good;       // no write has failed
+    int pending;    // the last line written still owes its line end
+    int any;        // a line has been written
+    int joining;    // lines beginning with 0x02 go on the line before
+    char end[2];
+    int endlen;
+} out;
+
+static bool flushbuffer(int fd)
+{
+    if (out.used > 0 && ewrite(fd, scrbuf, out.used) != out.used) out.good = 0;
+    out.used = 0;
+    return out.good;
+}
+
+static bool put(int fd, const char *s, int n)
+{
+    if (out.used + n > SCRSIZE && !flushbuffer(fd)) return false;
+    if (n > SCRSIZE) {
+        if (ewrite(fd, s, n) != n) out.good = 0;
+        return out.good;
+    }
+    std::memcpy(scrbuf + out.used, s, n);
+    out.used += n;
+    if (out.used >= SIZEBLOCK) return flushbuffer(fd);
+    return true;
+}
+
+static bool isbookmark(const char *l)
+{
+    static const char form[] = "\x11\x11 Bookmarked at ";
+    return l[0] == form[0] && std::strncmp(l, form, sizeof form - 1) == 0;
+}
+
+int unload(int fd, const char *from, const char *to)
+{
+    if (!from && !to) {
+        // Flush, then make sure the data is on the disk.
+        if (!out.good) {
+            close(fd);
+            return 0;
+        }
+        if (out.pending && !put(fd, out.end, out.endlen)) {
+            close(fd);
+            return 0;
+        }
+        out.pending = 0;
+        flushbuffer(fd);
+        if (stattmp && fchmod(fd, stattmp) != 0) out.good = 0;
+        if (fsync(fd) != 0 && errno != EINVAL) out.good = 0;
+        if (close(fd) != 0) out.good = 0;
+        return out.good;
+    }
+    if (fd < 0) {
+        out.used = 0;
+        out.good = 1;
+        out.pending = out.any = 0;
+        out.joining = finfo[curfile].longlines;
+        out.endlen = 0;
+        if (outtexttype == 1) out.end[out.endlen++] = '\r';
+        out.end[out.endlen++] = outtexttype == 2 ? '\r' : outtexttype == 4 ? 0 : '\n';
+        return 1;
+    }
+    if (!out.good) return 0;
+    for (const char *l = from; l <= to;) {
+        int n = (int)std::strlen(l);
+        const char *next = l + n + 1;
+        if (!isbookmark(l)) {
+            if (out.joining && out.any && (unsigned char)l[0] == 0x02) {
+                // A piece of a line too long for the editor, cut when the
+                // file was read: it goes back onto its line.
+                if (!put(fd, l + 1, n - 1)) return 0;
+            } else {
+                if (out.pending && !put(fd, out.end, out.endlen)) return 0;
+                if (!put(fd, l, n)) return 0;
+            }
+            out.pending = out.any = 1;
+        }
+        l = next;
+    }
+    return 1;
+}
+
+int FILEtoDISK(int fd)
+{
+    int L = finfo[curfile].lowblocks;
+    unload(-1, "", nullptr);
+    for (int i = 0;; i++) {
+        if (i == L) {
+            if (!unload(fd, bufbase, lbuf) || !unload(fd, hbuf, ebuf - 1)) break;
+        }
+        int p = getmeminfoindex(curfile, i);
+        if (p < 0) break;
+        const char *b = getmemblock(meminfo[p].block);
+        if (!unload(fd, b, b + meminfo[p].bytes - 1)) break;
+    }
+    return unload(fd, nullptr, nullptr);
+}
+
+// ---- Names, modes and folders ----
+
+static std::string folderof(const char *name)
+{
+    const char *slash = std::strrchr(name, '/');
+    return slash ? std::string(name, slash + 1 - name) : std::string();
+}
+
+static const char *basename_(const char *name)
+{
+    const char *slash = std::strrchr(name, '/');
+    return slash ? slash + 1 : name;
+}
+
+static bool taken(const char *path)
+{
+    struct stat st;
+    return lstat(path, &st) == 0;
+}
+
+int maketempfilename(char *path)
+{
+    char *base = const_cast<char *>(basename_(path));
+    if (*base == '.') *base = '#';
+    if (std::strlen(path) > 4086) path[4086] = 0;
+    char *suffix = path + std::strlen(path);
+    *suffix++ = '.';
+    // A name is free only when nothing at all stands there, so no earlier
+    // backup is ever replaced.
+    for (int i = 0; i <= 0xFFFE; i++) {
+        char *p = char2asciiBASE((unsigned char)(i >> 8), suffix, 16, 0) - 1;
+        char2asciiBASE((unsigned char)(i & 0xFF), p, 16, 0);
+        if (!taken(path)) break;
+    }
+    return 0;
+}
+
+int classify(const char *path)
+{
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return 0;
+    int r = isatty(fd) ? 2 : 1;
+    close(fd);
+    return r;
+}
+
+int exists(char *path)
+{
+    if (classify(path) != 1) return 0;
+    std::string q = std::string(path) + " exists. Overwrite?";
+    if (getyesno(q.c_str())) return 0;
+    statblank = 1;
+    lcount();
+    *path = 0;
+    return 1;
+}
+
+// A file that did not exist gets the mode of any new file: 0666 less the
+// umask.
+int modeSetup(const char *path)
+{
+    struct stat st;
+    if (stat(path, &st) == 0) {
+        stattmp = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        stattmp = 0666 & ~mask;
+    }
+    return 0;
+}
+
+int modeFix(const char *path)
+{
+    if (stattmp) chmod(path, stattmp);
+    return 0;
+}
+
+int mymkdir(const char *path) { return mkdir(path, 0777); }
+
+void getbackupfname(char *dst)
+{
+    if (BACKUPS == 0) {
+        *dst = 0;
+        return;
+    }
+    const char *home = getenv("HOME");
+    std::string f = BACKUPS == 2 ? std::string(".") : std::string(home ? home : ".");
+    f += "/";
+    f += QXBACKUPS;
+    strncpy(dst, f.c_str(), MAXFN - 1);
+}
+
+void setbackups()
+{
+    BACKUPS = (BACKUPS + 1) % 3;
+    char folder[MAXFN];
+    getbackupfname(folder);
+    std::string msg = std::string("Backups->") + (BACKUPS ? folder : "OFF");
+    banner(msg.c_str());
+}
+
+// The backup folder of the current mode; an existing folder is left as it
+// is, a new one is made for the owner only.
+static std::string backupfolder()
+{
+    std::string f;
+    if (BACKUPS == 2) {
+        f = cwd();
+        if (f.empty()) f = ".";
+        if (f.back() != '/') f += "/";
+    } else {
+        const char *home = getenv("HOME");
+        f = home && *home ? home : ".";
+        f += "/";
+    }
+    f += QXBACKUPS;
+    return f;
+}
+
+static void makefolderof(const std::string &path)
+{
+    std::string dir = folderof(path.c_str());
+    if (!dir.empty()) mkdir(dir.c_str(), 0700);
+}
+
+// Copies from to a new file to and removes from: a rename that cannot cross
+// file systems.
+static int copyandremove(const char *from, const char *to)
+{
+    int in = open(from, O_RDONLY | O_CLOEXEC);
+    if (in < 0) return -1;
+    struct stat st;
+    int mode = fstat(in, &st) == 0 ? (st.st_mode & 07777) : 0600;
+    int outfd = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (outfd < 0) {
+        close(in);
+        return -1;
+    }
+    std::vector<char> buf(1 << 16);
+    bool ok = true;
+    for (;;) {
+        int n = eread(in, buf.data(), (int)buf.size());
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        if (ewrite(outfd, buf.data(), n) != n) {
+            ok = false;
+            break;
+        }
+    }
+    close(in);
+    if (fsync(outfd) != 0 && errno != EINVAL) ok = false;
+    if (close(outfd) != 0) ok = false;
+    if (!ok) {
+        unlink(to);
+        return -1;
+    }
+    unlink(from);
+    return 0;
+}
+
+static int moveto(const char *from, const char *to)
+{
+    if (rename(from, to) == 0) return 0;
+    if (errno == EXDEV) return copyandremove(from, to);
+    return -1;
+}
+
+// ---- Writing ----
+
+static void clearstatus()
+{
+    putcursor(-1, 0);
+    eraseol();
+}
+
+static void report(const std::vector<std::string> &lines)
+{
+    clearlines(0);
+    int r = 0;
+    for (const std::string &l : lines) {
+        putcursor(r++, 0);
+        xPrint(l.c_str());
+    }
+}
+
+static int failend()
+{
+    pressany();
+    drawall();
+    return -1;
+}
+
+static bool isnamed(const char *name) { return *name && std::strcmp(name, NOTEPAD) && std::strcmp(name, UNTITLED); }
+
+int writeFile(char *name)
+{
+    int retry = 0;
+    bool warned = false;
+    for (;;) {
+        clearstatus();
+        if (!isnamed(name)) {
+            bell();
+            char chosen[MAXFN] = "";
+            if (!getfname("Enter output file name: ", chosen) || exists(chosen)) {
+                statblank = 1;
+                lcount();
+                return 0;
+            }
+            strncpy(name, chosen, MAXFN - 1);
+        } else if (outtexttype == 4 && !warned) {
+            const char *lines[5] = {"      **WARNING**", "Binary output file type", "writes null (0) instead",
+                                    "of record delimiters cr", "(0x0D) and lf (0x0A)."};
+            WarningMessage(lines, 5);
+            int yes = getyesno("Proceed");
+            closehelpsheet();
+            if (!yes) return failend();
+            warned = true;
+        }
+        modeSetup(name);
+        clearstatus();
+        std::string tmp = (retry ? std::string("/tmp/") : folderof(name)) + "qxXXXXXX";
+        std::vector<char> tmpname(tmp.begin(), tmp.end());
+        tmpname.push_back(0);
+        int fd = mkstemp(tmpname.data());
+        tmp = tmpname.data();
+        if (fd < 0) {
+            bellpressany(("Can't open to write: " + tmp).c_str());
+            strcpy(name, UNTITLED);
+            continue;
+        }
+        if (PackScreenBuffer(row) != 0) {
+            // The line store has said "Out of room": a full pool is no disk
+            // problem, so there is nothing to retry.
+            close(fd);
+            unlink(tmp.c_str());
+            bellpressany("File not saved");
+            drawall();
+            return -1;
+        }
+        banner(("Saving: " + std::string(name)).c_str());
+        int ok = FILEtoDISK(fd);
+        UnPackScreenBuffer(row);
+        getReturn2lines(name, ok ? "File saved " : "File not saved ");
+        clrcon();
+        if (!ok) {
+            bellpressany("File not saved");
+            if (!retry) {
+                unlink(tmp.c_str());
+                retry = 1;
+                continue;
+            }
+        }
+        if (!ok || retry) {
+            report({"Out of disk space:", "The edited file has been partially saved in " + tmp,
+                    "Disk file " + std::string(name) + " is unchanged."});
+            bell();
+            return failend();
+        }
+        std::string ph = folderof(name) + "qxXXXXXX";
+        std::vector<char> phname(ph.begin(), ph.end());
+        phname.push_back(0);
+        int pfd = mkstemp(phname.data());
+        ph = phname.data();
+        if (pfd >= 0) close(pfd);
+        int kind = classify(name);
+        struct stat st;
+        bool there = lstat(name, &st) == 0;
+        bool regular = stat(name, &st) == 0 && S_ISREG(st.st_mode);
+        if (there && (kind != 1 || !regular)) {
+            // Something stands under the name that cannot be read or is no
+            // plain file: it is not replaced without asking.
+            std::string q = std::string(name) + " can't be read. Replace it";
+            if (!getyesno(q.c_str())) {
+                unlink(tmp.c_str());
+                if (pfd >= 0) unlink(ph.c_str());
+                report({"Disk file " + std::string(name) + " is unchanged."});
+                return failend();
+            }
+            kind = 0;
+        }
+        bool moved = false;
+        if (kind == 1) {
+            moved = pfd >= 0 && rename(name, ph.c_str()) == 0;
+            if (!moved) {
+                if (pfd >= 0) unlink(ph.c_str());
+                report({"Original file " + std::string(name), "Could not be renamed to " + ph,
+                        "The file was saved as: " + tmp, "Disk file " + std::string(name) + " is unchanged."});
+                return failend();
+            }
+        }
+        if (rename(tmp.c_str(), name) != 0) {
+            // The old file goes back under its name.
+            bool back = !moved || rename(ph.c_str(), name) == 0;
+            if (!moved && pfd >= 0) unlink(ph.c_str());
+            std::vector<std::string> lines = {"The file was saved as: " + tmp};
+            if (back) lines.push_back("Disk file " + std::string(name) + " is unchanged.");
+            else lines.push_back("Original file is now " + ph);
+            report(lines);
+            return failend();
+        }
+        if (pfd < 0) {
+            statblank = 1;
+            lcount();
+            return 1;
+        }
+        if (BACKUPS == 0) {
+            unlink(ph.c_str());
+            statblank = 1;
+            lcount();
+            return 1;
+        }
+        std::string folder = backupfolder();
+        mkdir(folder.c_str(), 0700);
+        std::string backup = folder + "/" + basename_(name);
+        std::vector<char> bname(MAXFN + 8, 0);
+        strncpy(bname.data(), backup.c_str(), MAXFN - 1);
+        maketempfilename(bname.data());
+        backup = bname.data();
+        if (classify(ph.c_str()) == 1 && moveto(ph.c_str(), backup.c_str()) != 0) {
+            makefolderof(backup);
+            if (moveto(ph.c_str(), backup.c_str()) != 0) {
+                report({"Original file is now " + ph, "Not renamed to " + backup});
+                return failend();
+            }
+        }
+        statblank = 1;
+        lcount();
+        return 1;
+    }
+}
+
+int savecurrent()
+{
+    int r = writeFile(sysfile);
+    if (r == 1 && curfile != 0) {
+        const char *old = finfo[curfile].name;
+        if (!old || std::strcmp(sysfile, old)) renameslot(curfile, sysfile);
+        fiddle = 0;
+        finfo[curfile].dirty = 0;
+    }
+    return r;
+}
+
+// ---- Commands ----
+
+TailCall writeunderenter()
+{
+    savefinfo(fiddle);
+    if (!*sysv) return Tail::leave;
+    char name[MAXFN];
+    strncpy(name, sysv, MAXFN - 1);
+    if (exists(name)) return Tail::none;
+    if (writeFile(name) == -1) return Tail::redraw;
+    return Tail::none;
+}
+
+TailCall savecommand()
+{
+    if (loop.keycode == KC_SAVE + ENTERFORM) return writeunderenter();
+    if (savecurrent() == -1) return Tail::redraw;
+    return Tail::none;
+}
+
+TailCall savecopycommand()
+{
+    if (loop.keycode == KC_SAVECOPY + ENTERFORM) return writeunderenter();
+    const char *cur = finfo[curfile].name ? finfo[curfile].name : "";
+    std::string orig = cur;
+    strncpy(sysv, cur, MAXFN - 1);
+    do {
+        putcursor(ROWMAX - 1, 0);
+        xPrint("Save a copy to file name: ");
+        eraseol();
+        getfnameSaveas("", sysv);
+    } while (*sysv && isadir(sysv));
+    if (orig == sysv) return Tail::status;
+    if (exists(sysv)) return Tail::none;
+    writeFile(sysv);
+    return Tail::none;
+}
+
+TailCall savesuspendcommand()
+{
+    if (fiddle) {
+        int r = writeFile(sysfile);
+        if (r == -1) return Tail::redraw;
+        if (r == 0) return Tail::none;
+        fiddle = 0;
+        finfo[curfile].dirty = 0;
+    }
+    return Tail::leave;
+}
+
+TailCall backupmodescommand()
+{
+    setbackups();
+    return Tail::cursor;
+}
+
+}  // namespace qx

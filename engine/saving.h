@@ -1,0 +1,37 @@
+// Saving files and backups.
+//
+// The text goes in file order into a temporary file beside the file; only
+// when that is complete and on disk does the old file move to a placeholder
+// name, the temporary file take the file's name, and the placeholder go to
+// the backup folder (or get deleted).
+#pragma once
+
+#include "engine/keyloop.h"
+
+namespace qx {
+
+extern const char QXBACKUPS[];   // "QXbackups"
+extern int stattmp;              // mode bits the next saved file gets
+
+int writeFile(char *name);       // 1 saved, 0 nothing written, -1 failed
+int FILEtoDISK(int fd);          // the current file's text to fd, which is then closed; 1 when all went well
+int unload(int fd, const char *from, const char *to);
+int maketempfilename(char *path);   // path becomes its first free backup name
+int exists(char *path);          // 1 when path exists and overwriting it was declined (path emptied)
+int classify(const char *path);  // 0 unreadable, 1 readable, 2 a terminal
+int modeSetup(const char *path);
+int modeFix(const char *path);
+int mymkdir(const char *path);
+void getbackupfname(char *dst);
+void setbackups();
+
+int savecurrent();               // saves the current file under its name; writeFile's result
+
+// Commands
+TailCall savecommand();
+TailCall savecopycommand();
+TailCall savesuspendcommand();
+TailCall backupmodescommand();
+TailCall writeunderenter();      // the ENTER forms: write under the typed text
+
+}  // namespace qx

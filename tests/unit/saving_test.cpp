@@ -1,0 +1,344 @@
+// Saving: the bytes written for each text type, the backups and their
+// names, file modes, and every failure leaving the old file as it was.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <dirent.h>
+#include <set>
+#include <sys/resource.h>
+
+#include "tempfolder.h"
+
+namespace {
+
+using namespace qx;
+using qxtest::present;
+using qxtest::readbytes;
+using qxtest::writebytes;
+
+std::set<std::string> entries(const std::string &dir)
+{
+    std::set<std::string> out;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d))
+            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) out.insert(e->d_name);
+        closedir(d);
+    }
+    return out;
+}
+
+int modeof(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? (int)(st.st_mode & 07777) : -1;
+}
+
+class Saving : public testing::Test {
+protected:
+    qxtest::TempFolder tmp;
+    qxtest::Answers answer;
+    std::unique_ptr<qxtest::EnvVar> home;
+    mode_t oldmask = 0;
+
+    void SetUp() override
+    {
+        qxtest::headless();
+        mkdir((tmp / "h").c_str(), 0755);
+        mkdir((tmp / "w").c_str(), 0755);
+        home = std::make_unique<qxtest::EnvVar>("HOME", tmp / "h");
+        oldmask = umask(022);
+        BACKUPS = 1;
+    }
+    void TearDown() override
+    {
+        umask(oldmask);
+        qxtest::teardown();
+    }
+
+    int open(const std::string &path, const std::string &bytes)
+    {
+        writebytes(path, bytes);
+        return qxtest::openfile(path);
+    }
+
+    // Changes the line on screen row r as an edit would.
+    void edit(int r, const char *text)
+    {
+        if (rowline(r) > lastline) lastline = rowline(r);
+        std::strcpy(line[r], text);
+        fiddle = 1;
+    }
+};
+
+TEST_F(Saving, LineEndsOfEachType)
+{
+    BACKUPS = 0;
+    std::string path = tmp / "w/ab";
+    open(path, "a\nb\n");
+    struct {
+        int type;
+        std::string bytes;
+    } cases[] = {{3, "a\nb\n"}, {1, "a\r\nb\r\n"}, {2, "a\rb\r"}, {4, std::string("a\0b\0", 4)}};
+    for (auto &c : cases) {
+        outtexttype = c.type;
+        if (c.type == 4) answer("y");
+        ASSERT_EQ(savecurrent(), 1) << c.type;
+        EXPECT_EQ(readbytes(path), c.bytes) << c.type;
+    }
+    outtexttype = 4;   // the warning declined writes nothing
+    writebytes(path, "old\n");
+    EXPECT_EQ(savecurrent(), -1);
+    EXPECT_EQ(readbytes(path), "old\n");
+}
+
+TEST_F(Saving, OnlyBookmarkLinesAreLeftOut)
+{
+    BACKUPS = 0;
+    std::string path = tmp / "w/marks";
+    std::string text = "a\n\x11\x11 Bookmarked at 10:15 AM at line 2\nb\n\x11\x11plain\n";
+    open(path, text);
+    ASSERT_EQ(savecurrent(), 1);
+    EXPECT_EQ(readbytes(path), "a\nb\n\x11\x11plain\n");
+}
+
+TEST_F(Saving, EditsPageMovesAndRowsPastTheEnd)
+{
+    BACKUPS = 0;
+    std::string path = tmp / "w/three";
+    open(path, "a\nb\nc\n");
+    std::strcpy(sysv, "1");
+    Prefreshh(1);   // one page down on a three-line file
+    ASSERT_EQ(savecurrent(), 1);
+    EXPECT_EQ(readbytes(path), "a\nb\nc\n") << "rows below the end never become lines";
+    Crefreshh(-10);
+    edit(1, "B");
+    edit(5, "f");   // typing below the end makes the lines up to it real
+    ASSERT_EQ(savecurrent(), 1);
+    EXPECT_EQ(readbytes(path), "a\nB\nc\n\n\nf\n");
+    EXPECT_EQ(fiddle, 0);
+    EXPECT_EQ(finfo[curfile].dirty, 0);
+}
+
+TEST_F(Saving, LongLinesGoBackTogetherEvenWhenEdited)
+{
+    BACKUPS = 0;
+    std::string path = tmp / "w/long";
+    std::string longline(200, 'x');
+    open(path, "a\n" + longline + "\n");
+    ASSERT_EQ(std::string(line[2]).substr(0, 1), "\x02");
+    edit(1, "shorter");   // the first piece of the long line
+    ASSERT_EQ(savecurrent(), 1);
+    EXPECT_EQ(readbytes(path), "a\nshorter" + longline.substr(79) + "\n");
+
+    // In a file without long lines a line beginning with 0x02 is text.
+    std::string plain = tmp / "w/plain";
+    open(plain, "a\n\x02" "b\n");
+    ASSERT_EQ(savecurrent(), 1);
+    EXPECT_EQ(readbytes(plain), "a\n\x02" "b\n");
+}
+
+TEST_F(Saving, BackupsAreNumberedInTheHomeFolder)
+{
+    std::string path = tmp / "w/.profile";
+    open(path, "one\n");
+    edit(0, "two");
+    ASSERT_EQ(savecurrent(), 1);
+    edit(0, "three");
+    ASSERT_EQ(savecurrent(), 1);
+    std::string folder = tmp / "h/QXbackups";
+    EXPECT_EQ(readbytes(folder + "/#profile.0000"), "one\n");
+    EXPECT_EQ(readbytes(folder + "/#profile.0001"), "two\n");
+    EXPECT_EQ(readbytes(path), "three\n");
+    EXPECT_EQ(modeof(folder), 0700);
+    EXPECT_EQ(entries(tmp / "w"), std::set<std::string>{".profile"}) << "no temporary file is left";
+}
+
+TEST_F(Saving, EachBackupMode)
+{
+    std::string path = tmp / "w/f.txt";
+    BACKUPS = 0;
+    open(path, "old\n");
+    edit(0, "new");
+    ASSERT_EQ(savecurrent(), 1);
+    EXPECT_EQ(entries(tmp / "w"), std::set<std::string>{"f.txt"});
+    EXPECT_FALSE(present(tmp / "h/QXbackups"));
+
+    // Mode 2: the folder of the file loaded last.
+    BACKUPS = 2;
+    edit(0, "newer");
+    ASSERT_EQ(savecurrent(), 1);
+    EXPECT_EQ(readbytes(tmp / "w/QXbackups/f.txt.0000"), "new\n");
+
+    // An existing folder keeps its mode.
+    BACKUPS = 1;
+    mkdir((tmp / "h/QXbackups").c_str(), 0755);
+    edit(0, "newest");
+    ASSERT_EQ(savecurrent(), 1);
+    EXPECT_EQ(readbytes(tmp / "h/QXbackups/f.txt.0000"), "newer\n");
+    EXPECT_EQ(modeof(tmp / "h/QXbackups"), 0755);
+}
+
+TEST_F(Saving, ModesOfOldAndNewFiles)
+{
+    std::string kept = tmp / "w/private";
+    open(kept, "p\n");
+    chmod(kept.c_str(), 0640);
+    edit(0, "q");
+    ASSERT_EQ(savecurrent(), 1);
+    EXPECT_EQ(modeof(kept), 0640);
+
+    // A file that did not exist gets the mode of any new file, not the
+    // temporary file's nor that of the file saved before.
+    chmod(kept.c_str(), 0600);
+    ASSERT_EQ(savecurrent(), 1);
+    std::string fresh = tmp / "w/fresh";
+    fiddle = 1;
+    std::strcpy(sysv, fresh.c_str());
+    ASSERT_EQ(writeunderenter().tail, Tail::none);
+    EXPECT_EQ(readbytes(fresh), "q\n");
+    EXPECT_EQ(modeof(fresh), 0644);
+    EXPECT_EQ(readbytes(tmp / "h/QXbackups/fresh.0000"), "") << "the empty placeholder is the backup";
+    EXPECT_EQ(fiddle, 1) << "writing under another name keeps the changed flag";
+    EXPECT_STREQ(finfo[curfile].name, kept.c_str());
+}
+
+TEST_F(Saving, BackupNames)
+{
+    struct {
+        const char *path, *want;
+    } cases[] = {
+        {"/x/y/.rc", "/x/y/#rc.0000"},
+        {"plain", "plain.0000"},
+        {"a.b/.", "a.b/#.0000"},
+    };
+    for (auto &c : cases) {
+        char buf[MAXFN];
+        std::strcpy(buf, c.path);
+        maketempfilename(buf);
+        EXPECT_STREQ(buf, c.want);
+    }
+    // Taken numbers are skipped, whatever stands there.
+    std::string base = tmp / "w/n";
+    for (int i = 0; i < 10; i++) writebytes(base + ".000" + std::to_string(i), "");
+    ASSERT_EQ(symlink("/nonexistent", (base + ".000A").c_str()), 0);
+    char buf[MAXFN];
+    std::strcpy(buf, base.c_str());
+    maketempfilename(buf);
+    EXPECT_EQ(std::string(buf), base + ".000B");
+}
+
+TEST_F(Saving, BackupModeCycles)
+{
+    BACKUPS = 1;
+    for (int want : {2, 0, 1}) {
+        setbackups();
+        EXPECT_EQ(BACKUPS, want);
+    }
+    char folder[MAXFN];
+    getbackupfname(folder);
+    EXPECT_EQ(std::string(folder), tmp / "h/QXbackups");
+    BACKUPS = 2;
+    getbackupfname(folder);
+    EXPECT_STREQ(folder, "./QXbackups");
+    BACKUPS = 0;
+    getbackupfname(folder);
+    EXPECT_STREQ(folder, "");
+}
+
+TEST_F(Saving, WriteFailureLeavesTheOldFile)
+{
+    std::string path = tmp / "w/big";
+    std::string old = std::string(3000, 'o') + "\n";
+    open(path, old);
+    edit(0, "short");
+    for (int i = 1; i <= ROWMAX; i++) edit(i, std::string(70, 'n').c_str());
+    auto before = entries("/tmp");
+    struct rlimit saved, small = {600, 600};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldsig = std::signal(SIGXFSZ, SIG_IGN);
+    small.rlim_max = saved.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &small);
+    int r = savecurrent();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldsig);
+    for (auto &e : entries("/tmp"))
+        if (!before.count(e) && e.size() == 8 && e.compare(0, 2, "qx") == 0) unlink(("/tmp/" + e).c_str());
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(readbytes(path), old);
+    EXPECT_EQ(entries(tmp / "w"), std::set<std::string>{"big"});
+    EXPECT_EQ(fiddle, 1);
+}
+
+TEST_F(Saving, FullPoolIsNoDiskFailure)
+{
+    std::string path = tmp / "w/room";
+    open(path, "r\n");
+    while (crBLOCK() >= 0) {}
+    // Fill the line store until nothing more fits.
+    std::string l(60, 'z');
+    std::vector<char> buf(l.begin(), l.end());
+    buf.push_back(0);
+    while (hiPush(buf.data())) lastline++;
+    fiddle = 1;
+    EXPECT_EQ(savecurrent(), -1);
+    EXPECT_EQ(readbytes(path), "r\n");
+    EXPECT_EQ(entries(tmp / "w"), std::set<std::string>{"room"});
+}
+
+TEST_F(Saving, WhatCannotBeReadIsNotReplacedUnasked)
+{
+    std::string path = tmp / "w/text";
+    open(path, "t\n");
+    std::string fifo = tmp / "w/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string dangling = tmp / "w/dangling";
+    ASSERT_EQ(symlink("/nonexistent/x", dangling.c_str()), 0);
+    char name[MAXFN];
+    for (const std::string &target : {fifo, dangling}) {
+        std::strcpy(name, target.c_str());
+        EXPECT_EQ(writeFile(name), -1) << target;
+    }
+    struct stat st;
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(lstat(dangling.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(entries(tmp / "w"), (std::set<std::string>{"text", "fifo", "dangling"}));
+    answer("y");
+    std::strcpy(name, dangling.c_str());
+    EXPECT_EQ(writeFile(name), 1);
+    EXPECT_EQ(readbytes(dangling), "t\n");
+}
+
+TEST_F(Saving, BackupAcrossFileSystems)
+{
+    struct stat a, b;
+    if (stat("/dev/shm", &a) != 0 || stat(tmp.path().c_str(), &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system";
+    char shm[] = "/dev/shm/qxhomeXXXXXX";
+    ASSERT_TRUE(mkdtemp(shm));
+    qxtest::EnvVar h("HOME", shm);
+    std::string path = tmp / "w/moved";
+    open(path, "before\n");
+    edit(0, "after");
+    int r = savecurrent();
+    std::string backup = std::string(shm) + "/QXbackups/moved.0000";
+    std::string got = readbytes(backup);
+    std::error_code ec;
+    std::filesystem::remove_all(shm, ec);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(got, "before\n");
+    EXPECT_EQ(entries(tmp / "w"), std::set<std::string>{"moved"});
+}
+
+TEST_F(Saving, UntitledAsksForAName)
+{
+    char name[MAXFN];
+    for (const char *n : {"", "UnTitled", "NotePad"}) {
+        std::strcpy(name, n);
+        EXPECT_EQ(writeFile(name), 0) << n << ": the prompt was cancelled";
+    }
+    EXPECT_TRUE(entries(tmp / "w").empty());
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The status row: digits of the ASCII view, the file part cut to fit, and
+// the line counter sending only what changed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "headless.h"
+
+namespace {
+
+using namespace qx;
+
+class StatusRow : public testing::Test {
+protected:
+    void SetUp() override { qxtest::headless(); }
+    void TearDown() override { qxtest::teardown(); }
+};
+
+TEST_F(StatusRow, DigitsInEachBase)
+{
+    struct {
+        unsigned char v;
+        int base;
+        const char *want;
+    } cases[] = {
+        {0xFF, 2, "11111111"}, {0x41, 2, "01000001"}, {0xFF, 8, "377"}, {7, 8, "007"}, {0xFF, 16, "FF"},
+        {0x0A, 16, "0A"}, {65, 10, "65"}, {5, 10, "5"}, {200, 10, "200"}, {0, 10, "0"}, {100, 10, "100"},
+    };
+    for (auto &c : cases) {
+        char buf[16];
+        char *end = char2asciiBASE(c.v, buf, c.base, 0);
+        EXPECT_STREQ(buf, c.want) << (int)c.v << " base " << c.base;
+        EXPECT_EQ(end, buf + std::strlen(c.want) + 1);
+    }
+}
+
+TEST_F(StatusRow, AsciiLineKeepsItsLength)
+{
+    char t[48];
+    asciistatustext(0xFF, t);
+    EXPECT_EQ(std::string(t), "Char='\xff' Oct=377 Hex=FF Bin=11111111 Dec=255 ");
+    asciistatustext('A', t);
+    EXPECT_EQ(std::string(t), "Char='A' Oct=101 Hex=41 Bin=01000001 Dec=65  ");
+    EXPECT_EQ(std::strlen(t), 45u);
+}
+
+TEST_F(StatusRow, AsciiViewPastTheEndOfTheLine)
+{
+    std::strcpy(line[0], "ab");
+    lastline = 1;
+    row = 0;
+    col = 5;
+    EXPECT_EQ(makeasciistatus(), 0);
+    EXPECT_STREQ(line[0], "ab   ") << "the line is padded up to the cursor";
+    col = 1;
+    EXPECT_EQ(makeasciistatus(), 1);
+}
+
+TEST_F(StatusRow, FilePartIsCutToFit)
+{
+    COLMAX = 78;   // 49 characters of room
+    insmode = 1;
+    std::string tail = HELPSTR;
+    std::string name(49 - tail.size() - 1, 'n');   // 48 characters in all
+    std::strcpy(sysfile, name.c_str());
+    EXPECT_EQ(statusfiletext(), name + tail);
+    std::strcpy(sysfile, (name + "m").c_str());   // 49
+    EXPECT_EQ(statusfiletext(), ".. " + (name + "m" + tail).substr(3));
+    EXPECT_EQ(statusfiletext().size(), 49u);
+
+    std::strcpy(sysfile, "UnTitled");
+    KEYMODE = 1;
+    EXPECT_EQ(statusfiletext(), std::string("UnTitled (Emacs)") + HELPSTR);
+    std::strcpy(sysfile, "a");
+    insmode = 0;
+    EXPECT_EQ(statusfiletext(), std::string("a") + HELPSTR + INSERTMODE) << "a named file has no key-set tag";
+    COLMAX = 29;
+    EXPECT_EQ(statusfiletext(), "");
+}
+
+TEST_F(StatusRow, CounterSendsOnlyWhatChanged)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    auto sent = [&] {
+        char buf[256];
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        return n > 0 ? std::string(buf, n) : std::string();
+    };
+    termout = fds[1];
+    nodisp = 0;
+    DOSTATUS = 1;
+    lncount = 12;
+    row = 3;
+    col = 8;
+    statblank = 1;
+    lnumcount();
+    EXPECT_EQ(sent(), "Line 12 [4,9]     ");
+    statblank = 0;
+    col = 9;
+    lnumcount();
+    EXPECT_EQ(sent(), "10]     ");
+    lnumcount();
+    EXPECT_EQ(sent(), "") << "nothing changed";
+    statblank = 1;
+    lnumcount();
+    EXPECT_EQ(sent(), "Line 12 [4,10]     ") << "after a banner the whole counter";
+    DOSTATUS = 2;
+    statblank = 1;
+    lnumcount();
+    EXPECT_EQ(sent(), "") << "FILEONLY shows no counter";
+    nodisp = 1;
+    termout = -1;
+    close(fds[0]);
+    close(fds[1]);
+}
+
+TEST_F(StatusRow, ModeCommands)
+{
+    for (int from : {0, 1, 2}) {
+        DOSTATUS = from;
+        asciistatuscommand();
+        EXPECT_EQ(DOSTATUS, 3) << from;
+    }
+    asciistatuscommand();
+    EXPECT_EQ(DOSTATUS, 1);
+    for (int want : {2, 3, 0, 1}) {
+        statuslinecommand();
+        EXPECT_EQ(DOSTATUS, want);
+    }
+}
+
+}  // namespace
