@@ -16,6 +16,7 @@ char **macrobuf;
 int *macromax;
 char *macbuf;
 int macmax;
+int getkeynchars;
 
 // Printable bytes are characters; ESC x quits; everything else is nothing.
 int getkey()

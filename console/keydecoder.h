@@ -8,6 +8,7 @@ extern char **macrobuf;      // macro texts, slot 0 records
 extern int *macromax;        // their lengths
 extern char *macbuf;         // the recording buffer, MAXMB bytes
 extern int macmax;
+extern int getkeynchars;     // bytes of the key sequence being collected
 int getkey();
 void macabort();
 void sorttable();

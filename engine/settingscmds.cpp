@@ -16,7 +16,10 @@ void setwindowsize(int rowmax, int colmax)
     ROWMAX = MYmin(rowmax, MAXROWS - 1);
     FARSCROLL = ROWMAX + 1;
     COLMAX = colmax;
+    setdrawbuff();
     UnPackScreenBuffer(row);
+    killstatus();
+    drawall();
 }
 unsigned long farcoreleft() { return 0; }
 const char *getusageBSD() { return ""; }

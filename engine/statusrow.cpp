@@ -12,6 +12,5 @@ namespace qx {
 
 int statblank;
 void lcount() { statblank = 0; }
-void killstatus() { statblank = 1; }
 
 }  // namespace qx

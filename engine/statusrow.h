@@ -5,6 +5,5 @@ namespace qx {
 
 extern int statblank;   // the status row must be rebuilt
 void lcount();
-void killstatus();
 
 }  // namespace qx
