@@ -3,6 +3,7 @@
 
 namespace qx {
 
+constexpr int ROWMIN = 0;            // first text row; ROWMIN-1 is the status row
 constexpr char ERACHR[] = "\b \b";   // rub out the character left of the cursor
 
 void putcursor(int r, int c);   // text row r (-1: the status row), column c

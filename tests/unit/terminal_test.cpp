@@ -151,6 +151,12 @@ TEST_F(TypeAhead, EndOfInputEndsTheEditorWithAFailure)
     EXPECT_EXIT(ccBIOS(0), ::testing::ExitedWithCode(1), "");
 }
 
+TEST(Leaving, OutOfMemoryEndsWithAFailure)
+{
+    termout = -1;
+    EXPECT_EXIT(core(-1), ::testing::ExitedWithCode(1), "Out of memory");
+}
+
 TEST(WindowSize, ReadFromTheTerminal)
 {
     defaultsettings();
@@ -259,6 +265,7 @@ TEST(Colours, BuiltFromTheSettings)
 struct Ended {
     bool exited = false, stopped = false;
     int code = -1;
+    std::string output;   // what it wrote to its terminal
 };
 
 Ended inOwnSession(void (*body)())
@@ -275,7 +282,8 @@ Ended inOwnSession(void (*body)())
         struct pollfd p {master, POLLIN, 0};
         if (poll(&p, 1, 20) > 0) {
             char buf[4096];
-            if (read(master, buf, sizeof buf) < 0) {}
+            ssize_t n = read(master, buf, sizeof buf);
+            if (n > 0) e.output.append(buf, (size_t)n);
         }
         int st;
         pid_t r = waitpid(pid, &st, WNOHANG | WUNTRACED);
@@ -298,6 +306,7 @@ void suspendAndCarryOn()
 {
     qxtest::headless();
     termin = 0;
+    setup();
     quit(2);
     // Taken back: the terminal is open again.
     _exit(termout >= 0 ? 0 : 3);
@@ -334,6 +343,12 @@ TEST(Suspend, StopsOnlyWhereAShellCanContinueIt)
     EXPECT_FALSE(alone.stopped);
     EXPECT_TRUE(alone.exited);
     EXPECT_EQ(alone.code, 0);
+    // Bracketed paste is off while the terminal is given away, on again
+    // when it is taken back.
+    size_t off = alone.output.find("\x1b[?2004l"), on = alone.output.find("\x1b[?2004h");
+    EXPECT_NE(off, std::string::npos);
+    EXPECT_NE(on, std::string::npos);
+    EXPECT_LT(off, on);
 
     Ended shell = inOwnSession(suspendUnderAShell);
     EXPECT_TRUE(shell.exited);
