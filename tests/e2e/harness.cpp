@@ -12,7 +12,9 @@
 #include <poll.h>
 #include <pty.h>
 #include <set>
+#include <fstream>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -381,6 +383,39 @@ testing::AssertionResult Qx::waitExit(ms timeout)
         int left = remainingMs(end);
         if (left == 0) return testing::AssertionFailure() << "qx still running after " << timeout.count() << " ms";
         pump(std::min(left, 20));
+    }
+}
+
+// 1 when qx is blocked reading its standard input, 0 when it is doing
+// something else (also "running" on a processor), -1 when that cannot be
+// told.
+static int readingKeys(pid_t pid)
+{
+    std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
+    std::string nr, fd;
+    if (!(f >> nr)) return -1;
+    if (nr == "running" || !(f >> fd)) return 0;
+    return nr == std::to_string(SYS_read) && fd == "0x0" ? 1 : 0;
+}
+
+testing::AssertionResult Qx::waitIdle(ms timeout)
+{
+    auto end = std::chrono::steady_clock::now() + timeout;
+    int stillSince = 0;   // polls in a row that found qx idle
+    for (;;) {
+        pump(0);
+        reap(false);
+        if (status_ >= 0) return testing::AssertionFailure() << "qx ended with status " << status_;
+        if (stopped_) return testing::AssertionFailure() << "qx stopped";
+        int pending = 0;
+        ioctl(slave_, FIONREAD, &pending);
+        int reading = readingKeys(pid_);
+        if (reading < 0) return waitQuiet(ms(500), timeout);   // no way to look: settle for quiet output
+        stillSince = pending == 0 && reading == 1 ? stillSince + 1 : 0;
+        if (stillSince >= 2) return testing::AssertionSuccess();
+        int left = remainingMs(end);
+        if (left == 0) return testing::AssertionFailure() << "qx not waiting for a key after " << timeout.count() << " ms";
+        pump(std::min(left, 10));
     }
 }
 

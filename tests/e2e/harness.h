@@ -86,6 +86,8 @@ public:
     testing::AssertionResult waitFor(std::string_view text, ms timeout = kWait);
     testing::AssertionResult waitQuiet(ms quiet = kQuiet, ms timeout = kWait);
     testing::AssertionResult waitExit(ms timeout = kWait);
+    // Until qx has read every byte sent and waits for the next key.
+    testing::AssertionResult waitIdle(ms timeout = kWait);
     // Keeps reading for the whole time; fails when qx ends or stops meanwhile.
     testing::AssertionResult staysRunning(ms time);
 

@@ -3,6 +3,7 @@
 // end of input.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -130,10 +131,13 @@ TEST(Terminal, ResizeTakesEffectAfterTheNextKey)
 TEST(Terminal, ThreeAbortKeysDiscardTheTypeAhead)
 {
     Qx q;
-    ASSERT_TRUE(q.waitQuiet());
-    // The quit typed after the abort keys goes with the rest of the burst.
+    ASSERT_TRUE(q.waitIdle());
+    // The quit typed after the abort keys goes with the rest of the burst,
+    // after a pause of a second.
+    auto start = std::chrono::steady_clock::now();
     q.send("\x15\x15\x15\x1bx");
-    ASSERT_TRUE(q.staysRunning(e2e::ms(2000)));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, e2e::ms(900));
     // The next key is read afresh: no byte of the discarded burst is left.
     q.send("\x1bx");
     ASSERT_TRUE(q.waitExit());
