@@ -1,18 +1,96 @@
 // Screen output: text with control bytes shown in reverse video, and the full redraw in one write, deferred while keys wait.
 #include "console/display.h"
 
+#include <algorithm>
+#include <cstring>
 
 #include "console/console.h"
 #include "engine/editor.h"
 
 namespace qx {
 
-// Stand-in: the least that lets the editor build and run until this part
-// is built.
-
 int nodisp, halfdone;
-void xPrint(const char *) {}
-void drawall() { halfdone = 0; }
-void setdrawbuff() {}
+std::string drawbuff;
+
+const char *restorecolours() { return *UNIXtextfgbg ? UNIXtextfgbg : NORMVIDEO; }
+
+int convertcontrols(std::string &out, const char *s, int n, const char *restore)
+{
+    size_t start = out.size();
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); n > 0 && *p; p++, n--) {
+        if (*p < 32) {
+            out += REVVIDEO;
+            out += (char)(*p + 64);
+            out += restore;
+        } else {
+            out += (char)*p;
+        }
+    }
+    return (int)(out.size() - start);
+}
+
+void ePrint(const char *s)
+{
+    if (nodisp) return;
+    std::string out;
+    convertcontrols(out, s, COLMAX + 1, restorecolours());
+    etype(out.c_str());
+}
+
+void xPrint(const char *s, int r, int c)
+{
+    if (nodisp) return;
+    c = std::min(c, COLMAX + 1);
+    putcursor(r, c);
+    std::string out;
+    convertcontrols(out, s, COLMAX + 1 - c, restorecolours());
+    etype(out.c_str());
+}
+
+int eePrint(const char *s, std::string &out)
+{
+    size_t start = out.size();
+    out += "\r\n";
+    convertcontrols(out, s, COLMAX + 1, restorecolours());
+    out += skipdelay(ce_termcap);
+    return (int)(out.size() - start);
+}
+
+void strinvvideo(const char *s)
+{
+    std::string out = REVVIDEO;
+    out += s;
+    out += restorecolours();
+    etype(out.c_str());
+}
+
+// The composition grows as it needs: rows full of control bytes take far
+// more than a column's worth each, and the colours may change at any time.
+void setdrawbuff()
+{
+    drawbuff = std::string();
+    drawbuff.reserve((size_t)(ROWMAX + 1) * (COLMAX + 4 + std::strlen(ce_termcap)));
+}
+
+void drawall()
+{
+    if (testkey()) {
+        halfdone = nodisp = 1;
+        return;
+    }
+    if (nodisp) return;
+    setcursortype(2);
+    drawbuff.clear();
+    if (line)   // no rows before start-up has made them
+        for (int r = 0; r <= ROWMAX; r++) eePrint(toprint(line[r]), drawbuff);
+    home();
+    etype(drawbuff.c_str());
+    halfdone = 0;
+    lcount();
+    curses();
+    setcursortype(1);
+}
+
+void setcursortype(int) {}
 
 }  // namespace qx

@@ -11,5 +11,7 @@ namespace qx {
 // is built.
 
 void setmouse(int) {}
+int mouseexists() { return mouseswitch; }
+int mousekeys() { return 0; }
 
 }  // namespace qx

@@ -3,7 +3,9 @@
 
 namespace qx {
 
-int getyesno(const char *question);
+int getyesno(const char *question);           // question " [y/n]? [N]: "; 1 for y or Y
+int getyesno2lines(const char *l1, const char *l2);
+int getupper();                               // the next key byte, a-z as A-Z
 int getnumquery(const char *prompt, int &value, int lo, int hi);
 int getqueryEnterkey(const char *prompt);
 int getqueryNumeric(const char *prompt);

@@ -3,21 +3,32 @@
 
 namespace qx {
 
+constexpr int ROWMIN = 0;            // first text row; ROWMIN-1 is the status row
+constexpr char ERACHR[] = "\b \b";   // rub out the character left of the cursor
+
 void putcursor(int r, int c);   // text row r (-1: the status row), column c
+void home();                    // the status row, column 0
 void curses();                  // the cursor back to row, col
 void eraseol();
 void erachar();                // erases the character left of the cursor
 void bell();
 void crlf();
-void banner(const char *s);
-void bannerRed(const char *s);
-int noroom();                   // "Out of room" with a bell; 0
-int pressany();
-int bellpressany(const char *s);
-void revindex();
-void fwdindex();
+void clearlines(int from);      // from text row from (0, or -1 for the status row) to the bottom
+void cleardisplay();            // the text rows
+void clearscreen();             // the whole screen
+void setscroll(int termrow);    // scroll region from that terminal row down; 0 for the whole screen
 void lineinsert();
 void linedelete();
-void clearlines(int from);
+void revindex();
+void fwdindex();
+
+void killstatus();
+void banner(const char *s);
+void bannerRed(const char *s);
+void bbanner(const char *s1, const char *s2);
+void bbannerRow(const char *s1, const char *s2, int r);
+int noroom();                   // "Out of room" with a bell; 0
+int pressany(const char *s = "");
+int bellpressany(const char *s);
 
 }  // namespace qx

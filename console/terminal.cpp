@@ -1,10 +1,15 @@
 // Terminal modes, unbuffered output, the type-ahead buffer and the window size.
 #include "console/terminal.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -13,69 +18,29 @@
 
 namespace qx {
 
-// Stand-in: the least that lets the editor build and run until this part
-// is built.
-
+struct termios tmp1, tmp2;
 int termout = -1;
 int termin = 0;
+
+unsigned char savbuf[SAVBUFSIZE];
+int savcount, curchr, abortkeycount;
+
 volatile int updateWinsize;
-int savcount;
+
+static char nocolour[] = "";
+char *UNIXtextfgbg = nocolour;
+char *UNIXmenufgbg = nocolour;
 int syscolor;
 
-void setcolorsUNIX(int mode) { syscolor = mode; }
+static bool havesettings;   // tmp2 came from a terminal, so there is something to set and restore
+static bool released;       // the terminal was given back since start-up
 
-void setup()
+// ---- Output ----
+
+static void writeall(int fd, const char *s, size_t n)
 {
-    if (termout < 0) termout = open("/dev/tty", O_WRONLY | O_CLOEXEC);
-}
-
-void termDoExit()
-{
-    if (termout >= 0) close(termout);
-    termout = -1;
-}
-
-void exitterminal() {}
-void initterminal() {}
-
-int quit(int code)
-{
-    if (code == 2) return 0;
-    if (code != 100) exitterminal();
-    termDoExit();
-    std::exit(code == 100 ? 1 : 0);
-}
-
-void clrcon() {}
-int testkey() { return 0; }
-
-int bufget()
-{
-    unsigned char c;
-    ssize_t n;
-    do n = read(termin, &c, 1);
-    while (n < 0 && errno == EINTR);
-    if (n <= 0) quit(1);
-    return (signed char)c;
-}
-
-void bufput(int) {}
-
-int ccBIOS(int fn)
-{
-    if (fn == 2) {
-        int n = 0;
-        return ioctl(termin, FIONREAD, &n) == 0 ? n : 0;
-    }
-    return bufget() & 0xFF;
-}
-
-void etype(const char *s)
-{
-    if (nodisp || termout < 0) return;
-    size_t n = std::strlen(s);
     while (n) {
-        ssize_t w = write(termout, s, n);
+        ssize_t w = write(fd, s, n);
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) return;
         s += w;
@@ -83,17 +48,299 @@ void etype(const char *s)
     }
 }
 
+void etype(const char *s)
+{
+    if (nodisp || termout < 0) return;
+    writeall(termout, s, std::strlen(s));
+}
+
+// One second, whatever signals arrive meanwhile.
+static void pauseasecond()
+{
+    struct timespec t {1, 0};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {}
+}
+
+// ---- Terminal modes ----
+
+static void applysettings()
+{
+    if (!havesettings) return;
+    while (tcsetattr(termin, TCSAFLUSH, &tmp1) != 0 && errno == EINTR) {}
+}
+
+void termraw()
+{
+    tmp1.c_iflag &= ~(ICRNL | IXON | IGNBRK | BRKINT);
+    tmp1.c_lflag &= ~(ISIG | ICANON | ECHO | IEXTEN);
+    tmp1.c_oflag |= OPOST;
+    tmp1.c_oflag &= ~(ONLCR | NLDLY | CRDLY | TABDLY | BSDLY | VTDLY | FFDLY);
+    applysettings();
+}
+
+void termcanon()
+{
+    tmp1 = tmp2;
+    applysettings();
+}
+
+static void catchwinch(void (*handler)(int))
+{
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;   // an interrupted key read goes on waiting
+    sigaction(SIGWINCH, &sa, nullptr);
+}
+
+void termSetup()
+{
+    havesettings = tcgetattr(termin, &tmp1) == 0;
+    if (havesettings) tmp2 = tmp1;
+    termraw();
+    catchwinch(win_change);
+    termout = open("/dev/tty", O_WRONLY | O_CLOEXEC);
+    if (termout < 0) {
+        int e = errno;
+        termcanon();
+        catchwinch(SIG_DFL);
+        std::fprintf(stderr, "qx: cannot open /dev/tty: %s\n", std::strerror(e));
+        std::exit(1);
+    }
+}
+
+void setup() { termSetup(); }
+
+void termDoExit()
+{
+    if (termout >= 0) {
+        // The shell must not go on receiving pastes wrapped in markers.
+        static const char pasteoff[] = "\x1b[?2004l";
+        writeall(termout, pasteoff, sizeof pasteoff - 1);
+        close(termout);
+        termout = -1;
+        released = true;
+    }
+    termcanon();
+    catchwinch(SIG_DFL);
+}
+
+// ---- Type-ahead buffer ----
+
+// A closed or hung-up terminal never gives another key: give the terminal
+// back as on leaving and end, rather than read nothing for ever.
+[[noreturn]] static void endofinput()
+{
+    exitterminal();
+    termDoExit();
+    std::exit(1);
+}
+
+int unattended;
+
+static int waitingbytes()
+{
+    int n = 0;
+    if (ioctl(termin, FIONREAD, &n) != 0 || n < 0) return 0;
+    return n;
+}
+
+static int readbyte()
+{
+    // Unattended (tests), a wait for a key that nobody typed ahead is
+    // answered with Return instead of blocking.
+    if (unattended && waitingbytes() == 0) return '\r';
+    for (;;) {
+        unsigned char c;
+        ssize_t n = read(termin, &c, 1);
+        if (n == 1) return c;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            struct pollfd p {termin, POLLIN, 0};
+            poll(&p, 1, -1);
+            continue;
+        }
+        endofinput();
+    }
+}
+
+int ccBIOS(int fn)
+{
+    switch (fn) {
+    case 0:
+        return readbyte();
+    case 2:
+        return waitingbytes();
+    case 3:
+        return bufget() & 0xFF;
+    default:
+        banner("ccBIOS not implemented\n");
+        return 0;
+    }
+}
+
+int bufget()
+{
+    // The abort rule can empty the buffer while it is being filled; then
+    // there is nothing to hand out and the wait starts again.
+    do {
+        if (savcount == 0) bufput(ccBIOS(0));
+        while (savcount < SAVBUFSIZE - 1 && ccBIOS(2)) bufput(ccBIOS(0));
+    } while (savcount == 0);
+    unsigned char c = savbuf[curchr++];
+    if (curchr >= savcount) curchr = savcount = 0;
+    return (signed char)c;
+}
+
+void bufput(int c)
+{
+    if (savcount < SAVBUFSIZE - 1) savbuf[savcount++] = (unsigned char)c;
+    if (c != abortkey) {
+        abortkeycount = 0;
+        return;
+    }
+    if (++abortkeycount < 3) return;
+    curchr = 0;
+    macabort();
+    pauseasecond();
+    clrcon();
+    abortkeycount = 0;
+}
+
+int testkey()
+{
+    // A full buffer takes nothing more: the kernel keeps the rest.
+    while (savcount < SAVBUFSIZE - 1 && ccBIOS(2)) bufput(ccBIOS(0));
+    return savcount;
+}
+
+void clrcon()
+{
+    savcount = curchr = abortkeycount = 0;
+    char junk[256];
+    for (int n; (n = waitingbytes()) > 0;) {
+        ssize_t r = read(termin, junk, std::min(n, (int)sizeof junk));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+    }
+    getkeynchars = 0;
+}
+
+// ---- Window size ----
+
+void win_change(int) { updateWinsize = 1; }
+
+int doWinUpdate() { return updateWinsize; }
+
 void resetWinSize(int &rows, int &cols)
 {
+    int r = 0, c = 0;
     struct winsize ws {};
-    if (ioctl(termin, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-        rows = ws.ws_row - 2;
-        cols = ws.ws_col - 2;
-    } else if (rows <= 0 || cols <= 0) {
-        rows = 22;
-        cols = 78;
+    if (ioctl(termin, TIOCGWINSZ, &ws) == 0) {
+        if (ws.ws_row) r = ws.ws_row - 1;
+        if (ws.ws_col) c = ws.ws_col - 1;
     }
+    if (r <= 0 || c <= 0) {
+        if (rows > 0 || cols > 0) {
+            updateWinsize = 0;
+            return;
+        }
+        banner("Must know the screen size, assuming 24x80");
+        bell();
+        pauseasecond();
+        r = 23;
+        c = 79;
+    }
+    if (c >= MAXLN) c = MAXLN - 10;
+    rows = r - 1;
+    cols = c - 1;
     updateWinsize = 0;
+}
+
+// ---- Colours ----
+
+static void replacestring(char *&dst, const char *value)
+{
+    char *old = dst;
+    if (*value)
+        newcore(&dst, value);
+    else
+        dst = nocolour;
+    freeup(old);
+}
+
+void setansicolors()
+{
+    if (!ansimode) {
+        replacestring(UNIXtextfgbg, "");
+        replacestring(UNIXmenufgbg, "");
+        return;
+    }
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "\x1b[0;%d;%dm", textfgcolor, textbgcolor);
+    replacestring(UNIXtextfgbg, buf);
+    std::snprintf(buf, sizeof buf, "\x1b[0;%d;%dm", menufgcolor, menubgcolor);
+    replacestring(UNIXmenufgbg, buf);
+}
+
+void setcolorsUNIX(int mode)
+{
+    syscolor = mode;
+    if (mode == 1)
+        etype(UNIXtextfgbg);
+    else if (mode == 3)
+        etype(UNIXmenufgbg);
+    else if (mode == 4)
+        replacestring(UNIXtextfgbg, "\x1b[0;0m");
+}
+
+// ---- Taking the screen and giving it back ----
+
+void initterminal()
+{
+    etputs(rs_termcap, 1);
+    if (mouseexists() && mousekeys()) setmouse(1);
+    setansicolors();
+    setcolorsUNIX(1);
+    clearscreen();
+    etputs(ks_termcap, 1);
+    if (std::strcmp(ks_termcap, "\x1b[?1h") == 0) etype("\x1b=");
+    if (released) {
+        etype("\x1b[?2004h");
+        released = false;
+    }
+}
+
+void exitterminal()
+{
+    // Whatever output was deferred, leaving must reach the terminal.
+    nodisp = 0;
+    if (mouseexists()) setmouse(0);
+    statblank = 1;
+    setcolorsUNIX(4);
+    drawall();
+    nodisp = 0;
+    halfdone = 0;
+    clearlines(-1);
+    etputs(rs_termcap, 1);
+    etputs(ke_termcap, 1);
+}
+
+int quit(int code)
+{
+    if (code == 100) {
+        termDoExit();
+        std::exit(1);
+    }
+    exitterminal();
+    termDoExit();
+    if (code != 2) std::exit(0);
+    // SIGTSTP, not SIGSTOP: the kernel discards it for a process group that
+    // no shell would continue, and the editor then simply carries on.
+    kill(0, SIGTSTP);
+    setup();
+    initterminal();
+    return 0;
 }
 
 }  // namespace qx

@@ -1,26 +1,51 @@
 // Terminal modes, unbuffered output, the type-ahead buffer and the window size.
 #pragma once
 
+#include <termios.h>
+
 namespace qx {
 
-extern int termout;         // descriptor of "/dev/tty" for output, -1 while released
-extern int termin;          // descriptor keys are read from
-extern volatile int updateWinsize;
-extern int savcount;        // bytes in the type-ahead buffer
-extern int syscolor;        // colour mode last selected
+// ---- Terminal modes and output ----
+extern struct termios tmp1;   // working copy of the settings
+extern struct termios tmp2;   // the settings as found, put back on release
+extern int termout;           // descriptor of "/dev/tty" for output, -1 while released
+extern int termin;            // descriptor keys are read from
+extern int unattended;        // no one at the keyboard: an unanswered wait reads Return
 
-void setup();
+void setup();                 // termSetup: used at start-up and to take the terminal back
+void termSetup();
+void termraw();
+void termcanon();
 void termDoExit();
-void exitterminal();
-void initterminal();
-int quit(int code);         // 2 suspends and returns; every other code ends the program
-void clrcon();
-int testkey();
-void etype(const char *s);
-void resetWinSize(int &rows, int &cols);
-int ccBIOS(int fn);         // 0 blocking byte, 2 bytes waiting, 3 next type-ahead byte (0..255)
-int bufget();               // next type-ahead byte, as a signed char value
+void etype(const char *s);    // one write of the text, nothing while nodisp is set
+
+// ---- Type-ahead buffer ----
+constexpr int SAVBUFSIZE = 1024;
+extern unsigned char savbuf[SAVBUFSIZE];
+extern int savcount;          // bytes stored, at most SAVBUFSIZE-1
+extern int curchr;            // index of the next byte to hand out
+extern int abortkeycount;     // abort bytes that entered the buffer in a row
+
+int ccBIOS(int fn);           // 0 blocking byte, 2 bytes waiting, 3 next type-ahead byte (0..255)
+int bufget();                 // next type-ahead byte, as a signed char value
 void bufput(int c);
-void setcolorsUNIX(int mode);   // 1 text colours, 3 menu colours, 4 released
+int testkey();                // moves waiting bytes into the buffer; savcount
+void clrcon();                // discards all type-ahead
+
+// ---- Window size and signals ----
+extern volatile int updateWinsize;
+void win_change(int sig);
+int doWinUpdate();
+void resetWinSize(int &rows, int &cols);
+
+// ---- Screen set-up and release, colours ----
+extern char *UNIXtextfgbg;    // text area colours, "" without colours
+extern char *UNIXmenufgbg;    // menus and boxes
+extern int syscolor;          // colour mode last selected
+void setansicolors();
+void setcolorsUNIX(int mode); // 1 text colours, 3 menu colours, 4 plain colours for release
+void initterminal();
+void exitterminal();
+int quit(int code);           // 2 suspends and returns; every other code ends the program
 
 }  // namespace qx

@@ -352,6 +352,23 @@ int writeFile(char *name)
             strcpy(name, UNTITLED);
             continue;
         }
+        int kind = classify(name);
+        struct stat st;
+        bool there = lstat(name, &st) == 0;
+        bool regular = stat(name, &st) == 0 && S_ISREG(st.st_mode);
+        if (there && (kind != 1 || !regular)) {
+            // Something stands under the name that cannot be read or is no
+            // plain file: it is not replaced without asking, and asking
+            // comes before anything is written or reported as saved.
+            std::string q = std::string(name) + " can't be read. Replace it";
+            if (!getyesno(q.c_str())) {
+                close(fd);
+                unlink(tmp.c_str());
+                report({"Disk file " + std::string(name) + " is unchanged."});
+                return failend();
+            }
+            kind = 0;
+        }
         if (PackScreenBuffer(row) != 0) {
             // The line store has said "Out of room": a full pool is no disk
             // problem, so there is nothing to retry.
@@ -386,22 +403,6 @@ int writeFile(char *name)
         int pfd = mkstemp(phname.data());
         ph = phname.data();
         if (pfd >= 0) close(pfd);
-        int kind = classify(name);
-        struct stat st;
-        bool there = lstat(name, &st) == 0;
-        bool regular = stat(name, &st) == 0 && S_ISREG(st.st_mode);
-        if (there && (kind != 1 || !regular)) {
-            // Something stands under the name that cannot be read or is no
-            // plain file: it is not replaced without asking.
-            std::string q = std::string(name) + " can't be read. Replace it";
-            if (!getyesno(q.c_str())) {
-                unlink(tmp.c_str());
-                if (pfd >= 0) unlink(ph.c_str());
-                report({"Disk file " + std::string(name) + " is unchanged."});
-                return failend();
-            }
-            kind = 0;
-        }
         bool moved = false;
         if (kind == 1) {
             moved = pfd >= 0 && rename(name, ph.c_str()) == 0;

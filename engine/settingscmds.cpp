@@ -17,7 +17,10 @@ void setwindowsize(int rowmax, int colmax)
     ROWMAX = MYmin(rowmax, MAXROWS - 1);
     FARSCROLL = ROWMAX + 1;
     COLMAX = colmax;
+    setdrawbuff();
     UnPackScreenBuffer(row);
+    killstatus();
+    drawall();
 }
 void settoggle(const char *label, int *flag)
 {

@@ -21,8 +21,6 @@ static const char *const statusname[4] = {"OFF", "NORMAL", "FILEONLY", "ASCII TA
 // The counter text last printed; only its changed tail is sent again.
 static char old[64];
 
-// Stand-in of the screen primitive until the screen part is built.
-void killstatus() { statblank = 1; }
 
 char *char2asciiBASE(unsigned char value, char *out, int base, int term)
 {

@@ -18,7 +18,6 @@ void recordbanner();    // the row while a macro is recorded; starts the recordi
 int makeasciistatus();  // 1 when the ASCII line was shown
 void asciistatustext(unsigned char c, char *text);   // the ASCII line for c, 45 characters
 std::string statusfiletext();                        // the file name part with its tags
-void killstatus();
 // Writes value's digits and then term at out; returns the byte after term.
 // Base 2 gives 8 digits, 8 gives 3, 16 gives 2; other bases give the digits
 // from the hundreds' place on without leading zeros.

@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer in build-test/, and runs every test.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/scripts/deps.sh" cmake ninja-build g++ libgtest-dev
+"$here/scripts/deps.sh" cmake ninja-build g++ libgtest-dev pkg-config libvterm-dev
 cmake -S "$here" -B "$here/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON -DQX_TESTS=ON
 cmake --build "$here/build-test"
 cd "$here/build-test"

@@ -25,6 +25,8 @@ inline void headless(const Sizes &s = {})
     qx::defaultsettings();
     qx::nodisp = 1;
     qx::termout = -1;
+    qx::termin = -1;   // no keys: whatever the test runner's input is stays unread
+    qx::unattended = 1;   // and a wait for a key reads Return
     qx::MAXLN = s.maxln;
     qx::SIZEKBLOCK = s.kblock;
     qx::MAXROWS = s.maxrows;

@@ -58,6 +58,7 @@ protected:
     void SetUp() override
     {
         qxtest::headless();
+        unattended = 0;   // the decoder waits for the bytes the test writes
         ASSERT_EQ(pipe(fd), 0);
         savedin = termin;
         termin = fd[0];

@@ -85,15 +85,18 @@ public:
     {
         if (pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
         qx::termin = fds_[0];
+        qx::unattended = 1;   // a wait nobody answered reads Return
     }
     ~Answers()
     {
         qx::termin = 0;
+        qx::unattended = 0;
         close(fds_[0]);
         close(fds_[1]);
     }
     void operator()(const std::string &bytes)
     {
+        qx::termin = fds_[0];   // the editor set-up may have pointed it elsewhere
         ssize_t n = write(fds_[1], bytes.data(), bytes.size());
         (void)n;
     }

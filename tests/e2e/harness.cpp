@@ -1,0 +1,460 @@
+// End-to-end harness: a pseudo-terminal, the editor in it, a libvterm screen.
+#include "harness.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <pty.h>
+#include <set>
+#include <fstream>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <vterm.h>
+
+namespace e2e {
+
+// ---- Screen ----
+
+void collectReply(const char *s, size_t n, void *user) { static_cast<Screen *>(user)->replies_.append(s, n); }
+
+Screen::Screen(int rows, int cols) : rows_(rows), cols_(cols)
+{
+    vt_ = vterm_new(rows, cols);
+    vterm_set_utf8(vt_, 1);
+    vterm_output_set_callback(vt_, collectReply, this);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_reset(screen_, 1);
+}
+
+Screen::~Screen() { vterm_free(vt_); }
+
+void Screen::feed(std::string_view bytes)
+{
+    if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
+}
+
+void Screen::resize(int rows, int cols)
+{
+    rows_ = rows;
+    cols_ = cols;
+    vterm_set_size(vt_, rows, cols);
+}
+
+static std::string utf8(uint32_t c)
+{
+    std::string s;
+    if (c < 0x80) {
+        s += (char)c;
+    } else if (c < 0x800) {
+        s += (char)(0xC0 | (c >> 6));
+        s += (char)(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += (char)(0xE0 | (c >> 12));
+        s += (char)(0x80 | ((c >> 6) & 0x3F));
+        s += (char)(0x80 | (c & 0x3F));
+    } else {
+        s += (char)(0xF0 | (c >> 18));
+        s += (char)(0x80 | ((c >> 12) & 0x3F));
+        s += (char)(0x80 | ((c >> 6) & 0x3F));
+        s += (char)(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+static int colour(const VTermColor &c, bool fg)
+{
+    if (fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return kDefault;
+    if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
+    return kRgb | (c.rgb.red << 16) | (c.rgb.green << 8) | c.rgb.blue;
+}
+
+Cell Screen::cell(int r, int c) const
+{
+    Cell out;
+    VTermScreenCell vc;
+    if (r < 0 || r >= rows_ || c < 0 || c >= cols_ || !vterm_screen_get_cell(screen_, VTermPos{r, c}, &vc)) {
+        out.ch = "";
+        return out;
+    }
+    out.ch.clear();
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && vc.chars[i] && vc.chars[i] != (uint32_t)-1; i++)
+        out.ch += utf8(vc.chars[i]);
+    if (vc.chars[0] == 0) out.ch = " ";
+    out.fg = colour(vc.fg, true);
+    out.bg = colour(vc.bg, false);
+    out.reverse = vc.attrs.reverse;
+    out.bold = vc.attrs.bold;
+    out.underline = vc.attrs.underline != 0;
+    return out;
+}
+
+std::string Screen::row(int r) const
+{
+    std::string s;
+    for (int c = 0; c < cols_; c++) {
+        VTermScreenCell vc;
+        if (!vterm_screen_get_cell(screen_, VTermPos{r, c}, &vc)) break;
+        if (vc.chars[0] == (uint32_t)-1) continue;   // right half of a wide character
+        s += cell(r, c).ch;
+    }
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+std::pair<int, int> Screen::cursor() const
+{
+    VTermPos p;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &p);
+    return {p.row, p.col};
+}
+
+bool Screen::contains(std::string_view text) const
+{
+    for (int r = 0; r < rows_; r++)
+        if (row(r).find(text) != std::string::npos) return true;
+    return false;
+}
+
+std::string Screen::dump() const
+{
+    auto [cr, cc] = cursor();
+    std::string s = "screen " + std::to_string(rows_) + "x" + std::to_string(cols_) + ", cursor at row " +
+                    std::to_string(cr) + " column " + std::to_string(cc) + "\n";
+    for (int r = 0; r < rows_; r++) {
+        char num[16];
+        std::snprintf(num, sizeof num, "%2d |", r);
+        std::string line = row(r);
+        s += num + line + std::string(std::max(0, cols_ - (int)line.size()), ' ') + "|\n";
+    }
+    return s;
+}
+
+std::string Screen::takeReplies()
+{
+    std::string r;
+    r.swap(replies_);
+    return r;
+}
+
+std::string visible(std::string_view bytes)
+{
+    std::string s;
+    for (unsigned char c : bytes) {
+        if (c == 0x1b) {
+            s += "\\e";
+        } else if (c == '\r') {
+            s += "\\r";
+        } else if (c == '\n') {
+            s += "\\n";
+        } else if (c < 32 || c >= 127) {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\x%02x", c);
+            s += b;
+        } else {
+            s += (char)c;
+        }
+    }
+    return s;
+}
+
+// ---- Failure listener: prints the screens of the editors still running ----
+
+static std::set<const Qx *> &live()
+{
+    static std::set<const Qx *> all;
+    return all;
+}
+
+namespace {
+class ScreenOnFailure : public testing::EmptyTestEventListener {
+    void OnTestPartResult(const testing::TestPartResult &result) override
+    {
+        if (!result.failed()) return;
+        for (const Qx *q : live()) std::fprintf(stderr, "%s", q->dump().c_str());
+    }
+};
+}  // namespace
+
+static void listenForFailures()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    testing::UnitTest::GetInstance()->listeners().Append(new ScreenOnFailure);
+}
+
+// ---- Qx ----
+
+static std::string makeTempRoot()
+{
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qx-e2e-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    return tmpl;
+}
+
+Qx::Qx(const Options &o) : screen_(o.rows, o.cols)
+{
+    listenForFailures();
+    root_ = makeTempRoot();
+    home_ = root_ + "/home";
+    work_ = root_ + "/work";
+    std::filesystem::create_directory(home_);
+    std::filesystem::create_directory(work_);
+
+    // Everything the child needs is made before the fork.
+    std::vector<std::string> args = {"qx", "-x"};
+    args.insert(args.end(), o.args.begin(), o.args.end());
+    std::vector<std::string> env = {"HOME=" + home_, "PWD=" + work_, "PATH=/usr/local/bin:/usr/bin:/bin",
+                                    "TERM=vt100", "SHELL=/bin/sh", "LC_ALL=C"};
+    for (const char *keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char *v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
+    for (auto &[k, v] : o.env) env.push_back(k + "=" + v);
+    std::vector<char *> argv, envp;
+    for (auto &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto &e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    struct winsize ws {};
+    ws.ws_row = (unsigned short)o.rows;
+    ws.ws_col = (unsigned short)o.cols;
+    if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) {
+        std::perror("openpty");
+        std::abort();
+    }
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    tcgetattr(slave_, &before_);
+    lastOutput_ = std::chrono::steady_clock::now();
+
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(master_);
+        // A session of its own with the pty as controlling terminal, so
+        // "/dev/tty" is the pty.
+        if (login_tty(slave_) != 0) _exit(126);
+        if (o.nullInput) {
+            int in = open("/dev/null", O_RDONLY);
+            dup2(in, 0);
+            if (in > 0) close(in);
+        }
+        if (chdir(work_.c_str()) != 0) _exit(126);
+        execve(QX_BINARY, argv.data(), envp.data());
+        _exit(127);
+    }
+    // The parent keeps its end of the slave open, so the pty's settings can
+    // still be read after qx has gone.
+    fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    live().insert(this);
+}
+
+Qx::~Qx()
+{
+    live().erase(this);
+    if (pid_ > 0 && status_ < 0) {
+        kill(pid_, SIGKILL);
+        reap(true);
+    }
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+}
+
+void Qx::send(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t n = write(master_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            pump(10);   // the pty is full: let qx read while we read what it wrote
+            continue;
+        }
+        if (n <= 0) return;
+        bytes.remove_prefix((size_t)n);
+    }
+}
+
+bool Qx::pump(int timeoutMs)
+{
+    struct pollfd p {master_, POLLIN, 0};
+    bool got = false;
+    if (poll(&p, 1, std::max(0, timeoutMs)) <= 0) return false;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(master_, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        std::string_view chunk(buf, (size_t)n);
+        raw_.append(chunk);
+        screen_.feed(chunk);
+        got = true;
+    }
+    if (got) {
+        lastOutput_ = std::chrono::steady_clock::now();
+        std::string replies = screen_.takeReplies();
+        if (!replies.empty()) send(replies);
+    }
+    return got;
+}
+
+void Qx::reap(bool block)
+{
+    if (pid_ <= 0 || status_ >= 0) return;
+    int st = 0;
+    pid_t r;
+    do r = waitpid(pid_, &st, (block ? 0 : WNOHANG) | WUNTRACED);
+    while (r < 0 && errno == EINTR);
+    if (r != pid_) return;
+    if (WIFSTOPPED(st)) {
+        stopped_ = true;
+        return;
+    }
+    status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
+bool Qx::running()
+{
+    reap(false);
+    return status_ < 0;
+}
+
+static int remainingMs(std::chrono::steady_clock::time_point end)
+{
+    auto left = std::chrono::duration_cast<ms>(end - std::chrono::steady_clock::now()).count();
+    return (int)std::max<long long>(0, left);
+}
+
+testing::AssertionResult Qx::waitFor(std::string_view text, ms timeout)
+{
+    auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (screen_.contains(text)) return testing::AssertionSuccess();
+        if (!running() && !pump(0))
+            return testing::AssertionFailure() << "qx ended (status " << status_ << ") without showing '" << text
+                                               << "'";
+        int left = remainingMs(end);
+        if (left == 0) return testing::AssertionFailure() << "'" << text << "' not shown within " << timeout.count() << " ms";
+        pump(std::min(left, 50));
+    }
+}
+
+testing::AssertionResult Qx::waitQuiet(ms quiet, ms timeout)
+{
+    auto start = std::chrono::steady_clock::now();
+    auto end = start + timeout;
+    for (;;) {
+        pump(0);
+        auto now = std::chrono::steady_clock::now();
+        auto since = std::max(start, lastOutput_);
+        if (now - since >= quiet) return testing::AssertionSuccess();
+        if (now >= end)
+            return testing::AssertionFailure() << "output not quiet for " << quiet.count() << " ms within "
+                                               << timeout.count() << " ms";
+        auto wait = std::chrono::duration_cast<ms>(since + quiet - now).count();
+        pump((int)std::min<long long>(std::max<long long>(wait, 1), remainingMs(end)));
+    }
+}
+
+testing::AssertionResult Qx::waitExit(ms timeout)
+{
+    auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        pump(0);
+        reap(false);
+        if (status_ >= 0) {
+            while (pump(0)) {}
+            return testing::AssertionSuccess();
+        }
+        if (stopped_) return testing::AssertionFailure() << "qx stopped instead of ending";
+        int left = remainingMs(end);
+        if (left == 0) return testing::AssertionFailure() << "qx still running after " << timeout.count() << " ms";
+        pump(std::min(left, 20));
+    }
+}
+
+// 1 when qx is blocked reading its standard input, 0 when it is doing
+// something else (also "running" on a processor), -1 when that cannot be
+// told.
+static int readingKeys(pid_t pid)
+{
+    std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
+    std::string nr, fd;
+    if (!(f >> nr)) return -1;
+    if (nr == "running" || !(f >> fd)) return 0;
+    return nr == std::to_string(SYS_read) && fd == "0x0" ? 1 : 0;
+}
+
+testing::AssertionResult Qx::waitIdle(ms timeout)
+{
+    auto end = std::chrono::steady_clock::now() + timeout;
+    int stillSince = 0;   // polls in a row that found qx idle
+    for (;;) {
+        pump(0);
+        reap(false);
+        if (status_ >= 0) return testing::AssertionFailure() << "qx ended with status " << status_;
+        if (stopped_) return testing::AssertionFailure() << "qx stopped";
+        int pending = 0;
+        ioctl(slave_, FIONREAD, &pending);
+        int reading = readingKeys(pid_);
+        if (reading < 0) return waitQuiet(ms(500), timeout);   // no way to look: settle for quiet output
+        stillSince = pending == 0 && reading == 1 ? stillSince + 1 : 0;
+        if (stillSince >= 2) return testing::AssertionSuccess();
+        int left = remainingMs(end);
+        if (left == 0) return testing::AssertionFailure() << "qx not waiting for a key after " << timeout.count() << " ms";
+        pump(std::min(left, 10));
+    }
+}
+
+testing::AssertionResult Qx::staysRunning(ms time)
+{
+    auto end = std::chrono::steady_clock::now() + time;
+    for (;;) {
+        reap(false);
+        if (status_ >= 0) return testing::AssertionFailure() << "qx ended with status " << status_;
+        if (stopped_) return testing::AssertionFailure() << "qx stopped";
+        int left = remainingMs(end);
+        if (left == 0) return testing::AssertionSuccess();
+        pump(std::min(left, 20));
+    }
+}
+
+void Qx::resize(int rows, int cols)
+{
+    pump(0);
+    struct winsize ws {};
+    ws.ws_row = (unsigned short)rows;
+    ws.ws_col = (unsigned short)cols;
+    ioctl(master_, TIOCSWINSZ, &ws);
+    screen_.resize(rows, cols);
+}
+
+struct termios Qx::settingsNow() const
+{
+    struct termios t {};
+    tcgetattr(slave_, &t);
+    return t;
+}
+
+std::string Qx::dump() const
+{
+    std::string state = status_ >= 0 ? "ended with status " + std::to_string(status_)
+                        : stopped_   ? std::string("stopped")
+                                     : std::string("running");
+    return "---- qx (" + state + ") " + screen_.dump();
+}
+
+}  // namespace e2e

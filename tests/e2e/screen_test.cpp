@@ -1,0 +1,257 @@
+// The screen primitives inside this process, their output fed to the
+// harness's terminal emulator: what the user would see after each of them.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "../unit/headless.h"
+#include "harness.h"
+
+namespace {
+
+using namespace qx;
+
+// The editor's output goes to a pipe and from there to a screen of the
+// editor's size: ROWMAX+2 rows of COLMAX+2 columns.
+struct OnScreen {
+    int pipefd[2] = {-1, -1};
+    std::unique_ptr<e2e::Screen> screen;
+
+    OnScreen(int rowmax, int colmax)
+    {
+        qxtest::Sizes s;
+        s.rowmax = rowmax;
+        s.colmax = colmax;
+        s.maxln = colmax + 40;
+        qxtest::headless(s);
+        EXPECT_EQ(pipe(pipefd), 0);
+        fcntl(pipefd[0], F_SETFL, O_NONBLOCK);
+        fcntl(pipefd[1], F_SETPIPE_SZ, 1 << 20);
+        termout = pipefd[1];
+        nodisp = halfdone = 0;
+        syscolor = 0;
+        screen = std::make_unique<e2e::Screen>(rowmax + 2, colmax + 2);
+        setansicolors();
+        setcolorsUNIX(1);   // as the editor's start-up leaves it
+    }
+    ~OnScreen()
+    {
+        termout = -1;
+        nodisp = 1;
+        close(pipefd[0]);
+        close(pipefd[1]);
+        qxtest::teardown();
+    }
+    OnScreen(const OnScreen &) = delete;
+    OnScreen &operator=(const OnScreen &) = delete;
+
+    // Feeds the screen what was written since the last look.
+    void show()
+    {
+        char buf[65536];
+        for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) screen->feed(std::string_view(buf, (size_t)n));
+    }
+    std::vector<std::string> textrows()
+    {
+        std::vector<std::string> rows;
+        for (int r = 1; r < screen->rows(); r++) rows.push_back(screen->row(r));
+        return rows;
+    }
+};
+
+// ---- Scrolling: three ways, one result ----
+
+struct Caps {
+    const char *name;
+    char *al, *dl, *cs;
+    int insertline, deleteline, scroll;
+};
+
+char cap_al[] = "\x1b[L", cap_dl[] = "\x1b[M", cap_cs[] = "\x1b[%i%d;%dr", cap_none[] = "";
+const Caps capsets[] = {
+    {"insert and delete line", cap_al, cap_dl, cap_none, 1, 1, 0},
+    {"scroll region", cap_none, cap_none, cap_cs, 0, 0, 1},
+    {"neither: repaint", cap_none, cap_none, cap_none, 0, 0, 0},
+};
+
+// Puts a terminal description's line capabilities in place for one scope.
+struct UseCaps {
+    char *al = al_termcap, *dl = dl_termcap, *cs = cs_termcap;
+    int i = HASINSERTLINE, d = HASDELETELINE, s = HASSCROLL;
+    explicit UseCaps(const Caps &c)
+    {
+        al_termcap = c.al;
+        dl_termcap = c.dl;
+        cs_termcap = c.cs;
+        HASINSERTLINE = c.insertline;
+        HASDELETELINE = c.deleteline;
+        HASSCROLL = c.scroll;
+    }
+    ~UseCaps()
+    {
+        al_termcap = al;
+        dl_termcap = dl;
+        cs_termcap = cs;
+        HASINSERTLINE = i;
+        HASDELETELINE = d;
+        HASSCROLL = s;
+    }
+};
+
+TEST(Scrolling, EveryWayOfTheTerminalShowsTheSameRows)
+{
+    enum Op { Insert, Delete, Rev, Fwd };
+    const struct {
+        const char *what;
+        Op op;
+        int at;
+        std::vector<std::string> rows;   // text rows 0..5 afterwards
+        bool wholescreen;                // the repaint way may redo the status row too
+    } cases[] = {
+        {"insert at row 2", Insert, 2, {"line1", "line2", "", "line3", "line4", "line5"}, false},
+        {"insert at row 0", Insert, 0, {"", "line1", "line2", "line3", "line4", "line5"}, true},
+        {"delete at row 2", Delete, 2, {"line1", "line2", "line4", "line5", "line6", ""}, false},
+        {"delete at row 0", Delete, 0, {"line2", "line3", "line4", "line5", "line6", ""}, true},
+        {"delete at the last row", Delete, 5, {"line1", "line2", "line3", "line4", "line5", ""}, false},
+        {"reverse index", Rev, 0, {"", "line1", "line2", "line3", "line4", "line5"}, true},
+        {"forward index", Fwd, 0, {"line2", "line3", "line4", "line5", "line6", ""}, true},
+    };
+    for (const Caps &caps : capsets) {
+        for (auto &c : cases) {
+            SCOPED_TRACE(std::string(caps.name) + ", " + c.what);
+            OnScreen t(5, 20);
+            UseCaps use(caps);
+            DOSTATUS = 0;   // the status row's own repaint is not what is tested here
+            qxtest::puttext({"line1", "line2", "line3", "line4", "line5", "line6", "line7"});
+            drawall();
+            banner("status");
+            row = c.at;
+            col = 3;
+            lncount = row + 1;
+            curses();   // commands start with the cursor at the editing position
+            switch (c.op) {
+            case Insert: lineinsert(); break;
+            case Delete: linedelete(); break;
+            case Rev: revindex(); break;
+            case Fwd: fwdindex(); break;
+            }
+            t.show();
+            EXPECT_EQ(t.textrows(), c.rows) << t.screen->dump();
+            if (caps.scroll || caps.insertline || !c.wholescreen) {
+                EXPECT_EQ(t.screen->row(0), "status") << "the status row stays";
+            }
+            if (c.op == Insert) {
+                EXPECT_EQ(t.screen->cursor(), std::make_pair(c.at + 1, 0));
+            }
+            if (c.op == Delete) {
+                EXPECT_EQ(t.screen->cursor(), std::make_pair(c.at + 1, 3));
+            }
+        }
+    }
+}
+
+// ---- Banner row ----
+
+TEST(Banners, StayOnTheirRowWithinTheWidth)
+{
+    const std::string longtext(200, 'w');
+    const struct {
+        const char *what;
+        void (*show)(const std::string &);
+        int row;   // text row
+    } cases[] = {
+        {"banner", [](const std::string &s) { banner(s.c_str()); }, -1},
+        {"red banner", [](const std::string &s) { bannerRed(s.c_str()); }, -1},
+        {"two-part banner", [](const std::string &s) { bbanner(s.c_str(), s.c_str()); }, -1},
+        {"two-part banner, short first text", [](const std::string &s) { bbanner("Name:", s.c_str()); }, -1},
+        {"two-part banner on the last row", [](const std::string &s) { bbannerRow("Name:", s.c_str(), ROWMAX); }, 22},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        OnScreen t(22, 78);
+        qxtest::puttext({"first", "second"});
+        for (int r = 2; r <= ROWMAX; r++) snprintf(line[r], MAXLN, "row%d", r);
+        lastline = ROWMAX + 1;
+        drawall();
+        t.show();
+        std::vector<std::string> before = t.textrows();
+        c.show(longtext);
+        t.show();
+        int shown = c.row + 1;
+        EXPECT_EQ(t.screen->row(shown).size(), 79u) << t.screen->dump();
+        EXPECT_EQ(t.screen->cell(shown, 79).ch, " ") << "the last column is never written";
+        EXPECT_EQ(t.screen->cursor().first, shown) << "no line break";
+        std::vector<std::string> after = t.textrows();
+        for (int r = 0; r <= ROWMAX; r++)
+            if (r != c.row) {
+                EXPECT_EQ(after[r], before[r]) << "text row " << r << " untouched, nothing scrolled";
+            }
+    }
+}
+
+TEST(Banners, TwoPartBannerShortensItsFirstText)
+{
+    OnScreen t(22, 78);
+    std::string s1;
+    for (int i = 0; i < 80; i++) s1 += (char)('a' + i % 26);
+    bbanner(s1.c_str(), "?");
+    t.show();
+    // 78*7/10 = 54: " .. " and the last 54 characters, then the second text.
+    EXPECT_EQ(t.screen->row(0), " .. " + s1.substr(80 - 54) + "?");
+    EXPECT_TRUE(t.screen->cell(0, 1).bold);
+    EXPECT_EQ(t.screen->cell(0, 1).bg, 0) << "the first text in bright cyan on black";
+    EXPECT_EQ(t.screen->cell(0, 1).fg, 14);
+    EXPECT_FALSE(t.screen->cell(0, 58).bold) << "the second one plain";
+}
+
+TEST(Banners, ControlBytesFromOutsideShowAsReverseLetters)
+{
+    OnScreen t(5, 40);
+    qxtest::puttext({"keep me"});
+    drawall();
+    // A file name holding a screen clear, a bell and a line feed.
+    banner("File x\x1b[2J\x07y\nz");
+    t.show();
+    EXPECT_EQ(t.screen->row(0), "File x[[2JGyJz");
+    EXPECT_EQ(t.screen->row(1), "keep me");
+    for (int c : {6, 10, 12}) EXPECT_TRUE(t.screen->cell(0, c).reverse) << c;
+    for (int c : {5, 7, 11, 13}) EXPECT_FALSE(t.screen->cell(0, c).reverse) << c;
+}
+
+TEST(Banners, AttributeSequencesOfTheCallerAreKept)
+{
+    OnScreen t(5, 40);
+    std::string label = std::string(REVVIDEO) + "Forward Search" + UNIXtextfgbg + ": pat";
+    banner(label.c_str());
+    t.show();
+    EXPECT_EQ(t.screen->row(0), "Forward Search: pat");
+    EXPECT_TRUE(t.screen->cell(0, 0).reverse);
+    EXPECT_FALSE(t.screen->cell(0, 15).reverse);
+    EXPECT_EQ(t.screen->cell(0, 15).bg, 14);
+}
+
+// ---- The full redraw as seen ----
+
+TEST(Redraw, ShowsControlBytesAndClipsLongLines)
+{
+    OnScreen t(3, 20);
+    qxtest::puttext({"a\x01" "b\x02" "c\x1b" "d", std::string(40, 'x'), "last"});
+    drawall();
+    t.show();
+    EXPECT_EQ(t.screen->row(1), "aAbBc[d");
+    for (int c : {1, 3, 5}) EXPECT_TRUE(t.screen->cell(1, c).reverse) << c;
+    for (int c : {0, 2, 4, 6}) {
+        EXPECT_FALSE(t.screen->cell(1, c).reverse) << c;
+        EXPECT_EQ(t.screen->cell(1, c).bg, 14) << "back in the text colours";
+    }
+    EXPECT_EQ(t.screen->row(2), std::string(21, 'x'));
+    EXPECT_EQ(t.screen->row(3), "last");
+    EXPECT_EQ(t.screen->row(4), "");
+    EXPECT_EQ(t.screen->cursor(), std::make_pair(1, 0));
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The editor's hold on the terminal, seen from outside: what start-up
+// paints, what leaving gives back, the window size, the abort keys and the
+// end of input.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "harness.h"
+
+namespace {
+
+using e2e::Qx;
+
+// The default text colours: black on bright cyan.
+constexpr int kTextFg = 0, kTextBg = 14;
+
+// A byte that begins no key: it is read and does nothing, and the text stays
+// unchanged, so the quit key still leaves at once.
+constexpr char kIgnored = '\xfe';
+
+// Rows composed by the last full redraw: it starts at the status row and
+// goes down one "\r\n" per text row.
+int lastRedrawRows(const std::string &raw)
+{
+    size_t at = raw.rfind("\x1b[1;1H\r\n");
+    if (at == std::string::npos) return -1;
+    int n = 0;
+    for (size_t p = raw.find("\r\n", at); p != std::string::npos; p = raw.find("\r\n", p + 2)) n++;
+    return n;
+}
+
+bool sameSettings(const termios &a, const termios &b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+TEST(Terminal, StartUpPaintsEveryRowInTheTextColours)
+{
+    Qx q;
+    ASSERT_TRUE(q.waitQuiet());
+    for (int r = 0; r < 24; r++) {
+        EXPECT_EQ(q.row(r), "") << "row " << r;
+        for (int c : {0, 40, 79}) {
+            EXPECT_EQ(q.cell(r, c).bg, kTextBg) << "row " << r << " column " << c;
+            EXPECT_EQ(q.cell(r, c).fg, kTextFg) << "row " << r << " column " << c;
+        }
+    }
+    // Row 0 is the status row: the redraw starts there and the first text
+    // row, where the cursor waits, is the terminal's second.
+    EXPECT_EQ(lastRedrawRows(q.raw()), 23);
+    EXPECT_EQ(q.cursor(), std::make_pair(1, 0));
+    EXPECT_NE(q.raw().find("\x1b[?2004h"), std::string::npos) << "bracketed paste on";
+    EXPECT_NE(q.raw().find("\x1b[?1h\x1b="), std::string::npos) << "keypad transmit mode";
+}
+
+TEST(Terminal, LeavingGivesTheTerminalBackAsItWas)
+{
+    // Also with a key typed after the quit: leaving must not be deferred
+    // like a redraw while keys wait.
+    for (std::string keys : {std::string("\x1bx"), std::string("\x1bx") + kIgnored + kIgnored}) {
+        SCOPED_TRACE(e2e::visible(keys));
+        Qx q;
+        ASSERT_TRUE(q.waitQuiet());
+        termios during = q.settingsNow();
+        EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u) << "raw while editing";
+        EXPECT_EQ(during.c_iflag & (ICRNL | IXON), 0u);
+        EXPECT_EQ(during.c_oflag & ONLCR, 0u);
+        size_t mark = q.raw().size();
+
+        q.send(keys);
+        ASSERT_TRUE(q.waitExit());
+        EXPECT_EQ(q.status(), 0);
+        EXPECT_TRUE(sameSettings(q.settingsNow(), q.settingsBefore()));
+
+        // Cleared in the terminal's own colours, keypad and paste modes off.
+        for (int r = 0; r < 24; r++) {
+            EXPECT_EQ(q.row(r), "") << "row " << r;
+            EXPECT_EQ(q.cell(r, 5).bg, e2e::kDefault) << "row " << r;
+        }
+        std::string leaving = q.raw().substr(mark);
+        EXPECT_NE(leaving.find("\x1b[?1l\x1b>"), std::string::npos) << e2e::visible(leaving);
+        EXPECT_NE(leaving.find("\x1b[?2004l"), std::string::npos) << e2e::visible(leaving);
+    }
+}
+
+TEST(Terminal, WindowSizeIsReadFromThePty)
+{
+    e2e::Options o;
+    o.rows = 30;
+    o.cols = 100;
+    Qx q(o);
+    ASSERT_TRUE(q.waitQuiet());
+    EXPECT_EQ(lastRedrawRows(q.raw()), 29);
+    EXPECT_EQ(q.cell(29, 99).bg, kTextBg);
+    q.send("\x1bx");
+    ASSERT_TRUE(q.waitExit());
+}
+
+TEST(Terminal, ResizeTakesEffectAfterTheNextKey)
+{
+    Qx q;
+    ASSERT_TRUE(q.waitQuiet());
+
+    const struct {
+        int rows, cols;
+    } sizes[] = {{30, 100}, {20, 60}};
+    for (auto s : sizes) {
+        SCOPED_TRACE(std::to_string(s.rows) + "x" + std::to_string(s.cols));
+        size_t mark = q.raw().size();
+        q.resize(s.rows, s.cols);
+        ASSERT_TRUE(q.staysRunning(e2e::ms(300)));
+        EXPECT_EQ(q.raw().size(), mark) << "nothing happens before a key";
+
+        q.send(std::string(1, kIgnored));
+        ASSERT_TRUE(q.waitQuiet());
+        EXPECT_EQ(lastRedrawRows(q.raw().substr(mark)), s.rows - 1);
+        EXPECT_EQ(q.cell(s.rows - 1, 0).bg, kTextBg);
+        EXPECT_EQ(q.cell(s.rows - 1, s.cols - 1).bg, kTextBg);
+    }
+    q.send("\x1bx");
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_EQ(q.status(), 0);
+}
+
+TEST(Terminal, ThreeAbortKeysDiscardTheTypeAhead)
+{
+    Qx q;
+    ASSERT_TRUE(q.waitIdle());
+    // The quit typed after the abort keys goes with the rest of the burst,
+    // after a pause of a second.
+    auto start = std::chrono::steady_clock::now();
+    q.send("\x15\x15\x15\x1bx");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, e2e::ms(900));
+    // The next key is read afresh: no byte of the discarded burst is left.
+    q.send("\x1bx");
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_EQ(q.status(), 0);
+    EXPECT_FALSE(q.wasStopped());
+}
+
+TEST(Terminal, TwoAbortKeysAndAnotherByteDiscardNothing)
+{
+    Qx q;
+    ASSERT_TRUE(q.waitQuiet());
+    q.send(std::string("\x15\x15") + kIgnored + "\x15\x1bx");
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_EQ(q.status(), 0);
+}
+
+TEST(Terminal, APasteLongerThanTheBufferLosesNothing)
+{
+    Qx q;
+    ASSERT_TRUE(q.waitQuiet());
+    // The quit at its very end is read only if every byte before it was.
+    q.send(std::string(5000, kIgnored) + "\x1bx");
+    ASSERT_TRUE(q.waitExit(e2e::ms(10000)));
+    EXPECT_EQ(q.status(), 0);
+}
+
+TEST(Terminal, EndOfInputGivesTheTerminalBackAndFails)
+{
+    e2e::Options o;
+    o.nullInput = true;
+    Qx q(o);
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_NE(q.status(), 0);
+    EXPECT_LT(q.status(), 128) << "ended by itself, not by a signal";
+    EXPECT_TRUE(sameSettings(q.settingsNow(), q.settingsBefore()));
+    for (int r = 0; r < 24; r++) EXPECT_EQ(q.cell(r, 5).bg, e2e::kDefault) << "row " << r;
+    EXPECT_NE(q.raw().find("\x1b[?2004l"), std::string::npos);
+}
+
+// Without a controlling terminal there is no "/dev/tty" to write to.
+TEST(Terminal, NoTerminalToOpenIsReportedOnStandardError)
+{
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        int in = open("/dev/null", O_RDWR);
+        dup2(in, 0);
+        dup2(in, 1);
+        dup2(err[1], 2);
+        close(err[0]);
+        execl(QX_BINARY, "qx", "-x", (char *)nullptr);
+        _exit(127);
+    }
+    close(err[1]);
+    std::string text;
+    char buf[512];
+    for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) text.append(buf, (size_t)n);
+    close(err[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    ASSERT_TRUE(WIFEXITED(st)) << "ended by signal " << (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
+    EXPECT_NE(WEXITSTATUS(st), 0);
+    EXPECT_NE(text.find("/dev/tty"), std::string::npos) << text;
+}
+
+}  // namespace

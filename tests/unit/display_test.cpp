@@ -1,0 +1,189 @@
+// Screen output as bytes: control bytes in reverse video, the clipping of a
+// row, and the full redraw composed into one write and deferred while keys
+// wait.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+#include "headless.h"
+
+namespace {
+
+using namespace qx;
+
+const std::string REV = "\x1b[7m", TEXT = "\x1b[0;30;106m", CE = "\x1b[K";
+
+// Each write to the terminal arrives as one message, so a test sees how the
+// output was cut into writes.
+class Display : public ::testing::Test {
+protected:
+    int sock[2] = {-1, -1};
+    void SetUp() override
+    {
+        qxtest::Sizes s;
+        s.rowmax = 2;
+        s.colmax = 9;
+        qxtest::headless(s);
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, sock), 0);
+        fcntl(sock[0], F_SETFL, O_NONBLOCK);
+        termout = sock[1];
+        nodisp = halfdone = 0;
+        setansicolors();
+    }
+    void TearDown() override
+    {
+        termout = -1;
+        nodisp = 1;
+        close(sock[0]);
+        close(sock[1]);
+        qxtest::teardown();
+    }
+    std::vector<std::string> writes()
+    {
+        std::vector<std::string> all;
+        std::vector<char> buf(1 << 16);
+        for (ssize_t n; (n = recv(sock[0], buf.data(), buf.size(), 0)) > 0;) all.emplace_back(buf.data(), (size_t)n);
+        return all;
+    }
+    std::string output()
+    {
+        std::string s;
+        for (auto &w : writes()) s += w;
+        return s;
+    }
+};
+
+TEST_F(Display, ControlBytesShowAsReverseLetters)
+{
+    const struct {
+        const char *text;
+        std::string shown;
+    } cases[] = {
+        {"a\x01" "b", "a" + REV + "A" + TEXT + "b"},
+        {"\t\x1b\x1f", REV + "I" + TEXT + REV + "[" + TEXT + REV + "_" + TEXT},
+        {"\x7f\x80\x9b\xff", "\x7f\x80\x9b\xff"},   // only 1..31 are changed
+        {"", ""},
+    };
+    for (auto &c : cases) {
+        ePrint(c.text);
+        EXPECT_EQ(output(), c.shown) << c.text;
+    }
+    // Without text colours the letter is ended by the attributes-off string.
+    ansimode = 0;
+    setansicolors();
+    ePrint("\x02");
+    EXPECT_EQ(output(), REV + "B" + NORMVIDEO);
+}
+
+TEST_F(Display, ARowShowsAtMostTheScreenWidth)
+{
+    // COLMAX 9: ten characters of text, however many bytes they become.
+    ePrint("abcdefghijklmn");
+    EXPECT_EQ(output(), "abcdefghij");
+    ePrint("\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01");
+    std::string ten;
+    for (int i = 0; i < 10; i++) ten += REV + "A" + TEXT;
+    EXPECT_EQ(output(), ten);
+
+    // xPrint leaves room for what stands left of its column.
+    xPrint("abcdefghijklmn", 1, 7);
+    EXPECT_EQ(output(), "\x1b[3;8Habc");
+    // At the last column or beyond: the cursor goes there, nothing is written.
+    for (int c : {10, 40}) {
+        xPrint("abc", 0, c);
+        EXPECT_EQ(output(), "\x1b[2;11H") << c;
+    }
+}
+
+TEST_F(Display, NothingIsWrittenWhileOutputIsSuppressed)
+{
+    nodisp = 1;
+    ePrint("abc");
+    xPrint("abc", 1, 1);
+    strinvvideo("abc");
+    drawall();
+    EXPECT_TRUE(writes().empty());
+}
+
+TEST_F(Display, RedrawIsOneWriteOfEveryRow)
+{
+    qxtest::puttext({"one", "t\x01o", "a line longer than the row"});
+    row = 1;
+    col = 2;
+    drawall();
+    std::vector<std::string> w = writes();
+    ASSERT_GE(w.size(), 3u);
+    EXPECT_EQ(w[0], "\x1b[1;1H") << "from the status row";
+    EXPECT_EQ(w[1], "\r\none" + CE + "\r\nt" + REV + "A" + TEXT + "o" + CE + "\r\na line lon" + CE)
+        << "no line break after the last row";
+    std::string rest;
+    for (size_t i = 2; i < w.size(); i++) rest += w[i];
+    EXPECT_NE(rest.find("Line 1 [2,3]"), std::string::npos) << "the status row is repainted";
+    EXPECT_EQ(w.back(), "\x1b[3;3H") << "the cursor back at the editing position";
+    EXPECT_EQ(halfdone, 0);
+
+    // Rows start at the horizontal offset; rows past the text are empty.
+    qxtest::puttext({"abcdef"});
+    curoff = 3;
+    drawall();
+    w = writes();
+    ASSERT_GE(w.size(), 3u);
+    EXPECT_EQ(w[1], "\r\ndef" + CE + "\r\n" + CE + "\r\n" + CE);
+}
+
+TEST_F(Display, RedrawWaitsWhileKeysAreTypedAhead)
+{
+    int keys[2];
+    ASSERT_EQ(pipe(keys), 0);
+    termin = keys[0];
+    ASSERT_EQ(write(keys[1], "k", 1), 1);
+
+    drawall();
+    EXPECT_TRUE(writes().empty());
+    EXPECT_EQ(halfdone, 1);
+    EXPECT_EQ(nodisp, 1);
+    EXPECT_EQ(savcount, 1) << "the waiting key went into the type-ahead buffer";
+
+    // Once the keys are used up, the owed redraw paints the whole screen.
+    clrcon();
+    nodisp = 0;
+    drawall();
+    EXPECT_GE(writes().size(), 3u) << "home, the rows, then the status row and the cursor";
+    EXPECT_EQ(halfdone, 0);
+    EXPECT_EQ(nodisp, 0);
+
+    termin = -1;
+    close(keys[0]);
+    close(keys[1]);
+}
+
+TEST_F(Display, CompositionHasRoomForRowsFullOfControlBytes)
+{
+    // Every column a control byte, in the widest colours there are.
+    textfgcolor = 2147483647;
+    textbgcolor = -2147483647;
+    setansicolors();
+    setdrawbuff();
+    std::string row(20, '\x1b');
+    qxtest::puttext({row, row, row});
+    drawall();
+    std::vector<std::string> w = writes();
+    ASSERT_GE(w.size(), 3u);
+    std::string one = REV + "[" + UNIXtextfgbg;
+    std::string expect;
+    for (int i = 0; i < 10; i++) expect += one;
+    EXPECT_EQ(w[1], "\r\n" + expect + CE + "\r\n" + expect + CE + "\r\n" + expect + CE);
+    defaultsettings();
+}
+
+TEST_F(Display, ReverseVideoText)
+{
+    strinvvideo("\x01label");
+    EXPECT_EQ(output(), REV + "\x01label" + TEXT) << "written as it is";
+}
+
+}  // namespace

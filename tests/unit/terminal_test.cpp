@@ -1,0 +1,360 @@
+// The type-ahead buffer and its abort rule, the window size, the colour
+// strings and suspending, with pipes and pseudo-terminals in place of the
+// user's terminal.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "headless.h"
+
+namespace {
+
+using namespace qx;
+
+// A pipe whose read end is the keyboard.
+struct Keys {
+    int fd[2] = {-1, -1};
+    Keys()
+    {
+        EXPECT_EQ(pipe(fd), 0);
+        termin = fd[0];
+        savcount = curchr = abortkeycount = 0;
+    }
+    ~Keys()
+    {
+        termin = -1;
+        savcount = curchr = abortkeycount = 0;
+        close(fd[0]);
+        if (fd[1] >= 0) close(fd[1]);
+    }
+    void type(const std::string &s) { ASSERT_EQ(write(fd[1], s.data(), s.size()), (ssize_t)s.size()); }
+    int waiting() const
+    {
+        int n = 0;
+        ioctl(fd[0], FIONREAD, &n);
+        return n;
+    }
+};
+
+class TypeAhead : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qxtest::headless();
+        unattended = 0;   // reads wait as they do on a terminal
+        abortkey = 21;
+    }
+    void TearDown() override { qxtest::teardown(); }
+};
+
+TEST_F(TypeAhead, HandsOutBytesInOrderAndEmptiesAsOne)
+{
+    Keys k;
+    k.type("ab\xe9\x80");
+    EXPECT_EQ(bufget(), 'a');
+    EXPECT_EQ(savcount, 4) << "everything waiting came in with the first byte";
+    EXPECT_EQ(curchr, 1);
+    EXPECT_EQ(ccBIOS(3), 'b');
+    EXPECT_EQ(bufget(), (int)(signed char)0xe9) << "bufget hands out a signed char";
+    EXPECT_EQ(ccBIOS(3), 0x80) << "through ccBIOS it is 0..255";
+    EXPECT_EQ(savcount, 0);
+    EXPECT_EQ(curchr, 0);
+}
+
+TEST_F(TypeAhead, APasteLongerThanTheBufferIsReadInTurn)
+{
+    Keys k;
+    std::string paste;
+    for (int i = 0; i < 2000; i++) paste += (char)('A' + i % 26);
+    k.type(paste);
+
+    // A full buffer takes no more; the rest stays with the kernel.
+    EXPECT_EQ(testkey(), SAVBUFSIZE - 1);
+    ASSERT_EQ(k.waiting(), 2000 - (SAVBUFSIZE - 1));
+    EXPECT_EQ(testkey(), SAVBUFSIZE - 1);
+
+    std::string got;
+    for (int i = 0; i < 2000; i++) got += (char)bufget();
+    EXPECT_EQ(got, paste);
+    EXPECT_EQ(savcount, 0);
+    EXPECT_EQ(k.waiting(), 0);
+}
+
+TEST_F(TypeAhead, ClrconDropsBufferedAndWaitingBytes)
+{
+    Keys k;
+    k.type(std::string(1500, 'z'));
+    testkey();
+    getkeynchars = 3;
+    clrcon();
+    EXPECT_EQ(savcount, 0);
+    EXPECT_EQ(curchr, 0);
+    EXPECT_EQ(k.waiting(), 0);
+    EXPECT_EQ(getkeynchars, 0);
+}
+
+TEST_F(TypeAhead, AbortBytesCountOnlyInARow)
+{
+    Keys k;
+    k.type("\x15\x15" "a\x15\x15");
+    EXPECT_EQ(testkey(), 5) << "nothing discarded";
+    EXPECT_EQ(abortkeycount, 2);
+}
+
+TEST_F(TypeAhead, ThreeAbortBytesDiscardEverythingTypedAhead)
+{
+    Keys k;
+    k.type("xy\x15\x15\x15zw");
+    EXPECT_EQ(testkey(), 0);
+    EXPECT_EQ(k.waiting(), 0) << "what followed the abort bytes is gone too";
+    EXPECT_EQ(abortkeycount, 0);
+    EXPECT_EQ(curchr, 0);
+}
+
+// After the abort rule has emptied the buffer in the middle of a read, the
+// read waits for the next key instead of handing out an abort byte.
+TEST_F(TypeAhead, AbortInsideAReadWaitsForTheNextKey)
+{
+    Keys k;
+    k.type("\x15\x15\x15");
+    std::atomic<bool> done{false};
+    // Keys typed during the pause are discarded with the rest; go on typing
+    // until one gets through.
+    std::thread typist([&] {
+        while (!done) {
+            k.type("k");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    int c = bufget();
+    done = true;
+    typist.join();
+    EXPECT_EQ(c, 'k');
+    while (savcount != 0) ASSERT_EQ(bufget(), 'k');
+    EXPECT_EQ(curchr, 0) << "the index went back with the count";
+}
+
+TEST_F(TypeAhead, EndOfInputEndsTheEditorWithAFailure)
+{
+    Keys k;
+    close(k.fd[1]);
+    k.fd[1] = -1;
+    EXPECT_EXIT(ccBIOS(0), ::testing::ExitedWithCode(1), "");
+}
+
+TEST(Leaving, OutOfMemoryEndsWithAFailure)
+{
+    termout = -1;
+    EXPECT_EXIT(core(-1), ::testing::ExitedWithCode(1), "Out of memory");
+}
+
+TEST(WindowSize, ReadFromTheTerminal)
+{
+    defaultsettings();
+    const struct {
+        unsigned short rows, cols;
+        int rowmax, colmax;
+    } cases[] = {
+        {24, 80, 22, 78},
+        {25, 132, 23, 130},
+        {2, 5, 0, 3},
+        {40, 3000, 38, 2048 - 11},   // wider than the lines: COLMAX is MAXLN-11
+    };
+    for (auto c : cases) {
+        struct winsize ws {};
+        ws.ws_row = c.rows;
+        ws.ws_col = c.cols;
+        int master, slave;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+        termin = slave;
+        int r = 5, co = 5;
+        updateWinsize = 1;
+        resetWinSize(r, co);
+        EXPECT_EQ(r, c.rowmax) << c.rows << "x" << c.cols;
+        EXPECT_EQ(co, c.colmax) << c.rows << "x" << c.cols;
+        EXPECT_EQ(updateWinsize, 0);
+        close(master);
+        close(slave);
+    }
+    termin = -1;
+}
+
+TEST(WindowSize, UnknownSizeKeepsWhatIsKnownElseAssumes24x80)
+{
+    defaultsettings();
+    int fd[2];
+    ASSERT_EQ(pipe(fd), 0);
+    termin = fd[0];   // no window size to read from a pipe
+    int r = 30, c = 100;
+    resetWinSize(r, c);
+    EXPECT_EQ(r, 30);
+    EXPECT_EQ(c, 100);
+    r = c = 0;
+    resetWinSize(r, c);
+    EXPECT_EQ(r, 22);
+    EXPECT_EQ(c, 78);
+    termin = -1;
+    close(fd[0]);
+    close(fd[1]);
+}
+
+// Captures what is written to the terminal.
+struct Output {
+    int fd[2] = {-1, -1};
+    Output()
+    {
+        EXPECT_EQ(pipe(fd), 0);
+        fcntl(fd[0], F_SETFL, O_NONBLOCK);
+        termout = fd[1];
+    }
+    ~Output()
+    {
+        termout = -1;
+        close(fd[0]);
+        close(fd[1]);
+    }
+    std::string take()
+    {
+        std::string s;
+        char buf[4096];
+        for (ssize_t n; (n = read(fd[0], buf, sizeof buf)) > 0;) s.append(buf, (size_t)n);
+        return s;
+    }
+};
+
+TEST(Colours, BuiltFromTheSettings)
+{
+    defaultsettings();
+    nodisp = 0;
+    Output out;
+    setansicolors();
+    EXPECT_STREQ(UNIXtextfgbg, "\x1b[0;30;106m");
+    EXPECT_STREQ(UNIXmenufgbg, "\x1b[0;37;44m");
+    EXPECT_EQ(out.take(), "") << "building sends nothing";
+
+    setcolorsUNIX(3);
+    EXPECT_EQ(out.take(), "\x1b[0;37;44m");
+    setcolorsUNIX(1);
+    EXPECT_EQ(out.take(), "\x1b[0;30;106m");
+    setcolorsUNIX(4);
+    EXPECT_EQ(out.take(), "");
+    EXPECT_STREQ(UNIXtextfgbg, "\x1b[0;0m");
+    EXPECT_EQ(syscolor, 4);
+
+    ansimode = 0;
+    setansicolors();
+    EXPECT_STREQ(UNIXtextfgbg, "");
+    EXPECT_STREQ(UNIXmenufgbg, "");
+    defaultsettings();
+    setansicolors();
+    nodisp = 1;
+}
+
+// Runs body in a new session whose controlling terminal is a fresh pty,
+// reading what it writes there, and returns how the process ended; stopped
+// processes are reported as such and killed.
+struct Ended {
+    bool exited = false, stopped = false;
+    int code = -1;
+    std::string output;   // what it wrote to its terminal
+};
+
+Ended inOwnSession(void (*body)())
+{
+    int master;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        body();
+        _exit(0);
+    }
+    Ended e;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+        struct pollfd p {master, POLLIN, 0};
+        if (poll(&p, 1, 20) > 0) {
+            char buf[4096];
+            ssize_t n = read(master, buf, sizeof buf);
+            if (n > 0) e.output.append(buf, (size_t)n);
+        }
+        int st;
+        pid_t r = waitpid(pid, &st, WNOHANG | WUNTRACED);
+        if (r != pid) continue;
+        if (WIFSTOPPED(st)) {
+            e.stopped = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &st, 0);
+            break;
+        }
+        e.exited = WIFEXITED(st);
+        e.code = e.exited ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        break;
+    }
+    close(master);
+    return e;
+}
+
+void suspendAndCarryOn()
+{
+    qxtest::headless();
+    unattended = 0;
+    termin = 0;
+    setup();
+    quit(2);
+    // Taken back: the terminal is open again.
+    _exit(termout >= 0 ? 0 : 3);
+}
+
+// A process group whose parent shell can continue it stops; the parent here
+// plays the shell.
+void suspendUnderAShell()
+{
+    pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        suspendAndCarryOn();
+    }
+    setpgid(child, child);
+    tcsetpgrp(0, child);   // in the foreground, as a shell would put it
+    int st;
+    waitpid(child, &st, WUNTRACED);
+    if (!WIFSTOPPED(st)) _exit(10);
+    if (WSTOPSIG(st) != SIGTSTP) {
+        kill(child, SIGKILL);
+        _exit(11);
+    }
+    kill(child, SIGCONT);
+    waitpid(child, &st, 0);
+    _exit(WIFEXITED(st) ? WEXITSTATUS(st) : 12);
+}
+
+TEST(Suspend, StopsOnlyWhereAShellCanContinueIt)
+{
+    // Started by no job-control shell: nothing would ever continue a stop,
+    // so the editor carries on.
+    Ended alone = inOwnSession(suspendAndCarryOn);
+    EXPECT_FALSE(alone.stopped);
+    EXPECT_TRUE(alone.exited);
+    EXPECT_EQ(alone.code, 0);
+    // Bracketed paste is off while the terminal is given away, on again
+    // when it is taken back.
+    size_t off = alone.output.find("\x1b[?2004l"), on = alone.output.find("\x1b[?2004h");
+    EXPECT_NE(off, std::string::npos);
+    EXPECT_NE(on, std::string::npos);
+    EXPECT_LT(off, on);
+
+    Ended shell = inOwnSession(suspendUnderAShell);
+    EXPECT_TRUE(shell.exited);
+    EXPECT_EQ(shell.code, 0) << "10: not stopped, 11: stopped by another signal";
+}
+
+}  // namespace
