@@ -113,7 +113,7 @@ int trustedlocalfile(const char *path)
 
 void passedover(const char *path)
 {
-    std::snprintf(rcnotice, sizeof rcnotice, "%s not read: not yours, or others may write it", path);
+    std::snprintf(rcnotice, sizeof rcnotice, "%.200s not read: not yours, or others may write it", path);
 }
 
 void showrcnotice()
