@@ -213,6 +213,7 @@ Qx::Qx(const Options &o) : screen_(o.rows, o.cols)
     work_ = root_ + "/work";
     std::filesystem::create_directory(home_);
     std::filesystem::create_directory(work_);
+    for (auto &[name, bytes] : o.files) std::ofstream(work_ + "/" + name, std::ios::binary) << bytes;
 
     // Everything the child needs is made before the fork.
     std::vector<std::string> args = {"qx", "-x"};
