@@ -1,6 +1,8 @@
 // Questions and prompt wrappers: yes/no, numeric and text prompts.
 #include "console/questions.h"
 
+#include <cstring>
+#include <string>
 
 #include "console/console.h"
 #include "engine/editor.h"
@@ -30,10 +32,15 @@ int getyesnoReturn(const char *msg)
 
 int getupper() { return MYtoupper(getbyte()); }
 
-// Both rows are written again from their screen lines afterwards.
+// Both rows are cleared and written again from their screen lines
+// afterwards, so no part of the question stays over the text.
 static void restorerows()
 {
-    for (int r = MYmax(0, ROWMAX - 1); r <= ROWMAX; r++) printrow(r);
+    for (int r = MYmax(0, ROWMAX - 1); r <= ROWMAX; r++) {
+        putcursor(r, 0);
+        eraseol();
+        printrow(r);
+    }
     statblank = 1;
     lcount();
 }
@@ -48,11 +55,70 @@ int getyesno2lines(const char *l1, const char *l2)
     return c == 'y' || c == 'Y';
 }
 
-// Stand-ins until the input editor is built: every text prompt is
-// cancelled.
-int getnumquery(const char *, int &, int, int) { return KC_NOOP; }
-int getqueryEnterkey(const char *) { return KC_NOOP; }
-int getqueryNumeric(const char *) { return KC_NOOP; }
+// Stand-in until the prompt input editor is built: the least line input
+// that lets the numeric prompts and the "ENTER:" argument work. The prompt
+// and the text stand on the status row; printable characters are appended,
+// backspace takes the last one off, and any command keycode ends the input
+// and is handed back. Keys come from getkey, so macros and the key decoder
+// work as usual.
+static int lineinput(const char *prompt, int macroflag)
+{
+    // The text always fits sysv, which holds at least MAXLN+1 bytes.
+    const size_t cap = (size_t)MYmax(MAXLN - 1, 1);
+    size_t len = std::strlen(sysv);
+    for (;;) {
+        std::string shown = std::string(prompt) + sysv;
+        bbanner(shown.c_str(), "");
+        putcursor(-1, MYmin((int)shown.size(), COLMAX));
+        int k = getkey();
+        if (k == 8 || k == 127 || k == KC_BACKSPACE) {
+            if (len) sysv[--len] = 0;
+        } else if (k >= 32 && k <= 126) {
+            if (len < cap) {
+                sysv[len++] = (char)k;
+                sysv[len] = 0;
+            }
+        } else if (k == KC_MACRORUN || k == KC_MACRORECORD) {
+            // The macro keys end only an argument that is a count.
+            if (macroflag && atoiLL(sysv) != 0) return k;
+        } else if (k > 255) {
+            return k;
+        }
+    }
+}
+
+static int endinput(int k)
+{
+    killstatus();
+    curses();
+    return k;
+}
+
+int getqueryEnterkey(const char *msg)
+{
+    *sysv = 0;
+    return endinput(lineinput(msg, 1));
+}
+
+int getqueryNumeric(const char *msg)
+{
+    *sysv = 0;
+    endinput(lineinput(msg, 0));
+    return atoiLL(sysv);
+}
+
+int getnumquery(const char *msg, int &value, int lo, int hi)
+{
+    std::string prompt = std::string(msg) + " [" + std::to_string((unsigned)value) + "]: ";
+    *sysv = 0;
+    int k = endinput(lineinput(prompt.c_str(), 0));
+    if (*sysv) {
+        int m = atoiLL(sysv);
+        // hi below lo means no upper bound; anything out of bounds is dropped.
+        if (lo <= m && (hi < lo || m <= hi)) value = m;
+    }
+    return k;
+}
 int getReturn2lines(const char *l1, const char *l2)
 {
     bbannerRow("", l1, ROWMAX - 1);

@@ -72,7 +72,7 @@ void recordbanner()
     etype("\x1b[91m");
     etype(name);
     etype("\x1b[39;49m");
-    etype(NORMVIDEO);
+    etype(restorecolours());
     eraseol();
     lnumcount();
 }
@@ -119,18 +119,16 @@ std::string statusfiletext()
 static void filepart()
 {
     putcursor(-1, 0);
-    etype(REVVIDEO);
-    etype(("File " + std::to_string((unsigned)curfile)).c_str());
-    etype(NORMVIDEO);
+    // Reverse video ends in the text colours, so the rest of the row and
+    // every later clear keep them.
+    strinvvideo(("File " + std::to_string((unsigned)curfile)).c_str());
     etype(": ");
     if (record) {
         recordbanner();
         return;
     }
     if (drawline) {
-        etype(REVVIDEO);
-        etype(LINEDRAWMODE);
-        etype(NORMVIDEO);
+        strinvvideo(LINEDRAWMODE);
     } else {
         xPrint(statusfiletext().c_str());
     }

@@ -213,6 +213,7 @@ Qx::Qx(const Options &o) : screen_(o.rows, o.cols)
     work_ = root_ + "/work";
     std::filesystem::create_directory(home_);
     std::filesystem::create_directory(work_);
+    for (auto &[name, bytes] : o.files) std::ofstream(work_ + "/" + name, std::ios::binary) << bytes;
 
     // Everything the child needs is made before the fork.
     std::vector<std::string> args = {"qx", "-x"};
@@ -398,6 +399,8 @@ static int readingKeys(pid_t pid)
     return nr == std::to_string(SYS_read) && fd == "0x0" ? 1 : 0;
 }
 
+static constexpr ms kSettle{40};
+
 testing::AssertionResult Qx::waitIdle(ms timeout)
 {
     auto end = std::chrono::steady_clock::now() + timeout;
@@ -412,7 +415,11 @@ testing::AssertionResult Qx::waitIdle(ms timeout)
         int reading = readingKeys(pid_);
         if (reading < 0) return waitQuiet(ms(500), timeout);   // no way to look: settle for quiet output
         stillSince = pending == 0 && reading == 1 ? stillSince + 1 : 0;
-        if (stillSince >= 2) return testing::AssertionSuccess();
+        // What qx wrote just before it went back to reading may still be on
+        // its way through the pty when the machine is busy: the output must
+        // have been quiet for a moment too.
+        if (stillSince >= 2 && std::chrono::steady_clock::now() - lastOutput_ >= kSettle)
+            return testing::AssertionSuccess();
         int left = remainingMs(end);
         if (left == 0) return testing::AssertionFailure() << "qx not waiting for a key after " << timeout.count() << " ms";
         pump(std::min(left, 10));

@@ -71,6 +71,7 @@ struct Options {
     int rows = 24, cols = 80;
     std::vector<std::string> args;   // after "qx -x"
     std::vector<std::pair<std::string, std::string>> env;   // added to the fixed environment
+    std::vector<std::pair<std::string, std::string>> files;   // name, bytes: written into the working folder first
     bool nullInput = false;   // standard input from /dev/null; the pty stays the controlling terminal
 };
 

@@ -40,23 +40,55 @@ bool sameSettings(const termios &a, const termios &b)
            std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+// Every cell of the row is in the text colours.
+testing::AssertionResult inTextColours(const Qx &q, int r, int cols = 80)
+{
+    for (int c = 0; c < cols; c++) {
+        e2e::Cell cell = q.cell(r, c);
+        if (cell.bg != kTextBg || cell.fg != kTextFg)
+            return testing::AssertionFailure() << "row " << r << " column " << c << ": fg " << cell.fg << " bg "
+                                               << cell.bg;
+    }
+    return testing::AssertionSuccess();
+}
+
 TEST(Terminal, StartUpPaintsEveryRowInTheTextColours)
 {
     Qx q;
     ASSERT_TRUE(q.waitQuiet());
+    // Row 0 is the status row, with the line counter at its right; the text
+    // rows below it are empty.
+    EXPECT_EQ(q.row(0), std::string(58, ' ') + "Line 1 [1,1]");
     for (int r = 0; r < 24; r++) {
-        EXPECT_EQ(q.row(r), "") << "row " << r;
-        for (int c : {0, 40, 79}) {
-            EXPECT_EQ(q.cell(r, c).bg, kTextBg) << "row " << r << " column " << c;
-            EXPECT_EQ(q.cell(r, c).fg, kTextFg) << "row " << r << " column " << c;
+        if (r > 0) {
+            EXPECT_EQ(q.row(r), "") << "row " << r;
         }
+        EXPECT_TRUE(inTextColours(q, r));
     }
-    // Row 0 is the status row: the redraw starts there and the first text
-    // row, where the cursor waits, is the terminal's second.
+    // The redraw starts at the status row and the first text row, where the
+    // cursor waits, is the terminal's second.
     EXPECT_EQ(lastRedrawRows(q.raw()), 23);
     EXPECT_EQ(q.cursor(), std::make_pair(1, 0));
     EXPECT_NE(q.raw().find("\x1b[?2004h"), std::string::npos) << "bracketed paste on";
     EXPECT_NE(q.raw().find("\x1b[?1h\x1b="), std::string::npos) << "keypad transmit mode";
+}
+
+// The file part of the status row shows "File 1" in reverse video; the
+// rest of that row and every row drawn after it keep the text colours.
+TEST(Terminal, StartUpWithAFileShowsTheWholeStatusRow)
+{
+    e2e::Options o;
+    o.files = {{"a.txt", "one\ntwo\n"}};
+    o.args = {"a.txt"};
+    Qx q(o);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(0), "File 1: a.txt [Menu=four ESC]" + std::string(29, ' ') + "Line 1 [1,1]");
+    EXPECT_TRUE(q.cell(0, 0).reverse);
+    EXPECT_FALSE(q.cell(0, 6).reverse);
+    EXPECT_EQ(q.row(1), "one");
+    EXPECT_EQ(q.row(2), "two");
+    for (int r = 0; r < 24; r++) EXPECT_TRUE(inTextColours(q, r));
+    EXPECT_EQ(q.cursor(), std::make_pair(1, 0));
 }
 
 TEST(Terminal, LeavingGivesTheTerminalBackAsItWas)
@@ -120,8 +152,10 @@ TEST(Terminal, ResizeTakesEffectAfterTheNextKey)
         q.send(std::string(1, kIgnored));
         ASSERT_TRUE(q.waitQuiet());
         EXPECT_EQ(lastRedrawRows(q.raw().substr(mark)), s.rows - 1);
-        EXPECT_EQ(q.cell(s.rows - 1, 0).bg, kTextBg);
-        EXPECT_EQ(q.cell(s.rows - 1, s.cols - 1).bg, kTextBg);
+        // The status row is built anew for the new width.
+        EXPECT_EQ(q.row(0).find("File 0: NotePad [Menu=four ESC]"), 0u) << q.row(0);
+        EXPECT_EQ(q.row(0).find("Line 1 [1,1]"), (size_t)(s.cols - 2 - 20));
+        for (int r = 0; r < s.rows; r++) EXPECT_TRUE(inTextColours(q, r, s.cols));
     }
     q.send("\x1bx");
     ASSERT_TRUE(q.waitExit());
@@ -132,12 +166,16 @@ TEST(Terminal, ThreeAbortKeysDiscardTheTypeAhead)
 {
     Qx q;
     ASSERT_TRUE(q.waitIdle());
+    size_t mark = q.raw().size();
     // The quit typed after the abort keys goes with the rest of the burst,
     // after a pause of a second.
     auto start = std::chrono::steady_clock::now();
     q.send("\x15\x15\x15\x1bx");
     ASSERT_TRUE(q.waitIdle());
     EXPECT_GE(std::chrono::steady_clock::now() - start, e2e::ms(900));
+    // The ^U ^U among them never reached the decoder as the suspend key,
+    // which "-x" would have made a full redraw.
+    EXPECT_EQ(lastRedrawRows(q.raw().substr(mark)), -1);
     // The next key is read afresh: no byte of the discarded burst is left.
     q.send("\x1bx");
     ASSERT_TRUE(q.waitExit());
@@ -147,11 +185,39 @@ TEST(Terminal, ThreeAbortKeysDiscardTheTypeAhead)
 
 TEST(Terminal, TwoAbortKeysAndAnotherByteDiscardNothing)
 {
-    Qx q;
-    ASSERT_TRUE(q.waitQuiet());
-    q.send(std::string("\x15\x15") + kIgnored + "\x15\x1bx");
+    // ^U ^U is the suspend key, which throws the type-ahead away itself, so
+    // the abort key here is ^T, which no key begins.
+    e2e::Options o;
+    o.files = {{".qxrc", "abo=20\n"}};
+    Qx q(o);
+    ASSERT_TRUE(q.waitIdle());
+    // Had the third ^T counted as the third abort byte in a row, the quit
+    // after it would be thrown away.
+    auto start = std::chrono::steady_clock::now();
+    q.send(std::string("\x14\x14") + kIgnored + "\x14\x1bx");
     ASSERT_TRUE(q.waitExit());
     EXPECT_EQ(q.status(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, e2e::ms(900)) << "no pause for an abort";
+}
+
+// The abort stops a recording: what was typed stays, but nothing is kept
+// as the recorded macro, and the replay key no longer ends a recording.
+TEST(Terminal, ThreeAbortKeysStopAMacro)
+{
+    e2e::Options o;
+    o.files = {{"a.txt", ""}};
+    o.args = {"a.txt"};
+    Qx q(o);
+    ASSERT_TRUE(q.waitIdle());
+    q.send("\x1b[19~ab");   // F8 starts recording
+    ASSERT_TRUE(q.waitFor("End with key="));
+    ASSERT_TRUE(q.waitIdle());
+    q.send("\x15\x15\x15");
+    ASSERT_TRUE(q.waitIdle());
+    q.send("c\x1b[18~\x1b[18~");   // F7 twice: an empty replay, twice
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), "abc");
+    EXPECT_FALSE(q.wasStopped());
 }
 
 TEST(Terminal, APasteLongerThanTheBufferLosesNothing)

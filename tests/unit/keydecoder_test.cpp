@@ -472,8 +472,15 @@ TEST_F(Keys, RepeatCountOfTheRunKeyAndTheRepeatCommand)
     EXPECT_EQ(getkeys(5), (std::vector<int>{'a', 'b', 'a', 'b', KC_NOOP}));
 
     // Nothing typed at the repeat prompt: nothing runs.
+    type("\r");
     EXPECT_EQ(macrorepeat().tail, Tail::status);
     EXPECT_EQ(macrun, 0);
+    // A count typed there replays that often.
+    type("3\r");
+    macrorepeat();
+    EXPECT_EQ(macrep, 3);
+    EXPECT_EQ(macrun, 1);
+    macabort();
     loop.enterflag = 1;
     sysarg = 2;
     macrorepeat();

@@ -1,0 +1,52 @@
+// The default key table's byte sequences, as a vt100 in keypad transmit mode
+// sends them, and small helpers for the keys-and-typing tests.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "harness.h"
+
+namespace keys {
+
+inline const std::string UP = "\x1bOA", DOWN = "\x1bOB", RIGHT = "\x1bOC", LEFT = "\x1bOD";
+inline const std::string HOME = "\x1bOH", END = "\x1bOF", PGDN = "\x1b[6~", PGUP = "\x1b[5~";
+inline const std::string FILETOP = "\x1b[1;5H", FILEEND = "\x1b[1;5F";
+inline const std::string SCREENTOP = "\x1b[1;3H", SCREENBOTTOM = "\x1b[1;3F";
+inline const std::string SCROLLFWD = "\x1b[1;5B", SCROLLBACK = "\x1b[1;5A";
+inline const std::string DEL = "\x1b[3~", INS = "\x1b[2~", BS = "\x7f";
+inline const std::string RET = "\r", LF = "\n", TAB = "\t";
+inline const std::string SPLIT = "\x0f\x0e";        // ^O^N
+inline const std::string DELLINE = "\x04";          // ^D
+inline const std::string LITERAL = "\x18";          // ^X
+inline const std::string REPEAT = "\x11\x11";       // ^Q^Q
+inline const std::string ENTER = "\x1b\x1b";        // Esc Esc, the ENTER argument
+inline const std::string F7 = "\x1b[18~", F8 = "\x1b[19~";
+inline const std::string SAVE = "\x0b\x13";         // ^K^S
+inline const std::string QUIT = "\x1bx";
+
+// The status row's line counter: "Line %u [%u,%u]".
+inline std::string counter(int line, int row, int col)
+{
+    return "Line " + std::to_string(line) + " [" + std::to_string(row) + "," + std::to_string(col) + "]";
+}
+
+inline std::string readfile(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// qx editing file "a.txt" of the working folder, which holds text.
+inline e2e::Options withfile(const std::string &text, const std::string &name = "a.txt")
+{
+    e2e::Options o;
+    o.files = {{name, text}};
+    o.args = {name};
+    return o;
+}
+
+}  // namespace keys

@@ -1,0 +1,159 @@
+// Keyboard macros, the repeat count and the ENTER argument, driven through
+// the terminal by the default keys.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "keys.h"
+
+namespace {
+
+using e2e::Qx;
+using namespace keys;
+
+std::string saved(Qx &q, const std::string &name = "a.txt")
+{
+    q.send(SAVE);
+    if (!q.waitFor("File saved")) return "<not saved>";
+    q.send(RET);
+    if (!q.waitIdle()) return "<no key read>";
+    return readfile(q.workdir() + "/" + name);
+}
+
+TEST(Macro, RecordedWithF8ReplayedWithF7)
+{
+    Qx q(withfile("\n"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(F8);
+    ASSERT_TRUE(q.waitFor("End with key="));
+    // The keys do their work while they are recorded.
+    q.send("ab" + LF);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), "ab");
+    q.send(F8);
+    ASSERT_TRUE(q.waitFor("Stopped Recording"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(F7);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), "ab");
+    EXPECT_EQ(q.row(2), "ab");
+    EXPECT_EQ(q.cursor(), std::make_pair(3, 0));
+    EXPECT_NE(q.row(0).find(counter(3, 3, 1)), std::string::npos) << "counter repainted after the replay: " << q.row(0);
+    EXPECT_EQ(saved(q), "ab\nab\n\n");
+}
+
+// F7 also ends a recording; the key that ended it is not part of it.
+TEST(Macro, F7EndsARecordingToo)
+{
+    Qx q(withfile(""));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(F8 + "x" + F7);
+    ASSERT_TRUE(q.waitFor("Stopped Recording"));
+    q.send(F7 + F7);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), "xxx");
+}
+
+TEST(Macro, RepeatCount)
+{
+    const std::string lines = "123456\n";
+    const struct {
+        const char *what;
+        std::string keys, file;
+    } cases[] = {
+        {"ended by a command, which runs that often", REPEAT + "4" + DEL, "56\n"},
+        {"ended by Return, it waits for the next key", REPEAT + "4" + RET + "x", "xxxx123456\n"},
+        {"a count of 1 is dropped with its key", REPEAT + "1" + DEL, "123456\n"},
+        {"backspace edits the count", REPEAT + "42" + BS + DEL, "56\n"},
+        {"ended by the ENTER key, the count is dropped", REPEAT + "3" + ENTER + DEL, "23456\n"},
+        {"F7 does not end it", REPEAT + "3" + F7 + DEL, "456\n"},
+        {"a replay repeats", F8 + "y" + F8 + REPEAT + "3" + RET + F7, "yyyy123456\n"},
+        {"lines", REPEAT + "3" + "\x0e", "\n\n\n123456\n"},   // ^N inserts a line
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Qx q(withfile(lines));
+        ASSERT_TRUE(q.waitIdle());
+        q.send(c.keys);
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(saved(q), c.file);
+    }
+}
+
+TEST(Macro, RepeatCountPromptOnTheStatusRow)
+{
+    Qx q(withfile("abc\n"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(REPEAT + "12");
+    ASSERT_TRUE(q.waitFor("Repeat count [1]: 12"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(0), "Repeat count [1]: 12");
+    EXPECT_EQ(q.cursor(), std::make_pair(0, 20));
+    q.send(RIGHT);   // ends the prompt and moves 12 columns
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << q.row(0);
+    EXPECT_NE(q.row(0).find(counter(1, 1, 13)), std::string::npos) << q.row(0);
+}
+
+// A stage-3 command ends the repetition: the save after a count runs once
+// and the key after it is not repeated.
+TEST(Macro, RepeatCountEndsAtAStageThreeCommand)
+{
+    Qx q(withfile("abc\n"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(REPEAT + "3" + RET + SAVE);
+    ASSERT_TRUE(q.waitFor("File saved"));
+    q.send(RET);
+    ASSERT_TRUE(q.waitIdle());
+    q.send("z");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), "zabc");
+}
+
+TEST(Macro, EnterCountOnAReplay)
+{
+    Qx q(withfile(""));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(F8 + "ab" + F8);
+    ASSERT_TRUE(q.waitFor("Stopped Recording"));
+    q.send(ENTER + "3");
+    ASSERT_TRUE(q.waitFor("ENTER:3"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(0), "ENTER:3");
+    q.send(F7);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), "abababab");
+
+    // F7 with no count does not end the prompt; Return then ends it and
+    // nothing runs.
+    q.send(ENTER + F7);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(0), "ENTER:");
+    q.send(RET);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), "abababab");
+
+    // A negative count replays without painting, then repaints once.
+    size_t mark = q.raw().size();
+    q.send(ENTER + "-2" + F7);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), "abababababab");
+    EXPECT_EQ(q.raw().find("ab", mark), q.raw().rfind("\x1b[1;1H\r\n") + 8) << "only the full redraw shows the text";
+    EXPECT_EQ(saved(q), "abababababab\n");
+}
+
+TEST(Macro, EnterArgumentGoesToALine)
+{
+    std::string text;
+    for (int i = 1; i <= 40; i++) text += "L" + std::to_string(i) + "\n";
+    Qx q(withfile(text));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(ENTER + "30" + "\x0f\x07");   // ^O^G, go to line
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_NE(q.row(0).find("Line 30 ["), std::string::npos) << q.row(0);
+    // ENTER twice opens the menu, which chooses nothing here.
+    q.send(ENTER + ENTER + "q");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_NE(q.row(0).find("Line 30 ["), std::string::npos) << q.row(0);
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// Typing and the editing keys, driven through the terminal by the bytes the
+// default key table binds; the text is checked in the saved file.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "keys.h"
+
+namespace {
+
+using e2e::Qx;
+using namespace keys;
+
+// Saves with ^K^S, answers the "Press Return:" notice and gives the bytes
+// of the file as written.
+std::string saved(Qx &q, const std::string &name = "a.txt")
+{
+    q.send(SAVE);
+    if (!q.waitFor("File saved")) return "<not saved>";
+    q.send(RET);
+    if (!q.waitIdle()) return "<no key read>";
+    return readfile(q.workdir() + "/" + name);
+}
+
+TEST(Typing, EditingKeysChangeTheLineAsSaved)
+{
+    const std::string start = "abc\ndef\n";
+    const struct {
+        const char *what;
+        std::string keys, file;
+    } cases[] = {
+        {"insert", "xy", "xyabc\ndef\n"},
+        {"overwrite", INS + "xy", "xyc\ndef\n"},
+        {"overwrite lengthens only at the end", INS + END + "gh", "abcgh\ndef\n"},
+        {"typing past the end pads with blanks", TAB + "x", "abc     x\ndef\n"},
+        {"backspace", RIGHT + BS, "bc\ndef\n"},
+        {"backspace in overwrite blanks the character", INS + RIGHT + RIGHT + BS, "a c\ndef\n"},
+        {"backspace at column 0 joins", DOWN + BS, "abcdef\n"},
+        {"backspace at column 0 in overwrite does nothing", INS + DOWN + BS, start},
+        {"delete", RIGHT + DEL, "ac\ndef\n"},
+        {"delete at the end does not join", END + DEL, start},
+        {"Return moves, never splits", RIGHT + RET + "x", "abc\nxdef\n"},
+        {"^J splits and moves to the new line", RIGHT + LF + "x", "a\nxbc\ndef\n"},
+        {"split keeps the cursor", RIGHT + SPLIT + "x", "ax\nbc\ndef\n"},
+        {"split at column 0 leaves the cursor on the new line", SPLIT + "x", "x\nabc\ndef\n"},
+        {"^J at the end adds a line", DOWN + END + LF + "g", "abc\ndef\ng\n"},
+        {"^X types any byte", LITERAL + "\x01" + LITERAL + "\x7f", "\x01\x7f" "abc\ndef\n"},
+        {"rows past the end are no lines", DOWN + DOWN + DOWN, start},
+        {"typing past the end makes the lines up to it", DOWN + DOWN + DOWN + "z", "abc\ndef\n\nz\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Qx q(withfile(start));
+        ASSERT_TRUE(q.waitIdle());
+        q.send(c.keys);
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+    }
+}
+
+// What the screen shows while typing: the echo, the cursor and the counter.
+TEST(Typing, ScreenFollowsTheEdits)
+{
+    Qx q(withfile("abc\ndef\n"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send("xy");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), "xyabc");
+    EXPECT_EQ(q.cursor(), std::make_pair(1, 2));
+    EXPECT_NE(q.row(0).find(counter(1, 1, 3)), std::string::npos) << q.row(0);
+
+    q.send(LF);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), "xy");
+    EXPECT_EQ(q.row(2), "abc");
+    EXPECT_EQ(q.row(3), "def");
+    EXPECT_EQ(q.cursor(), std::make_pair(2, 0));
+    EXPECT_NE(q.row(0).find(counter(2, 2, 1)), std::string::npos) << q.row(0);
+
+    q.send(BS);   // joins again
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), "xyabc");
+    EXPECT_EQ(q.row(2), "def");
+    EXPECT_EQ(q.row(3), "");
+    EXPECT_EQ(q.cursor(), std::make_pair(1, 2));
+
+    // A control byte shows as a reverse-video letter.
+    q.send(LITERAL + "\x01");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), "xyAabc");
+    EXPECT_TRUE(q.cell(1, 2).reverse);
+    EXPECT_FALSE(q.cell(1, 3).reverse);
+
+    // Tab only moves to the next stop.
+    q.send(HOME + TAB);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.cursor(), std::make_pair(1, 8));
+    EXPECT_NE(q.row(0).find(counter(1, 1, 9)), std::string::npos) << q.row(0);
+
+    // The notice of the save is cleared from the text rows afterwards.
+    EXPECT_EQ(saved(q), "xy\x01" "abc\ndef\n");
+    EXPECT_EQ(q.row(22), "");
+    EXPECT_EQ(q.row(23), "");
+}
+
+TEST(Typing, WordWrapAtTheMargin)
+{
+    e2e::Options o = withfile("");
+    o.files.push_back({".qxrc", "wor=1\nrig=10\n"});
+    Qx q(o);
+    ASSERT_TRUE(q.waitIdle());
+    // The 11th character stands past the margin: the word it belongs to
+    // moves to a new line, the blank before it stays.
+    q.send("aaaa bbbb cccc dd");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), "aaaa bbbb");
+    EXPECT_EQ(q.row(2), "cccc dd");
+    EXPECT_EQ(q.cursor(), std::make_pair(2, 7));
+    // A word longer than the margin is never broken.
+    q.send(RET + "xxxxxxxxxxxxxx");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(saved(q), "aaaa bbbb \ncccc dd\nxxxxxxxxxxxxxx\n");
+}
+
+// The cursor stops at the file's edges; below the last line it moves over
+// empty rows that are no text.
+TEST(Typing, CursorMotionAtTheEdges)
+{
+    Qx q(withfile("one\ntwo\nthree\n"));
+    ASSERT_TRUE(q.waitIdle());
+    const struct {
+        const char *what;
+        std::string keys;
+        int line, row, col;
+    } steps[] = {
+        {"up on the first line", UP, 1, 1, 1},
+        {"left in column 0", LEFT, 1, 1, 1},
+        {"end of line", END, 1, 1, 4},
+        {"right past the end", RIGHT + RIGHT, 1, 1, 6},
+        {"down keeps the column", DOWN, 2, 2, 6},
+        {"file end", FILEEND, 3, 3, 6},
+        {"down past the last line", DOWN + DOWN, 5, 5, 6},
+        {"home", HOME, 5, 5, 1},
+        {"file top", FILETOP, 1, 1, 1},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.what);
+        q.send(s.keys);
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_NE(q.row(0).find(counter(s.line, s.row, s.col)), std::string::npos) << q.row(0);
+        EXPECT_EQ(q.cursor(), std::make_pair(s.row, s.col - 1));
+    }
+    EXPECT_EQ(saved(q), "one\ntwo\nthree\n");
+}
+
+TEST(Typing, PageAndScreenMoves)
+{
+    std::string text;
+    for (int i = 1; i <= 100; i++) text += "L" + std::to_string(i) + "\n";
+    Qx q(withfile(text));
+    ASSERT_TRUE(q.waitIdle());
+    // Each step: the keys, the line in the top text row, the cursor's line
+    // and screen row (1-based, as the counter shows them).
+    const struct {
+        const char *what;
+        std::string keys;
+        int top, line, row;
+    } steps[] = {
+        {"page down keeps the screen row", DOWN + PGDN, 24, 25, 2},
+        {"page up", PGUP, 1, 2, 2},
+        {"screen bottom", SCREENBOTTOM, 1, 23, 23},
+        {"screen top", SCREENTOP, 1, 1, 1},
+        {"scroll forward on row 1 takes the next line", SCROLLFWD, 2, 2, 1},
+        {"scroll back keeps the cursor on its line", SCROLLBACK, 1, 2, 2},
+        {"file end shows the last line on the centring row", FILEEND, 89, 100, 12},
+        {"the window's top never passes the last line", PGDN + PGDN, 100, 111, 12},
+        {"scrolling there only moves the cursor up", SCROLLFWD, 100, 110, 11},
+        {"file top", FILETOP, 1, 1, 1},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.what);
+        q.send(s.keys);
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(q.row(1), "L" + std::to_string(s.top));
+        EXPECT_NE(q.row(0).find("Line " + std::to_string(s.line) + " [" + std::to_string(s.row) + ","),
+                  std::string::npos)
+            << q.row(0);
+        EXPECT_EQ(q.cursor().first, s.row);
+    }
+    EXPECT_EQ(saved(q), text);
+}
+
+// An unbound sequence is reported and the keys typed after it in the same
+// burst are thrown away.
+TEST(Typing, UnboundSequenceIsReportedAndTheTypeAheadDropped)
+{
+    Qx q(withfile("abc\n"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send("\x0bZxyz");   // ^K Z is no key
+    ASSERT_TRUE(q.waitFor("Ignored"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(0), "Console cleared. Ignored '^KZ'");
+    EXPECT_EQ(q.cell(0, 0).fg, 9) << "in bright red";
+    EXPECT_EQ(q.row(1), "abc");
+    EXPECT_EQ(q.cursor(), std::make_pair(1, 0));
+    // The next key is read afresh and the status row comes back.
+    q.send("q");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), "qabc");
+    EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << q.row(0);
+}
+
+}  // namespace
