@@ -36,6 +36,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 QX_FILEEND = b"\x1b[1;5F"   # ^End
 QX_SAVE = b"\x0b\x13"       # ^K^S
 QX_QUIT = b"\x1bx"          # Alt-x
+QX_STATUS = b"[Menu=four ESC]"   # on the status row of a named file
 
 
 def generate(path, mb):
@@ -93,6 +94,15 @@ class Session:
             self.pump(0.05)
         self.seen = b""
 
+    def waitcount(self, marker, count, limit=120):
+        """Until marker has come count times since the last wait."""
+        end = time.monotonic() + limit
+        while self.seen.count(marker) < count:
+            if time.monotonic() > end:
+                raise RuntimeError("%r not shown %d times; last output %r" % (marker, count, self.seen[-300:]))
+            self.pump(0.05)
+        self.seen = b""
+
     def send(self, keys):
         os.write(self.fd, keys)
 
@@ -124,6 +134,10 @@ def qx_edit(qx, path, rc, env, first, last):
     s.send(QX_SAVE)
     s.waitfor(b"Press Return")
     s.send(b"\r")
+    # The save drops keys typed ahead once its report has its key, so the
+    # quit waits for the status row the key loop paints after the save
+    # (the report repaints it once before).
+    s.waitcount(QX_STATUS, 2)
     s.send(QX_QUIT)
     return s.finish()
 
@@ -198,16 +212,25 @@ def run(args, work):
     if vim and args.only != "qx":
         tasks += [("vim  end ", lambda: vim_end(vim, path, env, first, last)),
                   ("vim  edit", lambda: vim_edit(vim, path, env, first, last))]
+    def check(name):
+        """After an edit the file is the original with one "z" in front."""
+        if "edit" not in name:
+            return ""
+        with open(path, "rb") as f, open(original, "rb") as o:
+            if f.read(1) != b"z" or f.read() != o.read():
+                return "  WRONG TEXT SAVED"
+        return ""
+
     for name, task in tasks:
         for run in range(args.runs):
             fresh()
             try:
                 secs, kb = task()
-                print("%s  %7.2f s  peak %8.1f MiB  (%.2f x file)" % (name, secs, kb / 1024, kb * 1024 / size))
+                print("%s  %7.2f s  peak %8.1f MiB  (%.2f x file)%s"
+                      % (name, secs, kb / 1024, kb * 1024 / size, check(name)))
             except RuntimeError as e:
                 print("%s  failed: %s" % (name, e))
                 break
-
 
 if __name__ == "__main__":
     main()

@@ -1,14 +1,18 @@
 // The text engine alone on a big file: load, go to the end, change a line,
-// save. Run by hand through bench/bigfile.sh; prints the time of each step
-// and the peak memory of the process.
+// write the file. Run by hand through bench/bigfile.py; prints the time of
+// each step and the peak memory of the process. The writing is the save's
+// own (screen rows packed, every block written, rows refilled) into FILE.out,
+// without the save's report, which waits for a key.
 //
 //   enginebench FILE XMS
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "console/console.h"
 #include "engine/editor.h"
@@ -60,10 +64,14 @@ int main(int argc, char **argv)
     double t3 = now();
     std::strcat(line[row], "z");   // one line changed
     fiddle = 1;
-    int r = savecurrent();
+    std::string out = std::string(argv[1]) + ".out";
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int r = fd >= 0 && PackScreenBuffer(row) == 0 ? FILEtoDISK(fd) : 0;
+    UnPackScreenBuffer(row);
     double t4 = now();
+    unlink(out.c_str());
     std::printf("go to the top %8.3f s\n", t3 - t2);
-    std::printf("save          %8.3f s  (result %d)\n", t4 - t3, r);
+    std::printf("write         %8.3f s  (result %d)\n", t4 - t3, r);
     std::printf("peak memory   %8ld KiB\n", peakkb());
     return r == 1 ? 0 : 1;
 }

@@ -145,6 +145,8 @@ void printrow(int r)
 {
     putcursor(r, 0);
     xPrint(toprint(line[r]));
+    // The row may hold a longer line or a message the line replaces.
+    eraseol();
 }
 
 int lineup()

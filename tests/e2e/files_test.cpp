@@ -1,0 +1,421 @@
+// Files through the terminal: opening from the command line, editing,
+// saving with backups, quitting, far moves over many blocks, switching
+// files, and the bytes on disk afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Qx;
+
+// Default keys.
+const std::string kSave = "\x0b\x13";        // ^K^S
+const std::string kQuit = "\x1bx";           // Alt-x
+const std::string kNext = "\x0c";            // ^L
+const std::string kFileEnd = "\x1b[1;5F";    // ^End
+const std::string kFileTop = "\x1b[1;5H";    // ^Home
+const std::string kPageDown = "\x1b[6~";
+const std::string kPageUp = "\x1b[5~";
+const std::string kDown = "\x1bOB";
+const std::string kLineEnd = "\x1bOF";       // End
+const std::string kLineStart = "\x1bOH";     // Home
+
+// A folder of its own for the files a test opens; qx gets their full paths.
+class Files {
+public:
+    Files()
+    {
+        std::string tmpl = (fs::temp_directory_path() / "qx-files-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) std::abort();
+        dir_ = tmpl;
+    }
+    ~Files()
+    {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string put(const std::string &name, const std::string &bytes) const
+    {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+        return path(name);
+    }
+    std::string path(const std::string &name) const { return dir_ + "/" + name; }
+
+private:
+    std::string dir_;
+};
+
+std::string slurp(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Equal bytes; else where they part, with a little context, so a failure
+// in a big file stays readable.
+testing::AssertionResult sameBytes(const std::string &got, const std::string &want)
+{
+    if (got == want) return testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at]) at++;
+    size_t from = at > 40 ? at - 40 : 0;
+    return testing::AssertionFailure() << "sizes " << got.size() << " and " << want.size() << ", first difference at "
+                                       << at << ":\n  got  ..." << e2e::visible(got.substr(from, 80))
+                                       << "\n  want ..." << e2e::visible(want.substr(from, 80));
+}
+
+// The backups in HOME/QXbackups, by name.
+std::vector<std::string> backups(const Qx &q)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto &e : fs::directory_iterator(q.home() + "/QXbackups", ec)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+e2e::Options withArgs(std::vector<std::string> args)
+{
+    e2e::Options o;
+    o.args = std::move(args);
+    return o;
+}
+
+// "Line N [" of the status row's counter.
+std::string lineTag(int n) { return "Line " + std::to_string(n) + " ["; }
+
+// ^K^S, its "File saved" report with the key it waits for, and that key.
+testing::AssertionResult save(Qx &q)
+{
+    q.send(kSave);
+    if (auto r = q.waitFor("File saved  Press Return:"); !r) return r;
+    if (auto r = q.waitIdle(); !r) return r;
+    q.send("\r");
+    if (auto r = q.waitIdle(); !r) return r;
+    // The key gives the two rows back to the text.
+    if (q.screen().contains("Press Return:") || q.screen().contains("File saved"))
+        return testing::AssertionFailure() << "the save report stays on the screen";
+    return testing::AssertionSuccess();
+}
+
+// Lines "L1 ..." up to "Ln ...", each ended by eol.
+std::string numbered(int n, const std::string &eol = "\n")
+{
+    std::string s;
+    for (int i = 1; i <= n; i++) s += "L" + std::to_string(i) + " some text to fill the line " + std::to_string(i * 7) + eol;
+    return s;
+}
+
+TEST(Files, SaveKeepsEachLineEndTypeAndBacksUpThePreviousVersion)
+{
+    struct Case {
+        const char *name, *eol;
+    };
+    for (Case c : {Case{"unix.txt", "\n"}, Case{"dos.txt", "\r\n"}, Case{"mac.txt", "\r"}}) {
+        SCOPED_TRACE(c.name);
+        Files files;
+        std::string before = std::string("alpha") + c.eol + "beta" + c.eol + c.eol + "gamma" + c.eol;
+        std::string path = files.put(c.name, before);
+        Qx q(withArgs({path}));
+        ASSERT_TRUE(q.waitFor("gamma"));
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(q.row(0).substr(0, 8), "File 1: ");
+        EXPECT_NE(q.row(0).find(c.name), std::string::npos);
+
+        q.send("X" + kDown + kLineStart + "Y");
+        ASSERT_TRUE(q.waitFor("Ybeta"));
+        ASSERT_TRUE(save(q));
+        EXPECT_TRUE(sameBytes(slurp(path), std::string("Xalpha") + c.eol + "Ybeta" + c.eol + c.eol + "gamma" + c.eol));
+        EXPECT_EQ(backups(q), std::vector<std::string>{std::string(c.name) + ".0000"});
+        EXPECT_TRUE(sameBytes(slurp(q.home() + "/QXbackups/" + c.name + ".0000"), before));
+
+        // A second save keeps the first backup and adds the next number.
+        q.send(kLineStart + "Z");
+        ASSERT_TRUE(q.waitFor("ZYbeta"));
+        ASSERT_TRUE(save(q));
+        EXPECT_EQ(backups(q), (std::vector<std::string>{std::string(c.name) + ".0000", std::string(c.name) + ".0001"}));
+
+        // Saved: the quit asks nothing.
+        q.send(kQuit);
+        ASSERT_TRUE(q.waitExit());
+        EXPECT_EQ(q.status(), 0);
+        EXPECT_TRUE(sameBytes(slurp(path), std::string("Xalpha") + c.eol + "ZYbeta" + c.eol + c.eol + "gamma" + c.eol));
+        // Nothing left over from the save beside the file.
+        EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()), fs::directory_iterator()), 1);
+    }
+}
+
+TEST(Files, QuitWithoutChangesLeavesAtOnce)
+{
+    Files files;
+    std::string a = files.put("a.txt", "one\ntwo\n");
+    Qx q(withArgs({a}));
+    ASSERT_TRUE(q.waitFor("two"));
+    q.send(kDown + kDown + kDown + kPageDown + kFileEnd);   // moves change nothing
+    ASSERT_TRUE(q.waitIdle());
+    q.send(kQuit);
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_EQ(q.status(), 0);
+    EXPECT_TRUE(sameBytes(slurp(a), "one\ntwo\n"));
+    EXPECT_FALSE(fs::exists(q.home() + "/QXbackups"));
+}
+
+TEST(Files, QuitWithChangesListsThemAndAsks)
+{
+    Files files;
+    std::string a = files.put("a.txt", "one\n"), b = files.put("b.txt", "two\n"), c = files.put("c.txt", "three\n");
+    Qx q(withArgs({a, b, c}));
+    ASSERT_TRUE(q.waitFor("one"));
+    q.send("A");
+    ASSERT_TRUE(q.waitFor("Aone"));
+    q.send(kNext);
+    ASSERT_TRUE(q.waitFor("two"));
+    q.send(kNext);   // c stays unchanged
+    ASSERT_TRUE(q.waitFor("three"));
+    q.send(kNext + kNext + kNext);   // every argument used: ^L now switches, past the NotePad to a, then b
+    ASSERT_TRUE(q.waitIdle());
+    q.send("B");
+    ASSERT_TRUE(q.waitFor("Btwo"));
+
+    q.send(kQuit);
+    ASSERT_TRUE(q.waitFor("Quit Editor"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_TRUE(q.screen().contains("[Changes exist]"));
+    EXPECT_TRUE(q.screen().contains(a));
+    EXPECT_TRUE(q.screen().contains(b));
+    EXPECT_FALSE(q.screen().contains(c)) << "c.txt is unchanged";
+
+    q.send("n");
+    ASSERT_TRUE(q.waitFor("Btwo"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_FALSE(q.screen().contains("Quit Editor"));
+    EXPECT_TRUE(q.running());
+
+    q.send(kQuit);
+    ASSERT_TRUE(q.waitFor("Quit Editor"));
+    q.send("y");
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_EQ(q.status(), 0);
+    EXPECT_TRUE(sameBytes(slurp(a), "one\n"));
+    EXPECT_TRUE(sameBytes(slurp(b), "two\n"));
+}
+
+TEST(Files, NextFileWalksTheArgumentsAndGoesToTheLineGiven)
+{
+    Files files;
+    std::string a = files.put("a.txt", numbered(5)), b = files.put("b.txt", numbered(60)),
+                c = files.put("c.txt", "cee\n");
+    // a again is passed over: it is loaded already.
+    Qx q(withArgs({a, a, b, "-g40", c}));
+    ASSERT_TRUE(q.waitFor("L5 some"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_NE(q.row(0).find("File 1: "), std::string::npos);
+    EXPECT_NE(q.row(0).find(lineTag(1)), std::string::npos);
+
+    q.send(kNext);
+    ASSERT_TRUE(q.waitFor("b.txt"));
+    ASSERT_TRUE(q.waitFor(lineTag(40)));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_NE(q.row(0).find("File 2: "), std::string::npos);
+    // The cursor stands on line 40.
+    EXPECT_EQ(q.row(q.cursor().first).substr(0, 4), "L40 ");
+
+    q.send(kNext);
+    ASSERT_TRUE(q.waitFor("cee"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_NE(q.row(0).find("File 3: "), std::string::npos);
+
+    // The arguments are used up: ^L switches, wrapping to the NotePad.
+    q.send(kNext);
+    ASSERT_TRUE(q.waitFor("NotePad"));
+    q.send(kNext);
+    ASSERT_TRUE(q.waitFor("a.txt"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_NE(q.row(0).find("File 1: "), std::string::npos);
+
+    q.send(kQuit);
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_EQ(q.status(), 0);
+}
+
+TEST(Files, SwitchingFilesKeepsEachCursorAndSavesEach)
+{
+    Files files;
+    std::string a = files.put("a.txt", numbered(50)), b = files.put("b.txt", numbered(30, "\r\n"));
+    Qx q(withArgs({a, "-g30", b}));
+    ASSERT_TRUE(q.waitFor(lineTag(30)));
+    q.send("A");
+    ASSERT_TRUE(q.waitFor("AL30 "));
+    q.send(kNext);
+    ASSERT_TRUE(q.waitFor("b.txt"));
+    q.send(kFileEnd + kDown + kLineStart + "B");   // a new last line
+    ASSERT_TRUE(q.waitFor(lineTag(31)));
+    ASSERT_TRUE(save(q));
+
+    // Back to a: the cursor is where it was, on line 30 after the "A".
+    q.send(kNext + kNext);
+    ASSERT_TRUE(q.waitFor("a.txt"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_NE(q.row(0).find(lineTag(30)), std::string::npos);
+    EXPECT_NE(q.row(0).find(",2]"), std::string::npos);
+    q.send("a");
+    ASSERT_TRUE(q.waitFor("AaL30 "));
+    ASSERT_TRUE(save(q));
+
+    q.send(kQuit);
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_EQ(q.status(), 0);
+
+    std::string wantA = numbered(50);
+    wantA.insert(wantA.find("L30 "), "Aa");
+    EXPECT_TRUE(sameBytes(slurp(a), wantA));
+    EXPECT_TRUE(sameBytes(slurp(b), numbered(30, "\r\n") + "B\r\n"));
+}
+
+// 1 KiB blocks (a block must hold two lines, so the line limit comes down
+// to 200), so a file of a few hundred lines spreads over many blocks.
+std::string smallBlocks(const Files &files)
+{
+    return "-set:" + files.put("small.qxrc", "blo=1\nlin=200\nxms=400\n");
+}
+
+TEST(Files, FarMovesOverManyBlocksAndSaveEditsAtBothEnds)
+{
+    Files files;
+    const int n = 3000;   // about 120 KB: over a hundred blocks
+    std::string text = numbered(n);
+    std::string path = files.put("big.txt", text);
+    Qx q(withArgs({smallBlocks(files), path}));
+    ASSERT_TRUE(q.waitFor("L1 some"));
+
+    q.send(kFileEnd);
+    ASSERT_TRUE(q.waitFor(lineTag(n)));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(q.cursor().first).substr(0, 6), "L3000 ");
+    q.send(kLineEnd + "!");
+    ASSERT_TRUE(q.waitFor(std::to_string(n * 7) + "!"));
+
+    q.send(kFileTop);
+    ASSERT_TRUE(q.waitFor(lineTag(1)));
+    q.send("^");
+    ASSERT_TRUE(q.waitFor("^L1 some"));
+
+    // Page down through the middle and change a line there.
+    for (int i = 0; i < 60; i++) q.send(kPageDown);
+    ASSERT_TRUE(q.waitIdle());
+    std::string row = q.row(q.cursor().first);
+    ASSERT_EQ(row[0], 'L') << row;
+    int middle = std::atoi(row.c_str() + 1);
+    EXPECT_GT(middle, 1000);
+    EXPECT_NE(q.row(0).find(lineTag(middle)), std::string::npos);
+    q.send(kLineStart + "M");
+    for (int i = 0; i < 30; i++) q.send(kPageUp);
+    q.send(kFileEnd);
+    ASSERT_TRUE(q.waitFor(lineTag(n)));
+    ASSERT_TRUE(save(q));
+
+    std::string want = text;
+    want.insert(want.find("L" + std::to_string(middle) + " "), "M");
+    want.insert(want.size() - 1, "!");
+    want.insert(0, "^");
+    EXPECT_TRUE(sameBytes(slurp(path), want));
+
+    q.send(kQuit);
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_EQ(q.status(), 0);
+}
+
+TEST(Files, EmptyLinesAtTheEndSurviveAndPagingPastTheEndAddsNone)
+{
+    struct Case {
+        const char *what, *text;
+        const char *keys;
+    };
+    // The rows below the last line are not text: paging, moving and
+    // typing-free visits there must not turn them into lines.
+    std::string far = kFileEnd + kPageDown + kPageDown + kDown + kDown + kDown + kPageDown + kFileTop;
+    for (const char *text : {"a\n\n\n", "a\nb\n", "\n\n", "a\n\n\nb\n\n"}) {
+        SCOPED_TRACE(e2e::visible(text));
+        Files files;
+        std::string path = files.put("e.txt", text);
+        Qx q(withArgs({smallBlocks(files), path}));
+        ASSERT_TRUE(q.waitFor("e.txt"));
+        q.send(far);
+        ASSERT_TRUE(q.waitIdle());
+        ASSERT_TRUE(save(q));
+        EXPECT_EQ(e2e::visible(slurp(path)), e2e::visible(text));
+        q.send(kQuit);
+        ASSERT_TRUE(q.waitExit());
+    }
+
+    // The same in a file of many blocks, paging from its end, with a line
+    // typed at the top so the save has a change to write.
+    Files files;
+    std::string text = numbered(400) + "\n\n";
+    std::string path = files.put("e.txt", text);
+    Qx q(withArgs({smallBlocks(files), path}));
+    ASSERT_TRUE(q.waitFor("e.txt"));
+    q.send(kFileEnd);
+    ASSERT_TRUE(q.waitFor(lineTag(402)));
+    for (int i = 0; i < 5; i++) q.send(kPageDown + kDown);
+    q.send(kFileTop + "T");
+    ASSERT_TRUE(q.waitFor("TL1 "));
+    ASSERT_TRUE(save(q));
+    EXPECT_TRUE(sameBytes(slurp(path), "T" + text));
+}
+
+TEST(Files, LongLinesComeBackByteForByte)
+{
+    // A line longer than the line limit (2048) is shown cut into pieces,
+    // the later ones beginning with 0x02; saving puts the pieces back
+    // together, also where a read chunk ended inside the line. A file of
+    // short lines keeps its own 0x02 bytes.
+    std::string longline;
+    for (int i = 0; i < 12000; i++) longline += (char)('a' + i % 26);
+    struct Case {
+        const char *what;
+        std::string text;
+        int piece;   // the screen row of the first line that begins with 0x02
+    };
+    for (const Case &c : {Case{"long line", "head\n" + longline + "\ntail\n", 3},
+                          Case{"long line, MSDOS", "head\r\n" + longline + "\r\ntail\r\n", 3},
+                          Case{"long last line", "head\n" + longline + "\n", 3},
+                          Case{"short lines with 0x02", "head\n\x02x\n\x02\ntail\n", 2}}) {
+        SCOPED_TRACE(c.what);
+        Files files;
+        std::string path = files.put("long.txt", c.text);
+        Qx q(withArgs({path}));
+        ASSERT_TRUE(q.waitFor("head"));
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(q.cell(c.piece, 0).ch, "B");
+        EXPECT_TRUE(q.cell(c.piece, 0).reverse);
+        ASSERT_TRUE(save(q));
+        EXPECT_TRUE(sameBytes(slurp(path), c.text));
+
+        // An edit after the pieces, and one before them.
+        std::string want = "Y" + c.text;
+        if (size_t tail = want.rfind("tail"); tail != std::string::npos) {
+            q.send(kFileEnd + kLineStart + "X");
+            ASSERT_TRUE(q.waitFor("Xtail"));
+            want.insert(tail, "X");
+        }
+        q.send(kFileTop + "Y");
+        ASSERT_TRUE(q.waitFor("Yhead"));
+        ASSERT_TRUE(save(q));
+        EXPECT_TRUE(sameBytes(slurp(path), want));
+        q.send(kQuit);
+        ASSERT_TRUE(q.waitExit());
+    }
+}
+
+}  // namespace
