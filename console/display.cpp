@@ -14,18 +14,22 @@ std::string drawbuff;
 
 const char *restorecolours() { return *UNIXtextfgbg ? UNIXtextfgbg : NORMVIDEO; }
 
+void showbyte(std::string &out, unsigned char c, const char *restore)
+{
+    if (c < 32) {
+        out += REVVIDEO;
+        out += (char)(c + 64);
+        out += restore;
+    } else {
+        out += (char)c;
+    }
+}
+
 int convertcontrols(std::string &out, const char *s, int n, const char *restore)
 {
     size_t start = out.size();
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); n > 0 && *p; p++, n--) {
-        if (*p < 32) {
-            out += REVVIDEO;
-            out += (char)(*p + 64);
-            out += restore;
-        } else {
-            out += (char)*p;
-        }
-    }
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); n > 0 && *p; p++, n--)
+        showbyte(out, *p, restore);
     return (int)(out.size() - start);
 }
 

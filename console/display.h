@@ -20,6 +20,9 @@ void setcursortype(int shape);
 
 // What restores the text colours after a reverse-video letter.
 const char *restorecolours();
+// Appends one byte as it shows: a control byte 1..31 as the reverse-video
+// letter 64 above it followed by restore.
+void showbyte(std::string &out, unsigned char c, const char *restore);
 // Appends at most n bytes of s to out, each control byte 1..31 as the
 // reverse-video letter 64 above it followed by restore; the bytes added.
 int convertcontrols(std::string &out, const char *s, int n, const char *restore);

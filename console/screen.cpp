@@ -183,13 +183,7 @@ static int bannertext(std::string &out, const char *s, int width, const std::str
             continue;
         }
         if (used < width) {
-            if (*p < 32) {
-                out += REVVIDEO;
-                out += (char)(*p + 64);
-                out += restore;
-            } else {
-                out += (char)*p;
-            }
+            showbyte(out, *p, restore.c_str());
             used++;
         }
         p++;

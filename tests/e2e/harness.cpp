@@ -275,8 +275,24 @@ Qx::~Qx()
     std::filesystem::remove_all(root_, ec);
 }
 
+// Bytes qx has read so far, from anything (rchar); -1 when that cannot be told.
+static long long bytesRead(pid_t pid)
+{
+    std::ifstream f("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    long long v;
+    while (f >> key >> v)
+        if (key == "rchar:") return v;
+    return -1;
+}
+
 void Qx::send(std::string_view bytes)
 {
+    // Bytes written to the pty reach qx's side a moment later; until qx has
+    // read them it may still look idle.
+    long long now = bytesRead(pid_);
+    if (now >= 0) mustHaveRead_ = std::max(mustHaveRead_, now) + (long long)bytes.size();
+    lastSend_ = std::chrono::steady_clock::now();
     while (!bytes.empty()) {
         ssize_t n = write(master_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
@@ -414,11 +430,14 @@ testing::AssertionResult Qx::waitIdle(ms timeout)
         ioctl(slave_, FIONREAD, &pending);
         int reading = readingKeys(pid_);
         if (reading < 0) return waitQuiet(ms(500), timeout);   // no way to look: settle for quiet output
-        stillSince = pending == 0 && reading == 1 ? stillSince + 1 : 0;
+        long long done = bytesRead(pid_);
+        bool allread = done < 0 || done >= mustHaveRead_;
+        stillSince = pending == 0 && reading == 1 && allread ? stillSince + 1 : 0;
         // What qx wrote just before it went back to reading may still be on
         // its way through the pty when the machine is busy: the output must
         // have been quiet for a moment too.
-        if (stillSince >= 2 && std::chrono::steady_clock::now() - lastOutput_ >= kSettle)
+        auto t = std::chrono::steady_clock::now();
+        if (stillSince >= 2 && t - lastOutput_ >= kSettle && t - lastSend_ >= kSettle)
             return testing::AssertionSuccess();
         int left = remainingMs(end);
         if (left == 0) return testing::AssertionFailure() << "qx not waiting for a key after " << timeout.count() << " ms";

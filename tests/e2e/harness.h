@@ -126,6 +126,8 @@ private:
     int status_ = -1;
     bool stopped_ = false;
     std::chrono::steady_clock::time_point lastOutput_;
+    std::chrono::steady_clock::time_point lastSend_;
+    long long mustHaveRead_ = 0;   // qx's read byte count once it has read all we sent
 };
 
 // Shows bytes with control bytes escaped, for failure messages.

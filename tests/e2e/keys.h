@@ -49,4 +49,15 @@ inline e2e::Options withfile(const std::string &text, const std::string &name = 
     return o;
 }
 
+// Saves with ^K^S, answers the "Press Return:" notice and gives the bytes
+// of the file as written.
+inline std::string saved(e2e::Qx &q, const std::string &name = "a.txt")
+{
+    q.send(SAVE);
+    if (!q.waitFor("File saved")) return "<not saved>";
+    q.send(RET);
+    if (!q.waitIdle()) return "<no key read>";
+    return readfile(q.workdir() + "/" + name);
+}
+
 }  // namespace keys

@@ -10,15 +10,6 @@ namespace {
 using e2e::Qx;
 using namespace keys;
 
-std::string saved(Qx &q, const std::string &name = "a.txt")
-{
-    q.send(SAVE);
-    if (!q.waitFor("File saved")) return "<not saved>";
-    q.send(RET);
-    if (!q.waitIdle()) return "<no key read>";
-    return readfile(q.workdir() + "/" + name);
-}
-
 TEST(Macro, RecordedWithF8ReplayedWithF7)
 {
     Qx q(withfile("\n"));

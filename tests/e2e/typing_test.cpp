@@ -10,17 +10,6 @@ namespace {
 using e2e::Qx;
 using namespace keys;
 
-// Saves with ^K^S, answers the "Press Return:" notice and gives the bytes
-// of the file as written.
-std::string saved(Qx &q, const std::string &name = "a.txt")
-{
-    q.send(SAVE);
-    if (!q.waitFor("File saved")) return "<not saved>";
-    q.send(RET);
-    if (!q.waitIdle()) return "<no key read>";
-    return readfile(q.workdir() + "/" + name);
-}
-
 TEST(Typing, EditingKeysChangeTheLineAsSaved)
 {
     const std::string start = "abc\ndef\n";
