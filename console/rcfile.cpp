@@ -91,16 +91,6 @@ static bool samefile(const char *a, const char *b)
     return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// The working folder with a trailing "/" into buf (MAXFN bytes).
-static void workfolder(char *buf)
-{
-    if (!getcwd(buf, MAXFN - 1)) {
-        std::memcpy(buf, "./", 3);
-        return;
-    }
-    if (!endsinslash(buf)) std::strcat(buf, "/");
-}
-
 // ---- Files of the working folder ----
 
 int trustedlocalfile(const char *path)
@@ -348,12 +338,10 @@ int CreateFILEcopy(const char *src, const char *dst)
 int queryLocalQxSet()
 {
     if (!USERFILE) return 0;
+    // The folder of the file shown last, where a local rc file belongs.
     char *path = sysvv;
-    workfolder(path);
     const char *base = basenameof(USERFILE);
-    size_t n = std::strlen(path);
-    if (n + std::strlen(base) >= (size_t)MAXFN) return 0;
-    std::strcpy(path + n, base);
+    if (!joinpath(path, cwd(), base)) return 0;
     if (readable(path) == 1) return 1;
     if (!getyesno("Create local .qxrc")) return 0;
     if (!CreateFILEcopy(USERFILE, path)) return 0;

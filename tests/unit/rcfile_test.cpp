@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "headless.h"
+#include "tempfolder.h"
 
 namespace {
 
@@ -542,33 +543,49 @@ TEST(SystemRc, OneLinePerSettingAtItsDefault)
     }
 }
 
-TEST(LocalRc, OfferedOnlyWhenTheCurrentFolderHasNone)
+// The local rc file belongs in the folder of the file shown last, not in
+// the folder qx was started from.
+TEST(LocalRc, OfferedOnlyWhenTheShownFilesFolderHasNone)
 {
     qxtest::headless();
-    char tmpl[] = "/tmp/qxlocalXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
-    char old[4096];
-    ASSERT_NE(getcwd(old, sizeof old), nullptr);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
-    fs::create_directory(dir + "/h");
-    const std::string homerc = dir + "/h/.qxrc";
+    qxtest::TempFolder tmp;
+    qxtest::Answers answer;
+    const std::string shown = tmp / "shown", work = tmp / "work", homerc = tmp / "h/.qxrc";
+    fs::create_directory(shown);
+    fs::create_directory(work);
+    fs::create_directory(tmp / "h");
     writefile(homerc, "rig=22\n");
+    writefile(work + "/.qxrc", "rig=11\n");   // the working folder's does not count
     free(USERFILE);
     newcore(&USERFILE, homerc.c_str());
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(work.c_str()), 0);
+    qx::strcpy(cd, (shown + "/").c_str());
 
-    // Declined (the question is not answered with y here): nothing changes.
+    // Declined (nobody answers, which reads Return): nothing changes.
     EXPECT_EQ(queryLocalQxSet(), 0);
     EXPECT_EQ(USERFILE, homerc);
-    EXPECT_FALSE(fs::exists(dir + "/.qxrc"));
+    EXPECT_FALSE(fs::exists(shown + "/.qxrc"));
 
-    // The current folder holds one: nothing is asked, USERFILE stays.
-    writefile(dir + "/.qxrc", "rig=11\n");
+    answer("y");
+    EXPECT_NE(queryLocalQxSet(), 0);
+    EXPECT_EQ(USERFILE, shown + "/.qxrc");
+    EXPECT_EQ(readfile(shown + "/.qxrc"), "rig=22\n");
+    EXPECT_EQ(readfile(work + "/.qxrc"), "rig=11\n");
+
+    // The shown file's folder holds one: nothing is asked, USERFILE stays.
+    free(USERFILE);
+    newcore(&USERFILE, homerc.c_str());
+    answer("y");   // an answer that no question may take
     EXPECT_EQ(queryLocalQxSet(), 1);
     EXPECT_EQ(USERFILE, homerc);
+    char left = 0;
+    EXPECT_EQ(read(termin, &left, 1), 1);
+    EXPECT_EQ(left, 'y');
 
+    *cd = 0;
     EXPECT_EQ(chdir(old), 0);
-    fs::remove_all(dir);
     qxtest::teardown();
 }
 
