@@ -154,6 +154,29 @@ TEST(Scrolling, EveryWayOfTheTerminalShowsTheSameRows)
     }
 }
 
+TEST(Clearing, WithOrWithoutClearToEndOfScreen)
+{
+    static char cd[] = "\x1b[J", nocd[] = "";
+    for (char *with : {cd, nocd}) {
+        for (int from : {-1, 0}) {
+            SCOPED_TRACE(std::string(*with ? "cd" : "no cd") + (from < 0 ? ", whole screen" : ", text rows"));
+            OnScreen t(5, 20);
+            char *saved = cd_termcap;
+            cd_termcap = with;
+            DOSTATUS = 0;
+            qxtest::puttext({"line1", "line2", "line3", "line4", "line5", "line6", "line7"});
+            drawall();
+            banner("status");
+            clearlines(from);
+            cd_termcap = saved;
+            t.show();
+            EXPECT_EQ(t.textrows(), std::vector<std::string>(6, "")) << t.screen->dump();
+            EXPECT_EQ(t.screen->row(0), from < 0 ? "" : "status");
+            EXPECT_EQ(t.screen->cursor(), std::make_pair(from + 1, 0)) << "at the start of the first row cleared";
+        }
+    }
+}
+
 // ---- Banner row ----
 
 TEST(Banners, StayOnTheirRowWithinTheWidth)
