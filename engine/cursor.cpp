@@ -122,10 +122,7 @@ int addstring(const char *text, char *buffer, int display, int insert)
     if (insert) std::memcpy(buffer + k + t, tail.data(), tail.size());
     buffer[len] = 0;
     if (buffer == line[row] && t > 0) touchrow(row);
-    if (display) {
-        putcursor(row, col);
-        xPrint(buffer + k);
-    }
+    if (display) xPrint(buffer + k, row, col);
     return t;
 }
 

@@ -117,8 +117,7 @@ int join()
     delln(gone.data());
     decrROW();
     curfix(a + 1, 0);
-    putcursor(row, col);
-    xPrint(line[row] + a);
+    xPrint(line[row] + a, row, col);
     curses();
     statblank = 1;
     lcount();
@@ -163,7 +162,7 @@ static void delchar()
     touchrow(row);
     putcursor(row, col);
     eraseol();
-    xPrint(p);
+    xPrint(p, row, col);
     curses();
 }
 
@@ -262,7 +261,7 @@ static void typechar(int key)
     xPrint(echo);
     if (col < COLMAX) {
         col = o + 1 - curoff;
-        if (insmode && after) xPrint(p + o + 1);
+        if (insmode && after) xPrint(p + o + 1, row, col);
     } else {
         bell();
     }

@@ -199,3 +199,33 @@ TEST(Typing, UnboundSequenceIsReportedAndTheTypeAheadDropped)
 }
 
 }  // namespace
+
+// A row reprinted from the cursor after an edit stops at the text area's
+// right edge: nothing spills into the spare column or wraps onto the next row.
+TEST(Typing, ReprintedRowsStopAtTheRightEdge)
+{
+    std::string digits;
+    for (int i = 0; i < 10; i++) digits += "0123456789";
+    const std::string start = "ab\n" + digits + "\nnext\n";
+    const struct {
+        const char *what;
+        std::string keys, row1, row2;
+    } cases[] = {
+        {"insert before the end", DOWN + RIGHT + "x", "ab", "0x" + digits.substr(1, 77)},
+        {"delete", DOWN + RIGHT + DEL, "ab", "0" + digits.substr(2, 78)},
+        {"backspace joins", DOWN + BS, "ab" + digits.substr(0, 77), "next"},
+        {"tab inserts blanks", DOWN + RIGHT + TAB, "ab", "0       " + digits.substr(1, 71)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::Options o = withfile(start);
+        o.files.push_back({".qxrc", "tab=1\ndet=1\n"});
+        Qx q(o);
+        ASSERT_TRUE(q.waitIdle());
+        q.send(c.keys);
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(q.row(1), c.row1);
+        EXPECT_EQ(q.row(2), c.row2);
+        EXPECT_EQ(q.row(3), c.row2 == "next" ? "" : "next");
+    }
+}
