@@ -112,6 +112,17 @@ void startreplay(int slot)
     repeats = 1;
 }
 
+// Every replay and the recording end, and the screen shows again.
+static TailCall stopall()
+{
+    macabort();
+    nodisp = 0;
+    loop.macrodepth = 0;
+    banner("Stopped Recording");
+    lnumcount();
+    return Tail::cursor;
+}
+
 TailCall stoprecording()
 {
     // Whatever this pass read on its way here (the menu, the key tutor, an
@@ -119,12 +130,7 @@ TailCall stoprecording()
     if (loop.recordmark >= 0 && loop.recordmark < macmax) macmax = loop.recordmark;
     macbuf[macmax] = 0;
     macromax[0] = macmax;
-    macabort();
-    nodisp = 0;
-    loop.macrodepth = 0;
-    banner("Stopped Recording");
-    lnumcount();
-    return Tail::cursor;
+    return stopall();
 }
 
 TailCall runorstop()
@@ -302,12 +308,7 @@ TailCall macrokey(int n)
         // ends with what it had; the recorded keys are not touched otherwise.
         for (int i = 0; i < loop.macrodepth; i++)
             if (level[i].record) macromax[0] = level[i].macmax;
-        macabort();
-        nodisp = 0;
-        loop.macrodepth = 0;
-        banner("Stopped Recording");
-        lnumcount();
-        return Tail::cursor;
+        return stopall();
     }
     if (macrun || record) {
         setlevel(loop.macrodepth, 1);
