@@ -22,19 +22,8 @@ std::string joined(const std::vector<std::string> &v)
     return s;
 }
 
-class FileSlots : public testing::Test {
+class FileSlots : public qxtest::FileTest {
 protected:
-    qxtest::TempFolder tmp;
-    qxtest::Answers answer;
-    std::unique_ptr<qxtest::EnvVar> home;
-
-    void SetUp() override
-    {
-        qxtest::headless();
-        home = std::make_unique<qxtest::EnvVar>("HOME", tmp.path());
-        BACKUPS = 0;
-    }
-    void TearDown() override { qxtest::teardown(); }
 
     int open(const std::string &name, const std::vector<std::string> &text)
     {

@@ -16,19 +16,8 @@ using namespace qx;
 using qxtest::readbytes;
 using qxtest::writebytes;
 
-class Loading : public testing::Test {
+class Loading : public qxtest::FileTest {
 protected:
-    qxtest::TempFolder tmp;
-    qxtest::Answers answer;
-    std::unique_ptr<qxtest::EnvVar> home;
-
-    void SetUp() override
-    {
-        qxtest::headless();
-        home = std::make_unique<qxtest::EnvVar>("HOME", tmp.path());
-        BACKUPS = 0;
-    }
-    void TearDown() override { qxtest::teardown(); }
 
     // Loads bytes from a file, saves them unedited; the saved bytes.
     std::string roundtrip(const std::string &bytes, int *type = nullptr, const std::string &name = "f.txt")

@@ -14,6 +14,9 @@
 
 #include "headless.h"
 
+#include <gtest/gtest.h>
+#include <memory>
+
 namespace qxtest {
 
 class TempFolder {
@@ -116,5 +119,22 @@ inline int openfile(const std::string &path)
 
 // Makes another slot current, as the next-file command does.
 inline void switchslot(int slot) { qx::runtail(qx::switchto(slot), qx::KC_NEXTFILE); }
+
+// A headless editor with a temporary folder as HOME, answers for its
+// questions, and no backups.
+class FileTest : public testing::Test {
+protected:
+    TempFolder tmp;
+    Answers answer;
+    std::unique_ptr<EnvVar> home;
+
+    void SetUp() override
+    {
+        headless();
+        home = std::make_unique<EnvVar>("HOME", tmp.path());
+        qx::BACKUPS = 0;
+    }
+    void TearDown() override { teardown(); }
+};
 
 }  // namespace qxtest
