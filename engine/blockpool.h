@@ -14,6 +14,7 @@ struct BlockInfo {
     int lines;   // NUL-terminated lines in the block; 0 while it is raw
     int bytes;   // bytes used from the block's start
     int raw;     // 1: the bytes as read from the file, line ends unconverted
+    int cut;     // raw: its first line goes on the last line of the block before (a long line cut by the reader)
 };
 
 extern int MAXBLOCK;           // blocks the pool can ever hold

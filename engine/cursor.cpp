@@ -79,7 +79,10 @@ void touchrow(int r)
     // empty lines they become, whatever their buffers were padded with.
     for (int k = 0; k <= ROWMAX; k++) {
         int l = rowline(k);
-        if (l > lastline && l < n) line[k][0] = 0;
+        if (l > lastline && l < n) {
+            line[k][0] = 0;
+            freshrow(line[k]);
+        }
     }
     lastline = n;
 }
@@ -94,6 +97,7 @@ int addln(const char *text, int display)
     for (int r = ROWMAX; r > row; r--) line[r] = line[r - 1];
     line[row] = s;
     strncpy(s, text, MAXLN - 1);
+    freshrow(s);
     if (display) {
         putcursor(row, 0);
         xPrint(toprint(s));

@@ -18,7 +18,6 @@ struct FileInfo {
     int markset, markcol, markline;
     int intexttype, outtexttype;
     int lastline;       // number of the last line of the text
-    int longlines;      // loading split long lines: a line beginning with 0x02 goes on the line before
 };
 
 extern FileInfo *finfo;

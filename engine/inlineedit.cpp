@@ -16,7 +16,9 @@ namespace qx {
 // given is dropped before it is looked at or edited.
 static void clearpastend()
 {
-    if (!rowreal(row)) line[row][0] = 0;
+    if (rowreal(row)) return;
+    line[row][0] = 0;
+    freshrow(line[row]);
 }
 
 char *curchar()

@@ -2,6 +2,7 @@
 #include "engine/linestore.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -33,6 +34,120 @@ int stillroom()
 
 static bool stripping() { return BLANKSTRIP && curfile != 0; }
 
+// ---- Line marks ----
+
+unsigned char *rowmarks;
+char *roworig;
+
+// Set in `rowmarks` beside the mark while `roworig` holds the row's line as
+// it came.
+static constexpr unsigned char KEPTORIGINAL = 0x80;
+
+// The index of a screen row buffer inside `scrbuf`, -1 for any other buffer.
+static int rowindex(const char *p)
+{
+    if (!rowmarks || !scrbuf) return -1;
+    auto d = (intptr_t)p - (intptr_t)scrbuf;
+    const intptr_t L = MAXLN + 1;
+    if (d < 0 || d % L || d / L >= MAXROWS) return -1;
+    return (int)(d / L);
+}
+
+static LineMark markfortext(const char *text)
+{
+    switch ((unsigned char)text[0]) {
+    case 0x02: return LineMark::cut;
+    case 0x11: return LineMark::bookmark;
+    default: return LineMark::none;
+    }
+}
+
+LineMark rowmark(const char *rowbuf)
+{
+    int k = rowindex(rowbuf);
+    return k < 0 ? LineMark::none : (LineMark)(rowmarks[k] & ~KEPTORIGINAL);
+}
+
+void setrowmark(char *rowbuf, LineMark m)
+{
+    int k = rowindex(rowbuf);
+    if (k >= 0) rowmarks[k] = (unsigned char)((rowmarks[k] & KEPTORIGINAL) | (unsigned char)m);
+}
+
+void freshrow(char *rowbuf)
+{
+    int k = rowindex(rowbuf);
+    if (k >= 0) rowmarks[k] = 0;
+}
+
+const char *storedtext(const char *stored) { return stored + ((unsigned char)stored[0] == STOREDMARK); }
+
+LineMark storedmark(const char *stored)
+{
+    return (unsigned char)stored[0] == STOREDMARK ? markfortext(stored + 1) : LineMark::none;
+}
+
+// What a line looks like on the screen: tabs expanded when the whole line
+// fits expanded, bit 7 cleared with `bit`. Returns 1 when its tabs were
+// expanded.
+static int onscreenform(const char *from, char *to)
+{
+    int tabs = DETABBER && curfile != 0 && dotabs(from);
+    if (!tabs || detab(const_cast<char *>(from), to) != from + std::strlen(from) + 1) {
+        tabs = 0;
+        std::memmove(to, from, std::strlen(from) + 1);
+    }
+    if (BITSTRIP) unsetbits(to);
+    return tabs;
+}
+
+// The text of a row as it goes back into the line store: a line that came
+// onto the screen with its tabs expanded and was not changed goes back with
+// its tabs.
+static const char *backtotext(int k, const char *rowtext)
+{
+    if (k < 0 || !(rowmarks[k] & KEPTORIGINAL)) return rowtext;
+    const char *orig = roworig + (size_t)k * (MAXLN + 1);
+    static std::vector<char> shown;
+    shown.resize(MAXLN + 1);
+    onscreenform(orig, shown.data());
+    if (std::strcmp(shown.data(), rowtext)) return rowtext;
+    std::strcpy(shown.data(), orig);
+    if (BITSTRIP) unsetbits(shown.data());
+    return shown.data();
+}
+
+const char *storedform(const char *s)
+{
+    static std::vector<char> out;
+    int k = rowindex(s);
+    const char *text = backtotext(k, s);
+    LineMark m = k < 0 ? LineMark::none : (LineMark)(rowmarks[k] & ~KEPTORIGINAL);
+    // A mark counts only while the text still begins with its byte.
+    bool lead = (unsigned char)text[0] == STOREDMARK || (m != LineMark::none && markfortext(text) == m);
+    size_t n = std::strlen(text);
+    out.resize(n + 2);
+    out[0] = (char)STOREDMARK;
+    std::memcpy(out.data() + lead, text, n + 1);
+    if (stripping()) strip(out.data() + lead);
+    return out.data();
+}
+
+// A stored line just taken into a screen row buffer: its mark goes beside
+// the row, and the line takes its screen form.
+static void intorow(char *dst)
+{
+    LineMark m = storedmark(dst);
+    if ((unsigned char)dst[0] == STOREDMARK) std::memmove(dst, dst + 1, std::strlen(dst));
+    int k = rowindex(dst);
+    if (k >= 0) rowmarks[k] = (unsigned char)m;
+    if (!(DETABBER && curfile != 0 && dotabs(dst)) && !BITSTRIP) return;
+    static std::vector<char> copy;
+    char *orig = k >= 0 ? roworig + (size_t)k * (MAXLN + 1) : (copy.resize(MAXLN + 1), copy.data());
+    std::strcpy(orig, dst);
+    if (onscreenform(orig, dst) && k >= 0) rowmarks[k] |= KEPTORIGINAL;
+}
+
 void loPushRaw(const char *s)
 {
     int n = (int)std::strlen(s);
@@ -50,17 +165,29 @@ void hiPushRaw(const char *s)
 char *loPush(char *s)
 {
     if (!stillroom()) return nullptr;
-    if (stripping()) strip(s);
-    loPushRaw(s);
+    loPushRaw(storedform(s));
     return s;
 }
 
 char *hiPush(char *s)
 {
     if (!stillroom()) return nullptr;
-    if (stripping()) strip(s);
-    hiPushRaw(s);
+    hiPushRaw(storedform(s));
     return s;
+}
+
+int loPushStored(const char *s)
+{
+    if (!stillroom()) return 0;
+    loPushRaw(s);
+    return 1;
+}
+
+int hiPushStored(const char *s)
+{
+    if (!stillroom()) return 0;
+    hiPushRaw(s);
+    return 1;
 }
 
 static bool hasblocksbelow() { return finfo[curfile].blocks > finfo[curfile].lowblocks; }
@@ -99,29 +226,17 @@ int hitake(char *dst)
     return 1;
 }
 
-// A line coming onto the screen gets its tabs expanded when the whole of it
-// fits; one that would not fit stays as it is, so no text moves.
-static void comeonscreen(char *dst)
-{
-    if (DETABBER && curfile != 0 && dotabs(dst)) {
-        static std::vector<char> copy;
-        size_t n = std::strlen(dst);
-        copy.assign(dst, dst + n + 1);
-        if (detab(copy.data(), dst) != copy.data() + n + 1) strcpy(dst, copy.data());
-    }
-    if (BITSTRIP) unsetbits(dst);
-}
-
 int loPull(char *dst)
 {
     if (!lotake(dst)) return 0;
-    comeonscreen(dst);
+    intorow(dst);
     return 1;
 }
 
 int hiPull(char *dst)
 {
-    if (hitake(dst)) comeonscreen(dst);
+    if (hitake(dst)) intorow(dst);
+    else freshrow(dst);
     return 1;
 }
 
@@ -188,7 +303,10 @@ int linedn()
 static void unpackrows(int n, int top)
 {
     for (int r = n - 1; r >= 0; r--)
-        if (top + r > lastline || !loPull(line[r])) line[r][0] = 0;
+        if (top + r > lastline || !loPull(line[r])) {
+            line[r][0] = 0;
+            freshrow(line[r]);
+        }
     for (int r = n; r <= ROWMAX; r++) hiPull(line[r]);
 }
 
@@ -251,7 +369,7 @@ int refreshh(int k)
             if (PackScreenBuffer(0) != 0) return 0;
             int moves = n - (ROWMAX + 1), done = 0;
             while (done < moves && lotake(sysx)) {
-                if (!hiPush(sysx)) {
+                if (!hiPushStored(sysx)) {
                     loPushRaw(sysx);
                     break;
                 }
@@ -269,7 +387,7 @@ int refreshh(int k)
             if (PackScreenBuffer(ROWMAX + 1) != 0) return 0;
             int moves = n - (ROWMAX + 1), done = 0;
             while (done < moves && hitake(sysx)) {
-                if (!loPush(sysx)) {
+                if (!loPushStored(sysx)) {
                     hiPushRaw(sysx);
                     break;
                 }

@@ -10,14 +10,39 @@
 
 namespace qx {
 
+// Marks the editor keeps on a line. A file may hold any byte at the start
+// of a line, so a mark never rides in the text itself: beside each screen
+// row it is kept in `rowmarks`, and in the line store and the blocks a
+// marked line is kept with a leading CR, which no line read from a file
+// can hold (a CR always ends a line on reading). A line whose own text
+// begins with a CR gets the same leading CR, so the form stays exact.
+enum class LineMark : unsigned char {
+    none,
+    cut,        // the loader cut it from the line before, which it continues (text begins with 0x02)
+    bookmark,   // the editor's own bookmark (text begins with 0x11): never written
+};
+constexpr unsigned char STOREDMARK = '\r';
+
+extern unsigned char *rowmarks;   // per row buffer of `scrbuf`: its mark, and whether `roworig` holds its line
+extern char *roworig;             // per row buffer: the line as it came, before its tabs were expanded
+
+LineMark rowmark(const char *rowbuf);           // the mark of the line in a screen row buffer
+void setrowmark(char *rowbuf, LineMark m);
+void freshrow(char *rowbuf);                    // a new line in the row: no mark, nothing kept
+const char *storedtext(const char *stored);     // the text of a stored line, without its mark byte
+LineMark storedmark(const char *stored);        // the mark a stored line carries
+const char *storedform(const char *s);          // the stored form of a row's line (or of any text), in a scratch buffer
+
 void emptylinestore();            // both stacks empty
 int stillroom();                  // 1 when a push may proceed, 0 after "Out of room"
-char *loPush(char *s);            // s, or NULL when there is no room
+char *loPush(char *s);            // a row's line (or a text) in its stored form; s, or NULL when there is no room
 char *hiPush(char *s);
-int loPull(char *dst);            // 1 when the line above was moved into dst, 0 at the top
+int loPushStored(const char *s);  // a stored line as it is: 1, or 0 when there is no room
+int hiPushStored(const char *s);
+int loPull(char *dst);            // 1 when the line above was moved into the row buffer dst, 0 at the top
 int hiPull(char *dst);            // 1; dst = "" past the end of the text
-int lotake(char *dst);            // as loPull and hiPull, for lines that move between the
-int hitake(char *dst);            // stacks: no tab expansion, no bit stripping
+int lotake(char *dst);            // as loPull and hiPull, for lines that move between the stacks:
+int hitake(char *dst);            // the stored form as it is, no tab expansion, no bit stripping
 void loPushRaw(const char *s);    // push back a line just taken: no room check
 void hiPushRaw(const char *s);
 int loempty();                    // 1 when no line lies above the low stack's end in memory or blocks

@@ -77,13 +77,19 @@ static const unsigned char *nextend(const unsigned char *p, const unsigned char 
 // The conversion of raw bytes into lines, or (Write false) only its count
 // of lines and splits, so a load knows how many lines its blocks hold
 // without converting them. The byte after the raw bytes must be writable.
-// The lines may be written ahead of the raw bytes in the same block.
+// The lines may be written ahead of the raw bytes in the same block. Every
+// piece cut from a longer line is marked as such in its stored form, and so
+// is the first line when `cutfirst` says the reader cut it.
 template <bool Write>
-static void convert(char *dst, char *src, int len, int &lines, int &out, int &splits)
+static void convert(char *dst, char *src, int len, bool cutfirst, int &lines, int &out, int &splits)
 {
     const unsigned char *s = reinterpret_cast<const unsigned char *>(src);
     src[len] = 0x1A;   // a CR at the very end is never paired with what follows
     int o = 0, m = MAXLN - 1, n = 0, cuts = 0, i = 0;
+    if (cutfirst && len > 0) {
+        if (Write) dst[o] = (char)STOREDMARK;
+        o++;
+    }
     while (i < len) {
         int span = (int)(nextend(s + i, s + len) - (s + i));
         // The line's characters, with a 0x02 line begun whenever the
@@ -92,9 +98,10 @@ static void convert(char *dst, char *src, int len, int &lines, int &out, int &sp
             if (m == 0) {
                 if (Write) {
                     dst[o] = 0;
-                    dst[o + 1] = 0x02;
+                    dst[o + 1] = (char)STOREDMARK;
+                    dst[o + 2] = 0x02;
                 }
-                o += 2;
+                o += 3;
                 n++;
                 cuts++;
                 m = MAXLN - 2;
@@ -119,10 +126,10 @@ static void convert(char *dst, char *src, int len, int &lines, int &out, int &sp
     splits += cuts;
 }
 
-void slowkillcrlf(char *dst, char *src, int *lines, int *len, int *count)
+void slowkillcrlf(char *dst, char *src, int *lines, int *len, int *count, bool cutfirst)
 {
     int n = 0, out = 0;
-    convert<true>(dst, src, *len, n, out, *count);
+    convert<true>(dst, src, *len, cutfirst, n, out, *count);
     *lines = n;
     *len = out;
 }
@@ -149,14 +156,14 @@ void cvblk(int index, int n)
     }
     int lines = 0, len = L, splits = 0;
     // The splits were counted when the file was read.
-    slowkillcrlf(dst, src, &lines, &len, &splits);
+    slowkillcrlf(dst, src, &lines, &len, &splits, e.cut);
     if (d >= 0) {
         rlBLOCK(r);
         e.block = d;
     }
     e.bytes = len;
     e.lines = lines;
-    e.raw = 0;
+    e.raw = e.cut = 0;
     (void)n;
 }
 
@@ -285,10 +292,14 @@ int getafile(char *name)
     }
     FileInfo &f = finfo[slot];
     const int p0 = startindex(slot);
-    const int R = 2 * (SIZEBLOCK / MAXLN + 3);
+    // Each block keeps a reserve for the bytes that converting it adds: a
+    // NUL, a CR mark and a 0x02 for every piece cut from a long line, and a
+    // CR mark before a first line that the reader cut.
+    const int R = 3 * (SIZEBLOCK / MYmax(MAXLN - 2, 1) + 2);
     int k = 0, K = 0, b = 0, err = 0, convsplits = 0;
     long long lines = 0;
     bool done = false, outofblocks = false, partial = false;
+    bool cutnext = false;   // the bytes carried to the next block begin a cut piece
     TypeScan scan;
     banner(("    Reading " + std::string(name)).c_str());
     while (!done) {
@@ -299,6 +310,8 @@ int getafile(char *name)
         }
         char *m = getmemblock(blk);
         std::memcpy(m, sysx, k);
+        const bool cutfirst = cutnext;
+        cutnext = false;
         int want = SIZEBLOCK - k - R;
         int got = readchunk(fd, m + k, want, &err);
         if (got < want || err) done = true;
@@ -340,6 +353,7 @@ int getafile(char *name)
                         m[u++] = 0x02;
                         k = 1;
                     }
+                    cutnext = true;
                     splitlines++;
                     break;
                 }
@@ -353,9 +367,10 @@ int getafile(char *name)
         }
         if (u > 0) {
             int n = 0, out = 0;
-            convert<false>(nullptr, m, u, n, out, convsplits);
+            convert<false>(nullptr, m, u, cutfirst, n, out, convsplits);
             lines += n;
             addinfo(blk, 0, u, 1, p0 + b);
+            meminfo[p0 + b].cut = cutfirst;
             f.blocks = ++b;
             if (count && !done && --count == 0) {
                 done = partial = true;
@@ -371,7 +386,6 @@ int getafile(char *name)
     f.blocks = b;
     f.lastline = lines > 0x7fffffff ? 0x7fffffff : (int)lines;
     splitlines += convsplits;
-    f.longlines = splitlines > 0;
     loadedtype = scan.finish();
     if (loadedtype) f.intexttype = f.outtexttype = loadedtype;
     if (err && !partial) {
@@ -462,10 +476,10 @@ int injectFile(char *name)
                     in.blocks--;
                     FileInfo &cur = finfo[curfile];
                     addinfo(e.block, e.lines, e.bytes, e.raw, startindex(curfile) + cur.lowblocks);
+                    meminfo[startindex(curfile) + cur.lowblocks].cut = e.cut;
                     cur.blocks++;
                 }
                 lastline += in.lastline;
-                finfo[curfile].longlines |= in.longlines;
                 // The file's own type stays; a different one is only reported.
                 if (loadedtype && loadedtype != intexttype) filekind = loadedtype;
                 killfinfo(&in);

@@ -20,7 +20,7 @@ int getfile(char *name);     // new slot, or -1 no slot / no name, -2 can't open
 int getafile(char *name);    // reads the file into a new slot; as getfile without -3
 int findloaded(const char *name);   // 1 + the slot holding this file under any spelling; 0 none
 void cvblk(int index, int n);
-void slowkillcrlf(char *dst, char *src, int *lines, int *len, int *count);
+void slowkillcrlf(char *dst, char *src, int *lines, int *len, int *count, bool cutfirst);
 int determineFtype(const char *buf, int len, int whole);   // the type of a first chunk; 0 undecided
 void convertall(int slot);
 int getfilekind();

@@ -25,7 +25,6 @@ static struct {
     int good;       // no write has failed
     int pending;    // the last line written still owes its line end
     int any;        // a line has been written
-    int joining;    // lines beginning with 0x02 go on the line before
     char end[2];
     int endlen;
 } out;
@@ -48,12 +47,6 @@ static bool put(int fd, const char *s, int n)
     out.used += n;
     if (out.used >= SIZEBLOCK) return flushbuffer(fd);
     return true;
-}
-
-static bool isbookmark(const char *l)
-{
-    static const char form[] = "\x11\x11 Bookmarked at ";
-    return l[0] == form[0] && std::strncmp(l, form, sizeof form - 1) == 0;
 }
 
 int unload(int fd, const char *from, const char *to)
@@ -79,7 +72,6 @@ int unload(int fd, const char *from, const char *to)
         out.used = 0;
         out.good = 1;
         out.pending = out.any = 0;
-        out.joining = finfo[curfile].longlines;
         out.endlen = 0;
         if (outtexttype == 1) out.end[out.endlen++] = '\r';
         out.end[out.endlen++] = outtexttype == 2 ? '\r' : outtexttype == 4 ? 0 : '\n';
@@ -89,15 +81,17 @@ int unload(int fd, const char *from, const char *to)
     for (const char *l = from; l <= to;) {
         int n = (int)std::strlen(l);
         const char *next = l + n + 1;
-        if (!isbookmark(l)) {
-            if (out.joining && out.any && (unsigned char)l[0] == 0x02) {
-                // A piece of a line too long for the editor, cut when the
-                // file was read: it goes back onto its line.
-                if (!put(fd, l + 1, n - 1)) return 0;
-            } else {
-                if (out.pending && !put(fd, out.end, out.endlen)) return 0;
-                if (!put(fd, l, n)) return 0;
-            }
+        LineMark mark = storedmark(l);
+        const char *text = storedtext(l);
+        n -= (int)(text - l);
+        if (mark == LineMark::cut && out.any) {
+            // A piece of a line too long for the editor, cut when the file
+            // was read: it goes back onto its line, without its 0x02.
+            if (!put(fd, text + 1, n - 1)) return 0;
+            out.pending = 1;
+        } else if (mark != LineMark::bookmark) {
+            if (out.pending && !put(fd, out.end, out.endlen)) return 0;
+            if (!put(fd, text, n)) return 0;
             out.pending = out.any = 1;
         }
         l = next;

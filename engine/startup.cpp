@@ -116,6 +116,8 @@ void allocbuffers()
     macrobuf = reinterpret_cast<char **>(core((int)sizeof(char *) * (MACNUM + 1)));
     macromax = reinterpret_cast<int *>(core((int)sizeof(int) * (MACNUM + 1)));
     for (int r = 0; r < MAXROWS; r++) line[r] = scrbuf + r * L;
+    rowmarks = reinterpret_cast<unsigned char *>(core(MAXROWS));
+    roworig = core(SCRSIZE);
     macbuf = macrobuf[0] = core(MAXMB + 1);
     sysv = core(S);
     sysx = core(S);
@@ -137,8 +139,11 @@ void allocbuffers()
 void releasebuffers()
 {
     char *all[] = {scrbuf, optbuf, lineOneBottom, lineTwoBottom, macbuf, sysv, sysx, sysvv,
-                   srcharg, lastarg, replarg, replsave, reportBuf, sysfile, cd, linestore};
+                   srcharg, lastarg, replarg, replsave, reportBuf, sysfile, cd, linestore, roworig};
     for (char *p : all) std::free(p);
+    std::free(rowmarks);
+    rowmarks = nullptr;
+    roworig = nullptr;
     std::free(line);
     std::free(macrobuf);
     std::free(macromax);

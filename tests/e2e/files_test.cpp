@@ -374,12 +374,31 @@ TEST(Files, EmptyLinesAtTheEndSurviveAndPagingPastTheEndAddsNone)
     EXPECT_TRUE(sameBytes(slurp(path), "T" + text));
 }
 
+TEST(Files, TabsOfLinesLeftAloneAreSaved)
+{
+    // Lines shown with their tabs expanded keep their tabs unless edited.
+    Files files;
+    std::string text = "all: a\n\tcc -o a a.c\n\t@echo\tdone\n";
+    std::string path = files.put("Makefile", text);
+    Qx q(withArgs({path}));
+    ASSERT_TRUE(q.waitFor("cc -o a"));
+    ASSERT_TRUE(save(q));
+    EXPECT_TRUE(sameBytes(slurp(path), text));
+    q.send(kFileEnd + kLineEnd + "!");
+    ASSERT_TRUE(q.waitFor("done!"));
+    ASSERT_TRUE(save(q));
+    EXPECT_TRUE(sameBytes(slurp(path), "all: a\n\tcc -o a a.c\n        @echo   done!\n"));
+    q.send(kQuit);
+    ASSERT_TRUE(q.waitExit());
+}
+
 TEST(Files, LongLinesComeBackByteForByte)
 {
     // A line longer than the line limit (2048) is shown cut into pieces,
     // the later ones beginning with 0x02; saving puts the pieces back
-    // together, also where a read chunk ended inside the line. A file of
-    // short lines keeps its own 0x02 bytes.
+    // together, also where a read chunk ended inside the line. A file's own
+    // lines beginning with 0x02 or the bookmark bytes keep them, beside a
+    // long line or not.
     std::string longline;
     for (int i = 0; i < 12000; i++) longline += (char)('a' + i % 26);
     struct Case {
@@ -390,7 +409,10 @@ TEST(Files, LongLinesComeBackByteForByte)
     for (const Case &c : {Case{"long line", "head\n" + longline + "\ntail\n", 3},
                           Case{"long line, MSDOS", "head\r\n" + longline + "\r\ntail\r\n", 3},
                           Case{"long last line", "head\n" + longline + "\n", 3},
-                          Case{"short lines with 0x02", "head\n\x02x\n\x02\ntail\n", 2}}) {
+                          Case{"short lines with 0x02", "head\n\x02x\n\x02\ntail\n", 2},
+                          Case{"0x02 lines beside a long line", "head\n\x02x\n" + longline + "\ntail\n", 2},
+                          Case{"a long line like a bookmark",
+                               "head\n\x11\x11 Bookmarked at 10:15 AM " + longline + "\ntail\n", 3}}) {
         SCOPED_TRACE(c.what);
         Files files;
         std::string path = files.put("long.txt", c.text);

@@ -113,7 +113,7 @@ TEST_F(FileSlots, ReusedSlotStartsClean)
     ASSERT_EQ(r, s);
     const FileInfo &f = finfo[r];
     for (int v : {f.row, f.col, f.lncount, f.lowblocks, f.blocks, f.dirty, f.curoff, f.markset, f.markcol,
-                  f.markline, f.lastline, f.longlines})
+                  f.markline, f.lastline})
         EXPECT_EQ(v, 0);
     EXPECT_EQ(f.name, nullptr);
 }

@@ -91,20 +91,22 @@ inline std::vector<std::string> blocklines(int n)
     return splitlines(b, b + qx::meminfo[p].bytes);
 }
 
-// The whole text in file order: low blocks, low stack, the rows that are
-// text, high stack, high blocks.
+// The whole text in file order, as the user sees it (stored lines without
+// their mark byte): low blocks, low stack, the rows that are text, high
+// stack, high blocks.
 inline std::vector<std::string> gettext()
 {
     std::vector<std::string> out;
+    auto add = [&](const std::vector<std::string> &stored) {
+        for (auto &l : stored) out.push_back(qx::storedtext(l.c_str()));
+    };
     const qx::FileInfo &f = qx::finfo[qx::curfile];
-    for (int n = 0; n < f.lowblocks; n++)
-        for (auto &l : blocklines(n)) out.push_back(l);
-    for (auto &l : splitlines(qx::bufbase, qx::lbuf + 1)) out.push_back(l);
+    for (int n = 0; n < f.lowblocks; n++) add(blocklines(n));
+    add(splitlines(qx::bufbase, qx::lbuf + 1));
     for (int r = 0; r <= qx::ROWMAX; r++)
         if (qx::rowreal(r)) out.push_back(qx::line[r]);
-    for (auto &l : splitlines(qx::hbuf, qx::ebuf)) out.push_back(l);
-    for (int n = f.lowblocks; n < f.blocks; n++)
-        for (auto &l : blocklines(n)) out.push_back(l);
+    add(splitlines(qx::hbuf, qx::ebuf));
+    for (int n = f.lowblocks; n < f.blocks; n++) add(blocklines(n));
     return out;
 }
 

@@ -86,6 +86,42 @@ TEST_F(LineStore, RoundTripAfterAnyMixOfMoves)
     }
 }
 
+TEST_F(LineStore, MarksTravelWithTheirLines)
+{
+    // Lines the loader cut and the editor's bookmarks keep their marks
+    // through the rows, both stacks and the blocks; a file's own lines that
+    // begin with the same bytes, or with a CR, stay unmarked and unchanged.
+    std::vector<std::string> stored, shown;
+    std::vector<LineMark> marks;
+    for (int i = 1; i <= 150; i++) {
+        std::string s = std::to_string(i);
+        if (i % 13 == 0) stored.push_back("\r\x11\x11 mark " + s), marks.push_back(LineMark::bookmark);
+        else if (i % 11 == 0) stored.push_back("\r\rcr " + s), marks.push_back(LineMark::none);
+        else if (i % 7 == 0) stored.push_back("\x02own " + s), marks.push_back(LineMark::none);
+        else if (i % 5 == 0) stored.push_back("\r\x02piece " + s), marks.push_back(LineMark::cut);
+        else if (i % 3 == 0) stored.push_back("\x11\x11 own " + s), marks.push_back(LineMark::none);
+        else stored.push_back("line " + s), marks.push_back(LineMark::none);
+        shown.push_back(storedtext(stored.back().c_str()));
+    }
+    puttext(stored);
+    std::mt19937 rng(5);
+    for (int step = 0; step < 400; step++) {
+        int amount = (int)(rng() % 80) - 40;
+        switch (rng() % 4) {
+        case 0: Crefreshh(amount); break;
+        case 1: Crefreshh(amount * 10); break;
+        case 2: if (amount < 0) lineup(); else linedn(); break;
+        case 3: { int n = (int)(rng() % (ROWMAX + 2)); ASSERT_EQ(PackScreenBuffer(n), 0); UnPackScreenBuffer(n); break; }
+        }
+        ASSERT_EQ(gettext(), shown) << "step " << step;
+        for (int r = 0; r <= ROWMAX; r++) {
+            int n = rowline(r);
+            LineMark want = n <= (int)marks.size() ? marks[n - 1] : LineMark::none;
+            ASSERT_EQ(rowmark(line[r]), want) << "step " << step << " line " << n;
+        }
+    }
+}
+
 TEST_F(LineStore, RowsPastTheEndNeverBecomeText)
 {
     std::vector<std::string> text = sampletext(10, 3);

@@ -181,7 +181,7 @@ TEST_F(Loading, ConvertingWithoutAFreeBlockWorksInPlace)
     for (int n = 0; n < finfo[slot].blocks; n++) {
         const char *b = getmemblock(meminfo[first + n].block);
         for (auto &l : qxtest::splitlines(b, b + meminfo[first + n].bytes)) {
-            if (!l.empty() && l[0] == 0x02) joined += l.substr(1);
+            if (storedmark(l.c_str()) == LineMark::cut) joined += storedtext(l.c_str()) + 1;
             else joined += (joined.empty() ? "" : "\n") + l;
         }
     }

@@ -91,14 +91,25 @@ TEST_F(Saving, LineEndsOfEachType)
     EXPECT_EQ(readbytes(path), "old\n");
 }
 
-TEST_F(Saving, OnlyBookmarkLinesAreLeftOut)
+TEST_F(Saving, OnlyTheEditorsOwnBookmarksAreLeftOut)
 {
+    // A file's own lines in the bookmark form are text; a line the editor
+    // marked as its bookmark is never written, wherever it has travelled.
     BACKUPS = 0;
     std::string path = tmp / "w/marks";
     std::string text = "a\n\x11\x11 Bookmarked at 10:15 AM at line 2\nb\n\x11\x11plain\n";
     open(path, text);
     ASSERT_EQ(savecurrent(), 1);
-    EXPECT_EQ(readbytes(path), "a\nb\n\x11\x11plain\n");
+    EXPECT_EQ(readbytes(path), text);
+
+    edit(2, "\x11\x11 Bookmarked at 10:16 AM at line 3");
+    setrowmark(line[2], LineMark::bookmark);
+    ASSERT_EQ(savecurrent(), 1);
+    EXPECT_EQ(readbytes(path), "a\n\x11\x11 Bookmarked at 10:15 AM at line 2\n\x11\x11plain\n");
+    eofile();
+    topfile();
+    ASSERT_EQ(savecurrent(), 1);
+    EXPECT_EQ(readbytes(path), "a\n\x11\x11 Bookmarked at 10:15 AM at line 2\n\x11\x11plain\n");
 }
 
 TEST_F(Saving, EditsPageMovesAndRowsPastTheEnd)
@@ -135,6 +146,90 @@ TEST_F(Saving, LongLinesGoBackTogetherEvenWhenEdited)
     open(plain, "a\n\x02" "b\n");
     ASSERT_EQ(savecurrent(), 1);
     EXPECT_EQ(readbytes(plain), "a\n\x02" "b\n");
+}
+
+TEST_F(Saving, LinesKeepTheirOwnLeadingBytesBesideLongLines)
+{
+    // Only the pieces the loader cut go back onto their lines: a file's own
+    // lines beginning with 0x02 or the bookmark bytes stay as they are, also
+    // when a long line begins with those bytes, and after every line has
+    // passed through the screen, the line store and the blocks.
+    BACKUPS = 0;
+    std::string longx(2100, 'x');
+    const std::string files[] = {
+        "a\n\x02" "b\n" + longx + "\n",
+        "\x02" + longx + "\n\x02\n\x02" "c\n",
+        "\x11\x11 Bookmarked at 10:15 AM" + longx + "\nz\n",
+        "p\n" + std::string(79, 'y') + "\n\x02" "y\n" + std::string(80, 'y') + "\n",
+        "\x02" "q\r\n" + longx + "\r\n\x02\r\n",
+    };
+    int n = 0;
+    for (const std::string &text : files) {
+        std::string path = tmp / ("w/mixed" + std::to_string(n++));
+        open(path, text);
+        ASSERT_EQ(savecurrent(), 1) << n;
+        EXPECT_EQ(readbytes(path), text) << n;
+        eofile();
+        topfile();
+        ASSERT_EQ(savecurrent(), 1) << n;
+        EXPECT_EQ(readbytes(path), text) << n;
+    }
+}
+
+TEST_F(Saving, ALineBrokenBeforeA02StaysBroken)
+{
+    // Return typed just before a 0x02 inside a line of a file with long lines
+    // makes a new line that begins with 0x02: it is the user's line, not a
+    // piece to put back.
+    BACKUPS = 0;
+    std::string path = tmp / "w/broken";
+    std::string longx(100, 'x');
+    open(path, "ab\x02" "cd\n" + longx + "\n");
+    col = 2;
+    ASSERT_GE(divide(), 0);
+    fiddle = 1;
+    ASSERT_EQ(savecurrent(), 1);
+    EXPECT_EQ(readbytes(path), "ab\n\x02" "cd\n" + longx + "\n");
+
+    // A row that once held a cut piece and now holds a new line has no mark.
+    path = tmp / "w/reused";
+    open(path, longx + "\n");
+    ASSERT_EQ(rowmark(line[1]), LineMark::cut);
+    row = 1;
+    lncount = 2;
+    delln(sysvv);
+    row = 0;
+    lncount = 1;
+    col = 0;
+    ASSERT_GE(divide(), 0);
+    std::strcpy(line[0], "\x02" "own");
+    fiddle = 1;
+    ASSERT_EQ(savecurrent(), 1);
+    EXPECT_EQ(readbytes(path), "\x02" "own\n" + longx.substr(0, 79) + "\n");
+}
+
+TEST_F(Saving, UnchangedLinesKeepTheirTabs)
+{
+    // Lines shown with their tabs expanded go back with their tabs unless
+    // they were changed; a changed line keeps the expanded form.
+    BACKUPS = 0;
+    std::string text = "all:\n\tcc -o a a.c\n\t\techo\tdone\n";
+    for (int strip : {0, 1}) {
+        BITSTRIP = strip;
+        std::string path = tmp / ("w/Makefile" + std::to_string(strip));
+        open(path, text);
+        ASSERT_EQ(std::string(line[1]), "        cc -o a a.c");
+        ASSERT_EQ(savecurrent(), 1);
+        EXPECT_EQ(readbytes(path), text);
+        eofile();
+        topfile();
+        fiddle = 1;
+        ASSERT_EQ(savecurrent(), 1);
+        EXPECT_EQ(readbytes(path), text);
+        edit(2, "                echo    DONE");
+        ASSERT_EQ(savecurrent(), 1);
+        EXPECT_EQ(readbytes(path), "all:\n\tcc -o a a.c\n                echo    DONE\n");
+    }
 }
 
 TEST_F(Saving, BackupsAreNumberedInTheHomeFolder)
