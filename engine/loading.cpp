@@ -160,57 +160,26 @@ void cvblk(int index, int n)
     (void)n;
 }
 
-// The text type follows from the first line end of the file: CR LF 1, a
-// lone CR 2, LF 3. Bytes of 0x80 and above before it make the file BINARY
-// only when they are not UTF-8 text; NUL bytes before it decide nothing.
-// A file without CR or LF is BINARY when it holds NUL line ends, and keeps
-// the default types when it has no line end at all. The scan goes on over
-// as many chunks as the first line needs.
+// The text type follows from the first CR or LF of the file: CR LF 1, a
+// lone CR 2, LF 3. No other byte decides it: 8-bit text in any encoding is
+// text, and NUL bytes before it decide nothing either. A file without CR or
+// LF is BINARY when it holds NUL line ends, and keeps the default types when
+// it has no line end at all. The scan goes on over as many chunks as the
+// first line needs.
 struct TypeScan {
     int type = 0;        // decided type, 0 while undecided
     bool cr = false;     // the last byte seen was a CR
     bool nul = false;    // a NUL was seen
-    int more = 0;        // continuation bytes still due in a UTF-8 sequence
-    unsigned char lo = 0x80, hi = 0xBF;   // range of the next continuation byte
 
     void feed(const unsigned char *s, int n)
     {
         for (int i = 0; i < n && !type; i++) {
             unsigned char c = s[i];
-            if (cr) {
-                type = c == '\n' ? 1 : 2;
-                break;
-            }
-            if (more) {
-                if (c < lo || c > hi) {
-                    type = 4;
-                    break;
-                }
-                lo = 0x80;
-                hi = 0xBF;
-                more--;
-                continue;
-            }
-            if (c == '\r') cr = true;
+            if (cr) type = c == '\n' ? 1 : 2;
+            else if (c == '\r') cr = true;
             else if (c == '\n') type = 3;
             else if (c == 0) nul = true;
-            else if (c >= 0x80) start(c);
         }
-    }
-
-    void start(unsigned char c)
-    {
-        lo = 0x80;
-        hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) more = 1;
-        else if (c == 0xE0) more = 2, lo = 0xA0;
-        else if (c >= 0xE1 && c <= 0xEC) more = 2;
-        else if (c == 0xED) more = 2, hi = 0x9F;
-        else if (c >= 0xEE && c <= 0xEF) more = 2;
-        else if (c == 0xF0) more = 3, lo = 0x90;
-        else if (c >= 0xF1 && c <= 0xF3) more = 3;
-        else if (c == 0xF4) more = 3, hi = 0x8F;
-        else type = 4;
     }
 
     // The file ended: its type, 0 for the defaults.
@@ -218,7 +187,6 @@ struct TypeScan {
     {
         if (type) return type;
         if (cr) return 2;
-        if (more) return 4;
         return nul ? 4 : 0;
     }
 };

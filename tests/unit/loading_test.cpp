@@ -65,10 +65,18 @@ TEST_F(Loading, SaveAfterLoadWritesTheSameBytes)
         {"no final line end", "a\nb", "a\nb\n", 3},
         {"one line without an end keeps the default type", "abc", "abc\n", 3},
         {"NUL before the first LF decides nothing", std::string("x\0y\nz\n", 6), "x\ny\nz\n", 3},
-        {"byte 0x80 in the first line", "\x80" "abc\nd\n", std::string("\x80" "abc\0d\0", 7), 4},
-        {"invalid UTF-8 in the first line", "\xc3(\n", std::string("\xc3(\0", 3), 4},
+        // 8-bit bytes are text in any encoding: only the line ends decide.
+        {"Latin-1", "caf\xe9\nbar\n", "caf\xe9\nbar\n", 3},
+        {"Latin-1 with CR LF", "na\xefve\r\n\xff\r\n", "na\xefve\r\n\xff\r\n", 1},
+        {"Latin-1 with CR", "\xe0 la\rcarte\r", "\xe0 la\rcarte\r", 2},
+        {"Latin-1 without a line end keeps the default type", "caf\xe9", "caf\xe9\n", 3},
+        {"byte 0x80 in the first line", "\x80" "abc\nd\n", "\x80" "abc\nd\n", 3},
+        {"invalid UTF-8 in the first line", "\xc3(\n", "\xc3(\n", 3},
         {"UTF-8 in the first line is text", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\n\x80\n",
          "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\n\x80\n", 3},
+        {"8-bit bytes over the whole first chunk", std::string(1500, '\xe9') + "\r\nx\r\n",
+         std::string(1500, '\xe9') + "\r\nx\r\n", 1},
+        {"NUL line ends with 8-bit bytes", std::string("\xe9t\xe9\0\xff\0", 6), std::string("\xe9t\xe9\0\xff\0", 6), 4},
         {"a line of MAXLN-1 characters", full + "\n", full + "\n", 3},
         {"a line of MAXLN characters", over + "\r\nz\r\n", over + "\r\nz\r\n", 1},
         {"a long line", longline + "\nend\n", longline + "\nend\n", 3},
@@ -348,17 +356,36 @@ TEST_F(Loading, OutOfBlocksAsksWhetherToKeepThePartRead)
 
 TEST_F(Loading, TypeOfAFirstChunk)
 {
+    // whole: the chunk is the whole file. 0: the default types stay.
     struct {
+        const char *what;
         std::string bytes;
         int whole, type;
     } cases[] = {
-        {"ab\r\n", 1, 1}, {"ab\rc", 1, 2}, {"ab\r", 1, 2}, {"ab\n", 1, 3},
-        {std::string("a\0b\n", 4), 1, 3}, {std::string("a\0b", 3), 1, 4}, {"abc", 1, 0},
-        {"abc", 0, 4}, {"\xc3\xa9\n", 1, 3}, {"\xc3\n", 1, 4}, {"\xed\xa0\x80\n", 1, 4},
-        {"\xf4\x90\x80\x80\n", 1, 4}, {"\xe2\x82", 1, 4},
+        {"CR LF", "ab\r\n", 1, 1},
+        {"CR", "ab\rc", 1, 2},
+        {"CR ending the file", "ab\r", 1, 2},
+        {"LF", "ab\n", 1, 3},
+        {"mixed: CR LF first", "a\r\nb\rc\nd", 1, 1},
+        {"mixed: CR first", "a\rb\r\nc\n", 1, 2},
+        {"mixed: LF first", "a\nb\r\n", 1, 3},
+        {"NUL before the LF", std::string("a\0b\n", 4), 1, 3},
+        {"NUL line ends only", std::string("a\0b\0", 4), 1, 4},
+        {"NUL line ends with 8-bit bytes", std::string("\xe9\0\xff\0", 4), 1, 4},
+        {"no line end", "abc", 1, 0},
+        {"no line end in a chunk that is not the whole file", "abc", 0, 4},
+        {"Latin-1", "caf\xe9\nbar\n", 1, 3},
+        {"Latin-1 with CR LF", "caf\xe9\r\n", 1, 1},
+        {"Latin-1 with CR", "\xff\xfe\rx", 1, 2},
+        {"Latin-1 without a line end", "caf\xe9", 1, 0},
+        {"UTF-8", "\xc3\xa9\xe2\x82\xac\n", 1, 3},
+        {"invalid UTF-8: lone lead byte", "\xc3\n", 1, 3},
+        {"invalid UTF-8: surrogate", "\xed\xa0\x80\r\n", 1, 1},
+        {"invalid UTF-8: above U+10FFFF", "\xf4\x90\x80\x80\n", 1, 3},
+        {"cut UTF-8 sequence without a line end", "\xe2\x82", 1, 0},
     };
     for (auto &c : cases)
-        EXPECT_EQ(determineFtype(c.bytes.data(), (int)c.bytes.size(), c.whole), c.type) << c.bytes;
+        EXPECT_EQ(determineFtype(c.bytes.data(), (int)c.bytes.size(), c.whole), c.type) << c.what;
 }
 
 }  // namespace
