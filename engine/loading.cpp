@@ -215,7 +215,7 @@ int findloaded(const char *name)
 
 int getfile(char *name)
 {
-    if (!*name) return -1;
+    if (!*name) return LOAD_NOSLOT;
     // The name is used as given: a name that does not exist is never
     // completed to another file.
     if (int k = findloaded(name)) {
@@ -223,33 +223,46 @@ int getfile(char *name)
         std::string q = std::string(name) + " already loaded. Load anyway";
         if (!getyesno(q.c_str())) {
             sysarg = k - 1;
-            return -3;
+            return LOAD_DECLINED;
         }
     }
     return getafile(name);
 }
 
+void notafile(const char *name)
+{
+    bellpressany((std::string(name) + " is not a regular file").c_str());
+}
+
 int getafile(char *name)
 {
-    if (!*name) return -1;
+    if (!*name) return LOAD_NOSLOT;
     splitlines = 0;
     loadedtype = 0;
+    // Opening or reading a FIFO, a terminal or another device can wait for
+    // ever, and a folder holds no text: only regular files are read. A name
+    // that does not exist goes on to the open, which reports it.
+    struct stat st;
+    if (stat(name, &st) == 0 && !S_ISREG(st.st_mode)) return LOAD_NOTAFILE;
     int start = 1, count = 0;
     if (blockflag) {
         getnumquery("Start block", start, 1, 0);
         getnumquery("Count", count, 0, -1);
     }
-    int fd = open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -2;
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    // The name may have been swapped for something else since the stat:
+    // the open does not wait, and the descriptor is checked again.
+    int fd = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return LOAD_CANTOPEN;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        return -2;
+        return LOAD_NOTAFILE;
     }
+    int fl = fcntl(fd, F_GETFL);
+    if (fl != -1) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     int slot = getslot();
     if (slot < 0 || !corefinfo(slot, name)) {
         close(fd);
-        return -1;
+        return LOAD_NOSLOT;
     }
     FileInfo &f = finfo[slot];
     const int p0 = startindex(slot);
@@ -351,7 +364,7 @@ int getafile(char *name)
         strcpy(name, UNTITLED);
         if (!getyesno("No blocks. Proceed")) {
             scrapfile(slot);
-            return -4;
+            return LOAD_NOBLOCKS;
         }
     }
     // The last line ends of the full chunks tell a mix of line ends.
@@ -444,7 +457,8 @@ int injectFile(char *name)
     }
     UnPackScreenBuffer(row);
     drawall();
-    return ok ? 0 : -1;
+    if (ok) return 0;
+    return r == LOAD_NOTAFILE ? LOAD_NOTAFILE : -1;
 }
 
 TailCall injectcommand()
@@ -453,7 +467,12 @@ TailCall injectcommand()
         *sysv = 0;
         if (!getfname("Enter file to inject: ", sysv)) return Tail::status;
     }
-    if (injectFile(sysv) != 0) {
+    int r = injectFile(sysv);
+    if (r == LOAD_NOTAFILE) {
+        notafile(sysv);
+        return Tail::status;
+    }
+    if (r != 0) {
         bellpressany("Inject Failed");
         return Tail::status;
     }
