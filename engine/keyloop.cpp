@@ -260,10 +260,10 @@ TailCall loadtail()
     if (r >= 0) return setupslot(r);
     loop.reloadslot = -1;
     switch (r) {
-    case -1:
+    case LOAD_NOSLOT:
         namebox("Too many files, can't open");
         break;
-    case -2:
+    case LOAD_CANTOPEN:
         namebox("Can't open");
         // A reload that cannot read the file keeps the text it has.
         if (!reloading && getyesno("New File") && *sysfile) {
@@ -271,7 +271,11 @@ TailCall loadtail()
             if (slot >= 0) return setupslot(slot);
         }
         break;
-    case -3: {
+    case LOAD_NOTAFILE:
+        // No "New File" here: the name is taken by something that is no file.
+        notafile(sysfile);
+        break;
+    case LOAD_DECLINED: {
         int slot = nextfile(sysarg);
         if (newedit(slot) != -1) return slottail();
         break;

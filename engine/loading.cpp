@@ -167,57 +167,26 @@ void cvblk(int index, int n)
     (void)n;
 }
 
-// The text type follows from the first line end of the file: CR LF 1, a
-// lone CR 2, LF 3. Bytes of 0x80 and above before it make the file BINARY
-// only when they are not UTF-8 text; NUL bytes before it decide nothing.
-// A file without CR or LF is BINARY when it holds NUL line ends, and keeps
-// the default types when it has no line end at all. The scan goes on over
-// as many chunks as the first line needs.
+// The text type follows from the first CR or LF of the file: CR LF 1, a
+// lone CR 2, LF 3. No other byte decides it: 8-bit text in any encoding is
+// text, and NUL bytes before it decide nothing either. A file without CR or
+// LF is BINARY when it holds NUL line ends, and keeps the default types when
+// it has no line end at all. The scan goes on over as many chunks as the
+// first line needs.
 struct TypeScan {
     int type = 0;        // decided type, 0 while undecided
     bool cr = false;     // the last byte seen was a CR
     bool nul = false;    // a NUL was seen
-    int more = 0;        // continuation bytes still due in a UTF-8 sequence
-    unsigned char lo = 0x80, hi = 0xBF;   // range of the next continuation byte
 
     void feed(const unsigned char *s, int n)
     {
         for (int i = 0; i < n && !type; i++) {
             unsigned char c = s[i];
-            if (cr) {
-                type = c == '\n' ? 1 : 2;
-                break;
-            }
-            if (more) {
-                if (c < lo || c > hi) {
-                    type = 4;
-                    break;
-                }
-                lo = 0x80;
-                hi = 0xBF;
-                more--;
-                continue;
-            }
-            if (c == '\r') cr = true;
+            if (cr) type = c == '\n' ? 1 : 2;
+            else if (c == '\r') cr = true;
             else if (c == '\n') type = 3;
             else if (c == 0) nul = true;
-            else if (c >= 0x80) start(c);
         }
-    }
-
-    void start(unsigned char c)
-    {
-        lo = 0x80;
-        hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) more = 1;
-        else if (c == 0xE0) more = 2, lo = 0xA0;
-        else if (c >= 0xE1 && c <= 0xEC) more = 2;
-        else if (c == 0xED) more = 2, hi = 0x9F;
-        else if (c >= 0xEE && c <= 0xEF) more = 2;
-        else if (c == 0xF0) more = 3, lo = 0x90;
-        else if (c >= 0xF1 && c <= 0xF3) more = 3;
-        else if (c == 0xF4) more = 3, hi = 0x8F;
-        else type = 4;
     }
 
     // The file ended: its type, 0 for the defaults.
@@ -225,7 +194,6 @@ struct TypeScan {
     {
         if (type) return type;
         if (cr) return 2;
-        if (more) return 4;
         return nul ? 4 : 0;
     }
 };
@@ -254,7 +222,7 @@ int findloaded(const char *name)
 
 int getfile(char *name)
 {
-    if (!*name) return -1;
+    if (!*name) return LOAD_NOSLOT;
     // The name is used as given: a name that does not exist is never
     // completed to another file.
     if (int k = findloaded(name)) {
@@ -262,33 +230,46 @@ int getfile(char *name)
         std::string q = std::string(name) + " already loaded. Load anyway";
         if (!getyesno(q.c_str())) {
             sysarg = k - 1;
-            return -3;
+            return LOAD_DECLINED;
         }
     }
     return getafile(name);
 }
 
+void notafile(const char *name)
+{
+    bellpressany((std::string(name) + " is not a regular file").c_str());
+}
+
 int getafile(char *name)
 {
-    if (!*name) return -1;
+    if (!*name) return LOAD_NOSLOT;
     splitlines = 0;
     loadedtype = 0;
+    // Opening or reading a FIFO, a terminal or another device can wait for
+    // ever, and a folder holds no text: only regular files are read. A name
+    // that does not exist goes on to the open, which reports it.
+    struct stat st;
+    if (stat(name, &st) == 0 && !S_ISREG(st.st_mode)) return LOAD_NOTAFILE;
     int start = 1, count = 0;
     if (blockflag) {
         getnumquery("Start block", start, 1, 0);
         getnumquery("Count", count, 0, -1);
     }
-    int fd = open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -2;
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    // The name may have been swapped for something else since the stat:
+    // the open does not wait, and the descriptor is checked again.
+    int fd = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return LOAD_CANTOPEN;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        return -2;
+        return LOAD_NOTAFILE;
     }
+    int fl = fcntl(fd, F_GETFL);
+    if (fl != -1) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     int slot = getslot();
     if (slot < 0 || !corefinfo(slot, name)) {
         close(fd);
-        return -1;
+        return LOAD_NOSLOT;
     }
     FileInfo &f = finfo[slot];
     const int p0 = startindex(slot);
@@ -397,7 +378,7 @@ int getafile(char *name)
         strcpy(name, UNTITLED);
         if (!getyesno("No blocks. Proceed")) {
             scrapfile(slot);
-            return -4;
+            return LOAD_NOBLOCKS;
         }
     }
     // The last line ends of the full chunks tell a mix of line ends.
@@ -490,7 +471,8 @@ int injectFile(char *name)
     }
     UnPackScreenBuffer(row);
     drawall();
-    return ok ? 0 : -1;
+    if (ok) return 0;
+    return r == LOAD_NOTAFILE ? LOAD_NOTAFILE : -1;
 }
 
 TailCall injectcommand()
@@ -499,7 +481,12 @@ TailCall injectcommand()
         *sysv = 0;
         if (!getfname("Enter file to inject: ", sysv)) return Tail::status;
     }
-    if (injectFile(sysv) != 0) {
+    int r = injectFile(sysv);
+    if (r == LOAD_NOTAFILE) {
+        notafile(sysv);
+        return Tail::status;
+    }
+    if (r != 0) {
         bellpressany("Inject Failed");
         return Tail::status;
     }

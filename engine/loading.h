@@ -16,8 +16,16 @@ extern int filekind;     // a type to report after a load, 0 for none
 extern int splitlines;   // lines split while reading and converting
 extern int blockflag;    // every load asks which blocks to keep
 
-int getfile(char *name);     // new slot, or -1 no slot / no name, -2 can't open, -3 declined, -4 no blocks
-int getafile(char *name);    // reads the file into a new slot; as getfile without -3
+// Results of getfile and getafile below 0.
+constexpr int LOAD_NOSLOT = -1;     // no name, no free slot or no copy of the name
+constexpr int LOAD_CANTOPEN = -2;   // the file cannot be opened for reading
+constexpr int LOAD_DECLINED = -3;   // already loaded and not loaded again
+constexpr int LOAD_NOBLOCKS = -4;   // the blocks ran out and the part read was not kept
+constexpr int LOAD_NOTAFILE = -5;   // a folder, FIFO, device or socket: nothing read
+
+int getfile(char *name);     // new slot, or one of the LOAD_ results
+int getafile(char *name);    // reads the file into a new slot; as getfile without LOAD_DECLINED
+void notafile(const char *name);    // "NAME is not a regular file" with a bell; waits for a key
 int findloaded(const char *name);   // 1 + the slot holding this file under any spelling; 0 none
 void cvblk(int index, int n);
 void slowkillcrlf(char *dst, char *src, int *lines, int *len, int *count, bool cutfirst);
@@ -26,7 +34,7 @@ void convertall(int slot);
 int getfilekind();
 void reportfilekind();
 void reportsplit();
-int injectFile(char *name);  // 0 done, -1 failed
+int injectFile(char *name);  // 0 done, LOAD_NOTAFILE refused, -1 failed otherwise
 int eread(int fd, char *buf, int n);
 int ewrite(int fd, const char *buf, int n);   // n, or -1 when not everything was written
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "harness.h"
 
 namespace {
@@ -246,6 +248,41 @@ TEST(Files, NextFileWalksTheArgumentsAndGoesToTheLineGiven)
     q.send(kQuit);
     ASSERT_TRUE(q.waitExit());
     EXPECT_EQ(q.status(), 0);
+}
+
+TEST(Files, WhatIsNoRegularFileIsRefusedAndTheWalkGoesOn)
+{
+    // A FIFO without a writer would block the open; /dev/stdin is the
+    // editor's own terminal and would read its keys.
+    Files files;
+    std::string fifo = files.path("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string b = files.put("b.txt", "bee\n");
+    Qx q(withArgs({fifo, "/dev/stdin", b}));
+    ASSERT_TRUE(q.waitFor(fifo + " is not a regular file"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send("\r");   // the message's key
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_FALSE(q.screen().contains("not a regular file"));
+
+    q.send(kNext);
+    ASSERT_TRUE(q.waitFor("/dev/stdin is not a regular file"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send("\r");
+    ASSERT_TRUE(q.waitIdle());
+
+    q.send(kNext);
+    ASSERT_TRUE(q.waitFor("bee"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_NE(q.row(0).find("File 1: "), std::string::npos);
+    EXPECT_NE(q.row(0).find("b.txt"), std::string::npos);
+
+    q.send(kQuit);
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_EQ(q.status(), 0);
+    struct stat st;
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(Files, SwitchingFilesKeepsEachCursorAndSavesEach)

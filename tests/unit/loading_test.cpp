@@ -5,8 +5,10 @@
 
 #include <fcntl.h>
 #include <random>
+#include <sys/socket.h>
 #include <sys/stat.h>
-#include <thread>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 
 #include "tempfolder.h"
 
@@ -65,10 +67,18 @@ TEST_F(Loading, SaveAfterLoadWritesTheSameBytes)
         {"no final line end", "a\nb", "a\nb\n", 3},
         {"one line without an end keeps the default type", "abc", "abc\n", 3},
         {"NUL before the first LF decides nothing", std::string("x\0y\nz\n", 6), "x\ny\nz\n", 3},
-        {"byte 0x80 in the first line", "\x80" "abc\nd\n", std::string("\x80" "abc\0d\0", 7), 4},
-        {"invalid UTF-8 in the first line", "\xc3(\n", std::string("\xc3(\0", 3), 4},
+        // 8-bit bytes are text in any encoding: only the line ends decide.
+        {"Latin-1", "caf\xe9\nbar\n", "caf\xe9\nbar\n", 3},
+        {"Latin-1 with CR LF", "na\xefve\r\n\xff\r\n", "na\xefve\r\n\xff\r\n", 1},
+        {"Latin-1 with CR", "\xe0 la\rcarte\r", "\xe0 la\rcarte\r", 2},
+        {"Latin-1 without a line end keeps the default type", "caf\xe9", "caf\xe9\n", 3},
+        {"byte 0x80 in the first line", "\x80" "abc\nd\n", "\x80" "abc\nd\n", 3},
+        {"invalid UTF-8 in the first line", "\xc3(\n", "\xc3(\n", 3},
         {"UTF-8 in the first line is text", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\n\x80\n",
          "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\n\x80\n", 3},
+        {"8-bit bytes over the whole first chunk", std::string(1500, '\xe9') + "\r\nx\r\n",
+         std::string(1500, '\xe9') + "\r\nx\r\n", 1},
+        {"NUL line ends with 8-bit bytes", std::string("\xe9t\xe9\0\xff\0", 6), std::string("\xe9t\xe9\0\xff\0", 6), 4},
         {"a line of MAXLN-1 characters", full + "\n", full + "\n", 3},
         {"a line of MAXLN characters", over + "\r\nz\r\n", over + "\r\nz\r\n", 1},
         {"a long line", longline + "\nend\n", longline + "\nend\n", 3},
@@ -220,28 +230,64 @@ TEST_F(Loading, TypeIsFoundOnceAndKeptPerSlot)
     EXPECT_EQ(intexttype, 3);
 }
 
-TEST_F(Loading, ShortReadsAreNotTheEnd)
+TEST_F(Loading, OnlyRegularFilesAreRead)
 {
-    // A pipe hands the data over in small pieces.
-    std::string path = tmp / "fifo";
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    std::string text = lines(300, 12);
-    std::thread writer([&] {
-        int fd = open(path.c_str(), O_WRONLY);
-        for (size_t i = 0; i < text.size(); i += 97) {
-            size_t n = std::min<size_t>(97, text.size() - i);
-            if (write(fd, text.data() + i, n) != (ssize_t)n) break;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        close(fd);
-    });
+    // Each of these would block the open or the reads, never end, or holds
+    // no text: refused before a slot or a block is taken.
+    std::string fifo = tmp / "fifo", sock = tmp / "sock", dir = tmp / "dir", blk = tmp / "blk";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(fifo.c_str(), (tmp / "tofifo").c_str()), 0);
+    int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, sock.c_str(), sizeof a.sun_path - 1);
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    std::vector<std::string> refused = {fifo, tmp / "tofifo", sock, dir, "/dev/null", "/dev/zero", "/dev/tty"};
+    // Making a block device node needs the right to do so.
+    if (mknod(blk.c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0) refused.push_back(blk);
+    const int files = usedfiles(), blocks = USEDBLOCK;
+    for (const std::string &path : refused) {
+        char name[MAXFN];
+        std::strcpy(name, path.c_str());
+        EXPECT_EQ(getafile(name), LOAD_NOTAFILE) << path;
+        EXPECT_STREQ(name, path.c_str());
+        EXPECT_EQ(usedfiles(), files) << path;
+        EXPECT_EQ(USEDBLOCK, blocks) << path;
+    }
+    close(s);
+
+    // A link to a regular file is that file.
+    writebytes(tmp / "real", "r1\nr2\n");
+    ASSERT_EQ(symlink((tmp / "real").c_str(), (tmp / "toreal").c_str()), 0);
     char name[MAXFN];
-    std::strcpy(name, path.c_str());
+    std::strcpy(name, (tmp / "toreal").c_str());
     int slot = getafile(name);
-    writer.join();
     ASSERT_GT(slot, 1);
-    EXPECT_EQ(finfo[slot].lastline, 300);
-    EXPECT_STREQ(name, path.c_str());
+    EXPECT_EQ(finfo[slot].lastline, 2);
+}
+
+TEST_F(Loading, OpeningSomethingElseOnlyTellsSo)
+{
+    // Through the open command: a message and a key, no "New File" offer
+    // (it would later write over the FIFO's name), the current file stays.
+    std::string fifo = tmp / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int before = curfile, files = usedfiles();
+    answer("y");   // a "New File" question would take it; the message drops it
+    qxtest::openfile(fifo);
+    EXPECT_EQ(curfile, before);
+    EXPECT_EQ(usedfiles(), files);
+
+    // Injecting one leaves the text as it was.
+    qxtest::puttext({"a", "b"});
+    row = 1;
+    lncount = 2;
+    std::strcpy(sysv, fifo.c_str());
+    EXPECT_EQ(injectFile(sysv), LOAD_NOTAFILE);
+    EXPECT_EQ(qxtest::gettext(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(usedfiles(), files);
 }
 
 TEST_F(Loading, ReadErrorLoadsAPartialFileWithoutItsName)
@@ -259,12 +305,12 @@ TEST_F(Loading, NamesAreTakenAsGiven)
     writebytes(tmp / "present.txt", "p\n");
     char name[MAXFN];
     std::strcpy(name, (tmp / "pres").c_str());
-    EXPECT_EQ(getfile(name), -2) << "no completion to another file";
+    EXPECT_EQ(getfile(name), LOAD_CANTOPEN) << "no completion to another file";
     std::string doubled = tmp.path() + "//present.txt";
     std::strcpy(name, doubled.c_str());
     EXPECT_GT(getfile(name), 1) << "\"//\" inside a name is only a folder separator";
     std::strcpy(name, tmp.path().c_str());
-    EXPECT_EQ(getfile(name), -2) << "a folder is no file";
+    EXPECT_EQ(getfile(name), LOAD_NOTAFILE) << "a folder is no file";
 }
 
 TEST_F(Loading, SameFileUnderAnotherSpellingIsAlreadyLoaded)
@@ -275,12 +321,12 @@ TEST_F(Loading, SameFileUnderAnotherSpellingIsAlreadyLoaded)
     std::string other = tmp.path() + "/./same.txt";
     char name[MAXFN];
     std::strcpy(name, other.c_str());
-    EXPECT_EQ(getfile(name), -3) << "the question was answered no";
+    EXPECT_EQ(getfile(name), LOAD_DECLINED) << "the question was answered no";
     EXPECT_EQ(sysarg, slot);
     std::string link = tmp / "link.txt";
     ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
     std::strcpy(name, link.c_str());
-    EXPECT_EQ(getfile(name), -3);
+    EXPECT_EQ(getfile(name), LOAD_DECLINED);
 }
 
 TEST_F(Loading, InjectGoesInAtTheCursorRow)
@@ -332,7 +378,7 @@ TEST_F(Loading, OutOfBlocksAsksWhetherToKeepThePartRead)
     writebytes(path, lines(400, 30));
     char name[MAXFN];
     std::strcpy(name, path.c_str());
-    EXPECT_EQ(getafile(name), -4) << "answered no";
+    EXPECT_EQ(getafile(name), LOAD_NOBLOCKS) << "answered no";
     EXPECT_EQ(USEDBLOCK, 0);
     EXPECT_EQ(usedfiles(), 2) << "the slot is free again";
 
@@ -348,17 +394,36 @@ TEST_F(Loading, OutOfBlocksAsksWhetherToKeepThePartRead)
 
 TEST_F(Loading, TypeOfAFirstChunk)
 {
+    // whole: the chunk is the whole file. 0: the default types stay.
     struct {
+        const char *what;
         std::string bytes;
         int whole, type;
     } cases[] = {
-        {"ab\r\n", 1, 1}, {"ab\rc", 1, 2}, {"ab\r", 1, 2}, {"ab\n", 1, 3},
-        {std::string("a\0b\n", 4), 1, 3}, {std::string("a\0b", 3), 1, 4}, {"abc", 1, 0},
-        {"abc", 0, 4}, {"\xc3\xa9\n", 1, 3}, {"\xc3\n", 1, 4}, {"\xed\xa0\x80\n", 1, 4},
-        {"\xf4\x90\x80\x80\n", 1, 4}, {"\xe2\x82", 1, 4},
+        {"CR LF", "ab\r\n", 1, 1},
+        {"CR", "ab\rc", 1, 2},
+        {"CR ending the file", "ab\r", 1, 2},
+        {"LF", "ab\n", 1, 3},
+        {"mixed: CR LF first", "a\r\nb\rc\nd", 1, 1},
+        {"mixed: CR first", "a\rb\r\nc\n", 1, 2},
+        {"mixed: LF first", "a\nb\r\n", 1, 3},
+        {"NUL before the LF", std::string("a\0b\n", 4), 1, 3},
+        {"NUL line ends only", std::string("a\0b\0", 4), 1, 4},
+        {"NUL line ends with 8-bit bytes", std::string("\xe9\0\xff\0", 4), 1, 4},
+        {"no line end", "abc", 1, 0},
+        {"no line end in a chunk that is not the whole file", "abc", 0, 4},
+        {"Latin-1", "caf\xe9\nbar\n", 1, 3},
+        {"Latin-1 with CR LF", "caf\xe9\r\n", 1, 1},
+        {"Latin-1 with CR", "\xff\xfe\rx", 1, 2},
+        {"Latin-1 without a line end", "caf\xe9", 1, 0},
+        {"UTF-8", "\xc3\xa9\xe2\x82\xac\n", 1, 3},
+        {"invalid UTF-8: lone lead byte", "\xc3\n", 1, 3},
+        {"invalid UTF-8: surrogate", "\xed\xa0\x80\r\n", 1, 1},
+        {"invalid UTF-8: above U+10FFFF", "\xf4\x90\x80\x80\n", 1, 3},
+        {"cut UTF-8 sequence without a line end", "\xe2\x82", 1, 0},
     };
     for (auto &c : cases)
-        EXPECT_EQ(determineFtype(c.bytes.data(), (int)c.bytes.size(), c.whole), c.type) << c.bytes;
+        EXPECT_EQ(determineFtype(c.bytes.data(), (int)c.bytes.size(), c.whole), c.type) << c.what;
 }
 
 }  // namespace
