@@ -1,6 +1,7 @@
 // The status row.
 #include "engine/statusrow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -49,12 +50,23 @@ void lnumcount()
     char text[64];
     std::snprintf(text, sizeof text, "Line %u [%u,%u]     ", (unsigned)lncount, (unsigned)(row + 1),
                   (unsigned)(curoff + col + 1));
-    int i = 0;
+    // The counter never reaches the terminal's last column, where a write
+    // wraps or scrolls on many terminals; a long one loses its end there,
+    // the blanks first, which only erase what a longer counter left.
+    const int start = MYmax(0, COLMAX - 20);
+    const size_t room = (size_t)MYmax(1, COLMAX + 1 - start);
+    size_t len = std::min(std::strlen(text), room);
+    // A counter much shorter than the one shown covers all of it, so no
+    // digit of the old one is left standing beside it.
+    if (!statblank)
+        while (len < std::min(std::strlen(old), room)) text[len++] = ' ';
+    text[len] = 0;
+    size_t i = 0;
     if (!statblank)
         while (text[i] && text[i] == old[i]) i++;
     if (text[i]) {
         std::strcpy(old, text);
-        putcursor(-1, MYmax(0, COLMAX - 20 + i));
+        putcursor(-1, start + (int)i);
         etype(text + i);
     }
 }

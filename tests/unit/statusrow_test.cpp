@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "headless.h"
 
@@ -112,6 +114,113 @@ TEST_F(StatusRow, CounterSendsOnlyWhatChanged)
     statblank = 1;
     lnumcount();
     EXPECT_EQ(sent(), "") << "FILEONLY shows no counter";
+    nodisp = 1;
+    termout = -1;
+    close(fds[0]);
+    close(fds[1]);
+}
+
+// Where each write of the counter lands: the column of its cursor motion
+// and its text.
+struct Placed {
+    int column;
+    std::string text;
+};
+
+std::vector<Placed> placements(const std::string &out)
+{
+    std::vector<Placed> all;
+    for (size_t p = 0; (p = out.find("\x1b[1;", p)) != std::string::npos;) {
+        size_t h = out.find('H', p);
+        size_t next = out.find("\x1b[", h);
+        all.push_back({std::stoi(out.substr(p + 4, h - p - 4)) - 1, out.substr(h + 1, next - h - 1)});
+        p = h;
+    }
+    return all;
+}
+
+TEST_F(StatusRow, CounterNeverReachesTheLastColumn)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    termout = fds[1];
+    nodisp = 0;
+    DOSTATUS = 1;
+    const struct {
+        int colmax;
+        int lines, r, column;   // 1-based, as shown
+        const char *want;       // the counter as it stands on the row
+        int at;                 // its first column
+    } cases[] = {
+        {78, 12, 4, 9, "Line 12 [4,9]     ", 58},
+        {78, 1100, 1, 157, "Line 1100 [1,157]    ", 58},
+        {78, 1000050, 1, 1, "Line 1000050 [1,1]   ", 58},
+        {78, 1000050, 12, 1234, "Line 1000050 [12,1234", 58},
+        {78, 2147483647, 4096, 99999, "Line 2147483647 [4096", 58},
+        {20, 1100, 1, 157, "Line 1100 [1,157]    ", 0},
+        {10, 1100, 1, 157, "Line 1100 [", 0},
+        {1, 5, 1, 1, "Li", 0},
+        {0, 5, 1, 1, "L", 0},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.colmax) + ": " + c.want);
+        COLMAX = c.colmax;
+        lncount = c.lines;
+        row = c.r - 1;
+        curoff = 0;
+        col = c.column - 1;
+        statblank = 1;
+        lnumcount();
+        char buf[512];
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        auto placed = placements(n > 0 ? std::string(buf, (size_t)n) : "");
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(placed[0].column, c.at);
+        EXPECT_EQ(placed[0].text, c.want);
+        EXPECT_LE(placed[0].column + (int)placed[0].text.size() - 1, COLMAX) << "the last column is COLMAX+1";
+    }
+    nodisp = 1;
+    termout = -1;
+    close(fds[0]);
+    close(fds[1]);
+}
+
+TEST_F(StatusRow, AShorterCounterCoversTheLongerOne)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    termout = fds[1];
+    nodisp = 0;
+    DOSTATUS = 1;
+    COLMAX = 78;
+    // What the row shows from the counter's first column on, after each write.
+    std::string shown(21, ' ');
+    auto apply = [&] {
+        char buf[512];
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        for (auto &p : placements(n > 0 ? std::string(buf, (size_t)n) : ""))
+            shown.replace((size_t)(p.column - 58), p.text.size(), p.text);
+    };
+    lncount = 1000050;
+    row = 9;
+    col = 156;
+    statblank = 1;
+    lnumcount();
+    apply();
+    EXPECT_EQ(shown, "Line 1000050 [10,157]");
+    statblank = 0;
+    lncount = 1;
+    row = 0;
+    col = 0;
+    lnumcount();
+    apply();
+    EXPECT_EQ(shown, "Line 1 [1,1]         ") << "no digit of the old counter stays";
+    lncount = 2;
+    lnumcount();
+    apply();
+    EXPECT_EQ(shown, "Line 2 [1,1]         ");
     nodisp = 1;
     termout = -1;
     close(fds[0]);
