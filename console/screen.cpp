@@ -47,7 +47,13 @@ void clearscreen() { clearlines(-1); }
 
 // ---- Scrolling ----
 
-void setscroll(int termrow) { etputs(tgoto(cs_termcap, ROWMAX + 1, termrow), ROWMAX + 2 - termrow); }
+void setscroll(int termrow)
+{
+    // Restoring covers the whole terminal, which may have more rows than the
+    // editor uses (it never uses more than MAXROWS).
+    int last = termrow == 0 ? terminalrows() - 1 : ROWMAX + 1;
+    etputs(tgoto(cs_termcap, last, termrow), last + 1 - termrow);
+}
 
 static void printline(int i) { ePrint(toprint(line[i])); }
 

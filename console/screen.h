@@ -16,7 +16,7 @@ void crlf();
 void clearlines(int from);      // from text row from (0, or -1 for the status row) to the bottom
 void cleardisplay();            // the text rows
 void clearscreen();             // the whole screen
-void setscroll(int termrow);    // scroll region from that terminal row down; 0 for the whole screen
+void setscroll(int termrow);    // scroll region from that terminal row to the last text row; 0: the whole terminal
 void lineinsert();
 void linedelete();
 void revindex();

@@ -232,6 +232,13 @@ void win_change(int) { updateWinsize = 1; }
 
 int doWinUpdate() { return updateWinsize; }
 
+int terminalrows()
+{
+    struct winsize ws {};
+    if (ioctl(termin, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) return ws.ws_row;
+    return ROWMAX + 2;
+}
+
 void resetWinSize(int &rows, int &cols)
 {
     int r = 0, c = 0;
@@ -321,6 +328,9 @@ void exitterminal()
     drawall();
     nodisp = 0;
     halfdone = 0;
+    // The shell gets the whole terminal to scroll in, whatever size the
+    // window had when the editor last set the region.
+    if (*cs_termcap) setscroll(0);
     clearlines(-1);
     etputs(rs_termcap, 1);
     etputs(ke_termcap, 1);

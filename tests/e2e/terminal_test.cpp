@@ -34,6 +34,17 @@ int lastRedrawRows(const std::string &raw)
     return n;
 }
 
+// The last scroll region set in the output: ESC [ digits ; digits r.
+std::string lastRegion(const std::string &raw)
+{
+    std::string last;
+    for (size_t p = raw.find("\x1b["); p != std::string::npos; p = raw.find("\x1b[", p + 1)) {
+        size_t q = raw.find_first_not_of("0123456789;", p + 2);
+        if (q != std::string::npos && raw[q] == 'r' && raw.find(';', p) < q) last = raw.substr(p, q + 1 - p);
+    }
+    return last;
+}
+
 bool sameSettings(const termios &a, const termios &b)
 {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
@@ -160,6 +171,55 @@ TEST(Terminal, ResizeTakesEffectAfterTheNextKey)
     q.send("\x1bx");
     ASSERT_TRUE(q.waitExit());
     EXPECT_EQ(q.status(), 0);
+}
+
+// A terminal that scrolls with a region and has no line insert: after the
+// window grew past the 40 rows the editor uses, restoring the region, in
+// the editor and on leaving, still gives back every row of the terminal.
+TEST(Terminal, ScrollRegionIsGivenBackWholeAfterTheWindowGrew)
+{
+    e2e::Options o;
+    o.env = {{"TERMCAP", "sc|scroller:cm=\\E[%i%d;%dH:ce=\\E[K:cd=\\E[J:cs=\\E[%i%d;%dr:sf=^J:sr=\\EM:"
+                         "so=\\E[7m:se=\\E[m:co#80:li#24:"}};
+    std::string text;
+    for (int i = 1; i <= 60; i++) text += "line" + std::to_string(i) + "\n";
+    o.files = {{"a.txt", text}};
+    o.args = {"a.txt"};
+    Qx q(o);
+    ASSERT_TRUE(q.waitIdle());
+    const size_t grown = q.raw().size();
+    q.resize(50, 80);
+    q.send(std::string(1, kIgnored));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(lastRedrawRows(q.raw().substr(grown)), 40) << "the editor keeps to MAXROWS text rows";
+
+    // Splitting at the start of line 6 opens a row through the scroll region.
+    size_t mark = q.raw().size();
+    q.send("\x1bOB\x1bOB\x1bOB\x1bOB\x1bOB\x0f\x0e");
+    ASSERT_TRUE(q.waitIdle());
+    std::string opened = q.raw().substr(mark);
+    EXPECT_NE(opened.find("\x1b[7;41r"), std::string::npos) << e2e::visible(opened);
+    EXPECT_EQ(lastRegion(opened), "\x1b[1;50r") << e2e::visible(opened);
+    EXPECT_EQ(q.row(6), "");
+    EXPECT_EQ(q.row(7), "line6");
+
+    mark = q.raw().size();
+    q.send("\x1bx");
+    ASSERT_TRUE(q.waitFor("[y/n]"));
+    q.send("y");
+    ASSERT_TRUE(q.waitExit());
+    std::string leaving = q.raw().substr(mark);
+    EXPECT_EQ(lastRegion(leaving), "\x1b[1;50r") << e2e::visible(leaving);
+
+    // Replayed on a terminal of the same sizes, a line feed on the last row
+    // afterwards scrolls the whole screen, as a shell expects.
+    e2e::Screen s(24, 80);
+    s.feed(q.raw().substr(0, grown));
+    s.resize(50, 80);
+    s.feed(q.raw().substr(grown));
+    s.feed("\x1b[1;1Htop\x1b[50;1Hbottom\n");
+    EXPECT_EQ(s.row(0), "") << s.dump();
+    EXPECT_EQ(s.row(48), "bottom");
 }
 
 TEST(Terminal, ThreeAbortKeysDiscardTheTypeAhead)

@@ -232,6 +232,41 @@ struct Output {
     }
 };
 
+// A window taller than the editor may use (MAXROWS 40): the region around
+// the text rows ends at the last text row, but restoring it gives the
+// terminal back all of its rows.
+TEST(WindowSize, RestoredScrollRegionIsTheWholeTerminal)
+{
+    qxtest::Sizes s;
+    s.rowmax = 39;
+    s.maxrows = 40;
+    qxtest::headless(s);
+    static char cs[] = "\x1b[%i%d;%dr";
+    char *savedcs = cs_termcap;
+    cs_termcap = cs;
+    nodisp = 0;
+    Output out;
+    struct winsize ws {};
+    ws.ws_row = 50;
+    ws.ws_col = 80;
+    int master, slave;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+    termin = slave;
+    setscroll(6);
+    EXPECT_EQ(out.take(), "\x1b[7;41r") << "from terminal row 6 to the last text row";
+    setscroll(0);
+    EXPECT_EQ(out.take(), "\x1b[1;50r");
+    close(master);
+    close(slave);
+    termin = -1;
+    setscroll(0);
+    EXPECT_EQ(out.take(), "\x1b[1;41r") << "with no size to ask, the rows the editor knows of";
+    cs_termcap = savedcs;
+    nodisp = 1;
+    qxtest::teardown();
+}
+
+
 TEST(Colours, BuiltFromTheSettings)
 {
     defaultsettings();
