@@ -122,7 +122,7 @@ TEST_F(Display, RedrawIsOneWriteOfEveryRow)
         << "no line break after the last row";
     std::string rest;
     for (size_t i = 2; i < w.size(); i++) rest += w[i];
-    EXPECT_NE(rest.find("Line 1 [2,3]"), std::string::npos) << "the status row is repainted";
+    EXPECT_NE(rest.find("Line 1 [2,"), std::string::npos) << "the status row is repainted, as far as 10 columns hold it";
     EXPECT_EQ(w.back(), "\x1b[3;3H") << "the cursor back at the editing position";
     EXPECT_EQ(halfdone, 0);
 
