@@ -56,7 +56,10 @@ int eePrint(const char *s, std::string &out)
     size_t start = out.size();
     out += "\r\n";
     convertcontrols(out, s, COLMAX + 1, restorecolours());
-    out += skipdelay(ce_termcap);
+    if (*ce_termcap)
+        out += skipdelay(ce_termcap);
+    else   // no clear-to-end-of-line: blanks to the row's end
+        out.append((size_t)(COLMAX + 1 - (int)std::min(std::strlen(s), (size_t)COLMAX + 1)), ' ');
     return (int)(out.size() - start);
 }
 

@@ -12,13 +12,76 @@ namespace qx {
 
 // ---- Cursor and clearing ----
 
-void putcursor(int r, int c) { etputs(tgoto(cm_termcap, c, r + 1), 1); }
+// Where the output has left the terminal's cursor (text-row coordinates),
+// followed only while the terminal cannot clear to the end of a line.
+static int outrow, outcol;
+static bool outknown;
+
+void putcursor(int r, int c)
+{
+    etputs(tgoto(cm_termcap, c, r + 1), 1);
+    outrow = r;
+    outcol = c;
+    outknown = true;
+}
+
+// Length of the escape sequence at p: a control sequence, an operating
+// system command, or ESC with its intermediates and final byte.
+static size_t escapelength(const unsigned char *p)
+{
+    const unsigned char *q = p + 1;
+    if (*q == '[') {
+        for (q++; *q >= 0x20 && *q <= 0x3f; q++) {}
+        return (size_t)(q - p) + (*q >= 0x40 && *q <= 0x7e);
+    }
+    if (*q == ']') {
+        for (q++; *q && *q != '\a'; q++)
+            if (q[0] == 0x1b && q[1] == '\\') return (size_t)(q + 2 - p);
+        return (size_t)(q - p) + (*q == '\a');
+    }
+    while (*q >= 0x20 && *q <= 0x2f) q++;
+    return (size_t)(q - p) + (*q != 0);
+}
+
+void followoutput(const char *s)
+{
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); *p;) {
+        size_t n = 0;
+        for (const char *a : {REVVIDEO, NORMVIDEO, BOLDF, UNIXtextfgbg, UNIXmenufgbg})
+            if (*a && std::strncmp(reinterpret_cast<const char *>(p), a, std::strlen(a)) == 0) {
+                n = std::strlen(a);
+                break;
+            }
+        if (!n && *p == 0x1b) n = escapelength(p);
+        if (n) {
+            p += n;
+            continue;
+        }
+        if (*p == '\r') outcol = 0;
+        else if (*p == '\n') outrow = std::min(outrow + 1, ROWMAX);
+        else if (*p == '\b') outcol = std::max(outcol - 1, 0);
+        else if (*p >= 32) outcol = std::min(outcol + 1, COLMAX + 1);
+        p++;
+    }
+}
 
 void home() { putcursor(-1, 0); }
 
 void curses() { putcursor(row, col); }
 
-void eraseol() { etputs(ce_termcap, 1); }
+void eraseol()
+{
+    if (*ce_termcap) {
+        etputs(ce_termcap, 1);
+        return;
+    }
+    // A terminal that can only clear to the end of the screen: blanks up to
+    // the last column the editor writes, and the cursor back where it was.
+    if (!outknown) return;
+    const int r = outrow, c = outcol;
+    if (c <= COLMAX) etype(std::string((size_t)(COLMAX + 1 - c), ' ').c_str());
+    putcursor(r, c);
+}
 
 void bell() { etputs(bl_termcap, 1); }
 

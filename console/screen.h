@@ -9,7 +9,8 @@ constexpr char ERACHR[] = "\b \b";   // rub out the character left of the cursor
 void putcursor(int r, int c);   // text row r (-1: the status row), column c
 void home();                    // the status row, column 0
 void curses();                  // the cursor back to row, col
-void eraseol();
+void eraseol();                 // to the end of the row; the cursor stays
+void followoutput(const char *s);   // notes where output leaves the cursor, for eraseol without ce
 void erachar();                // erases the character left of the cursor
 void bell();
 void crlf();

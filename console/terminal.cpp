@@ -52,6 +52,7 @@ void etype(const char *s)
 {
     if (nodisp || termout < 0) return;
     writeall(termout, s, std::strlen(s));
+    if (!*ce_termcap) followoutput(s);
 }
 
 // One second, whatever signals arrive meanwhile.

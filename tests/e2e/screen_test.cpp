@@ -2,6 +2,7 @@
 // harness's terminal emulator: what the user would see after each of them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -175,6 +176,66 @@ TEST(Clearing, WithOrWithoutClearToEndOfScreen)
             EXPECT_EQ(t.screen->cursor(), std::make_pair(from + 1, 0)) << "at the start of the first row cleared";
         }
     }
+}
+
+// A terminal that clears to the end of the screen but not of a line: every
+// erase of a row's end still leaves nothing of the longer text it covers,
+// and the cursor where the erase found it.
+TEST(Clearing, WithoutClearToEndOfLine)
+{
+    static char noce[] = "";
+    OnScreen t(5, 60);
+    char *savedce = ce_termcap;
+    ce_termcap = noce;
+    const std::string longer(61, 'w');
+
+    qxtest::puttext({longer, longer, longer, longer});
+    drawall();
+    banner(longer.c_str());
+    t.show();
+    ASSERT_EQ(t.screen->row(1), longer);
+
+    banner("short");
+    t.show();
+    EXPECT_EQ(t.screen->row(0), "short");
+    EXPECT_EQ(t.screen->cursor(), std::make_pair(0, 5));
+
+    bbanner("Name:", "x");
+    t.show();
+    EXPECT_EQ(t.screen->row(0), "Name:x");
+
+    putcursor(0, 3);
+    eraseol();
+    t.show();
+    EXPECT_EQ(t.screen->row(1), "www");
+    EXPECT_EQ(t.screen->cursor(), std::make_pair(1, 3)) << "the cursor stays";
+
+    std::strcpy(line[1], "two");
+    printrow(1);
+    t.show();
+    EXPECT_EQ(t.screen->row(2), "two");
+
+    // A redraw over longer rows, control bytes among the shorter ones.
+    qxtest::puttext({"a\x1b" "b", "", "c"});
+    drawall();
+    t.show();
+    EXPECT_EQ(t.textrows(), (std::vector<std::string>{"a[b", "", "c", "", "", ""})) << t.screen->dump();
+    EXPECT_EQ(t.screen->cursor(), std::make_pair(1, 0));
+
+    // The file part of the status row loses its insert tag.
+    DOSTATUS = 1;
+    std::strcpy(sysfile, "f");
+    insmode = 0;
+    statblank = 1;
+    lcount();
+    t.show();
+    ASSERT_EQ(t.screen->row(0).find("File 1: f [Menu=four ESC] [NoInsert]"), 0u);
+    insmode = 1;
+    statblank = 1;
+    lcount();
+    t.show();
+    EXPECT_EQ(t.screen->row(0), "File 1: f [Menu=four ESC]" + std::string(15, ' ') + "Line 1 [1,1]") << t.screen->dump();
+    ce_termcap = savedce;
 }
 
 // ---- Banner row ----

@@ -222,6 +222,45 @@ TEST(Terminal, ScrollRegionIsGivenBackWholeAfterTheWindowGrew)
     EXPECT_EQ(s.row(48), "bottom");
 }
 
+// A terminal description that clears to the end of the screen but not of a
+// line: what the editor erases on a row still goes.
+TEST(Terminal, WithoutClearToEndOfLineRowsAreStillErased)
+{
+    e2e::Options o;
+    o.env = {{"TERMCAP", "bare|the least that works:cm=\\E[%i%d;%dH:cd=\\E[J:co#80:li#24:"}};
+    o.files = {{"a.txt", "abcdef\nsecond line\n"}};
+    o.args = {"a.txt"};
+    Qx q(o);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.raw().find("Bad TERMCAP"), std::string::npos) << "the entry is taken";
+    EXPECT_EQ(q.row(1), "abcdef");
+
+    q.send("\x1b[3~\x1b[3~");   // Delete, twice
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), "cdef");
+    EXPECT_EQ(q.cursor(), std::make_pair(1, 0));
+
+    // Insert mode off and on: a banner each time, and the status row with
+    // and without its tag after the next move.
+    const std::string file = "File 1: a.txt [Menu=four ESC]";
+    q.send("\x1b[2~\x1bOC");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(0), file + " [NoInsert]" + std::string(18, ' ') + "Line 1 [1,2]");
+    q.send("\x1b[2~");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(0), "Insert ON");
+    q.send("\x1bOD");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(0), file + std::string(29, ' ') + "Line 1 [1,1]");
+    EXPECT_EQ(q.cursor(), std::make_pair(1, 0));
+    for (int r = 0; r < 24; r++) EXPECT_TRUE(inTextColours(q, r, 79)) << "blanks in the text colours";
+
+    q.send("\x1bx");
+    ASSERT_TRUE(q.waitFor("[y/n]"));
+    q.send("y");
+    ASSERT_TRUE(q.waitExit());
+}
+
 TEST(Terminal, ThreeAbortKeysDiscardTheTypeAhead)
 {
     Qx q;

@@ -3,6 +3,7 @@
 // wait.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <string>
 #include <sys/socket.h>
@@ -14,6 +15,14 @@
 namespace {
 
 using namespace qx;
+
+// Control bytes written out, for the traces of failures.
+std::string shown(const std::string &s)
+{
+    std::string out;
+    for (unsigned char c : s) out += c < 32 ? "^" + std::string(1, (char)(c + 64)) : std::string(1, (char)c);
+    return out;
+}
 
 const std::string REV = "\x1b[7m", TEXT = "\x1b[0;30;106m", CE = "\x1b[K";
 
@@ -184,6 +193,47 @@ TEST_F(Display, ReverseVideoText)
 {
     strinvvideo("\x01label");
     EXPECT_EQ(output(), REV + "\x01label" + TEXT) << "written as it is";
+}
+
+// Without clear-to-end-of-line the erase writes blanks from where the
+// output left the cursor to the row's last column (9 here), then puts the
+// cursor back; attribute and other sequences take no column.
+TEST_F(Display, EraseWithoutClearToEndOfLineFollowsTheCursor)
+{
+    static char noce[] = "";
+    char *savedce = ce_termcap;
+    ce_termcap = noce;
+    const struct {
+        const char *written;
+        int column;
+    } cases[] = {
+        {"", 0},
+        {"abc", 3},
+        {"\x1b[7mA\x1b[0;30;106mb", 2},   // a control byte shown, in colours
+        {"a\x1b]12;black\x07" "b", 2},    // the cursor colour
+        {"a\x1b(Bb\x1b=", 2},             // a character set and the keypad
+        {"abcd\b \b", 3},                 // a character rubbed out
+        {"abc\r", 0},
+        {"abcdefghijkl", 10},             // no further than the last column
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(shown(c.written));
+        putcursor(1, 0);
+        etype(c.written);
+        output();
+        eraseol();
+        std::string want = std::string((size_t)std::max(0, 10 - c.column), ' ') + "\x1b[3;" +
+                           std::to_string(c.column + 1) + "H";
+        EXPECT_EQ(output(), want);
+    }
+    // A full redraw pads each row instead.
+    qxtest::puttext({"abc", "", "a\x01"});
+    drawall();
+    std::vector<std::string> w = writes();
+    ASSERT_GE(w.size(), 2u);
+    EXPECT_EQ(w[1], "\r\nabc" + std::string(7, ' ') + "\r\n" + std::string(10, ' ') + "\r\na" + REV + "A" + TEXT +
+                        std::string(8, ' '));
+    ce_termcap = savedce;
 }
 
 }  // namespace
