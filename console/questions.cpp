@@ -67,9 +67,9 @@ static int lineinput(const char *prompt, int macroflag)
     const size_t cap = (size_t)MYmax(MAXLN - 1, 1);
     size_t len = std::strlen(sysv);
     for (;;) {
-        std::string shown = std::string(prompt) + sysv;
+        std::string shown = std::string(prompt) + outsidetext(sysv);
         bbanner(shown.c_str(), "");
-        putcursor(-1, MYmin((int)shown.size(), COLMAX));
+        putcursor(-1, MYmin((int)(std::strlen(prompt) + len), COLMAX));
         int k = getkey();
         if (k == 8 || k == 127 || k == KC_BACKSPACE) {
             if (len) sysv[--len] = 0;

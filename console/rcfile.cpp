@@ -109,7 +109,7 @@ void passedover(const char *path)
 void showrcnotice()
 {
     if (!*rcnotice) return;
-    banner(rcnotice);
+    banner(outsidetext(rcnotice).c_str());
     *rcnotice = 0;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "engine/editor.h"
@@ -237,32 +238,99 @@ static size_t attributelength(const unsigned char *p)
     return 0;
 }
 
-// Appends s as it shows on at most width columns of one row: every other
-// control byte, which may come from a file name or the text, as a
-// reverse-video letter followed by restore. Attribute sequences take no
-// column and are kept even past the cut, so the colours end as the caller
-// meant. Returns the columns used.
-static int bannertext(std::string &out, const char *s, int width, const std::string &restore)
+std::string outsidetext(const char *s)
 {
-    int used = 0;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); *p;) {
-        if (size_t n = attributelength(p)) {
-            out.append(reinterpret_cast<const char *>(p), n);
-            p += n;
+    std::string out;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); *p; p++) {
+        if (*p < 32) out += '\x1b';
+        out += (char)*p;
+    }
+    return out;
+}
+
+namespace {
+
+// A piece of a message: one of the editor's attribute sequences, which takes
+// no column, or one character (a marked control byte from outside is two
+// bytes, the mark and the byte).
+struct Piece {
+    size_t at, len;
+    bool attribute;
+};
+
+std::vector<Piece> pieces(const std::string &s)
+{
+    std::vector<Piece> v;
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(s.c_str());
+    for (size_t i = 0; i < s.size();) {
+        size_t n;
+        if (b[i] == 0x1b && b[i + 1] >= 1 && b[i + 1] < 32)
+            v.push_back({i, 2, false});
+        else if ((n = attributelength(b + i)))
+            v.push_back({i, n, true});
+        else
+            v.push_back({i, 1, false});
+        i += v.back().len;
+    }
+    return v;
+}
+
+int columns(const std::string &s)
+{
+    int n = 0;
+    for (const Piece &p : pieces(s)) n += !p.attribute;
+    return n;
+}
+
+// " .. " and the last keep characters of s; the attribute sequences of the
+// part left out stay, so the colours are still the ones meant.
+std::string keeplast(const std::string &s, int keep)
+{
+    int drop = columns(s) - keep;
+    std::string out = " .. ";
+    for (const Piece &p : pieces(s)) {
+        if (!p.attribute && drop > 0) {
+            drop--;
             continue;
         }
-        if (used < width) {
-            showbyte(out, *p, restore.c_str());
+        out.append(s, p.at, p.len);
+    }
+    return out;
+}
+
+// Appends s as it shows on at most width columns of one row: the editor's
+// attribute sequences as they are, every control byte as a reverse-video
+// letter followed by base and the attributes met so far. Attribute
+// sequences are kept even past the cut, so the colours end as the caller
+// meant. Returns the columns used.
+int showmessage(std::string &out, const std::string &s, int width, const std::string &base)
+{
+    std::string restore = base;
+    int used = 0;
+    for (const Piece &p : pieces(s)) {
+        if (p.attribute) {
+            out.append(s, p.at, p.len);
+            restore.append(s, p.at, p.len);
+        } else if (used < width) {
+            showbyte(out, (unsigned char)s[p.at + p.len - 1], restore.c_str());
             used++;
         }
-        p++;
     }
     return used;
 }
 
+}  // namespace
+
 // The columns a message may take: the last one is never written, so the
 // terminal neither wraps nor scrolls.
 static int bannerwidth() { return COLMAX + 1; }
+
+void messageat(const char *s, int column)
+{
+    std::string out;
+    showmessage(out, s, MYmax(0, bannerwidth() - column), restorecolours());
+    etype(out.c_str());
+}
 
 void killstatus()
 {
@@ -275,9 +343,7 @@ void killstatus()
 void banner(const char *s)
 {
     killstatus();
-    std::string out;
-    bannertext(out, s, bannerwidth(), restorecolours());
-    etype(out.c_str());
+    messageat(s, 0);
 }
 
 void bannerRed(const char *s)
@@ -286,7 +352,7 @@ void bannerRed(const char *s)
     putcursor(-1, 0);
     eraseol();
     std::string out = redon;
-    bannertext(out, s, bannerwidth(), std::string(restorecolours()) + redon);
+    showmessage(out, s, bannerwidth(), std::string(restorecolours()) + redon);
     out += redoff;
     etype(out.c_str());
 }
@@ -298,18 +364,18 @@ void bbannerRow(const char *s1, const char *s2, int r)
     static const char first[] = "\x1b[96m\x1b[40m\x1b[1m", plain[] = "\x1b[0m";
     std::string t1 = s1, t2 = s2;
     const int keep = COLMAX * 7 / 10;
-    if ((int)t1.size() > keep + 3) t1 = " .. " + t1.substr(t1.size() - keep);
-    int a = (int)t1.size(), b = (int)t2.size();
+    if (columns(t1) > keep + 3) t1 = keeplast(t1, keep);
+    int a = columns(t1), b = columns(t2);
     if (a + b >= COLMAX) {
         int t = std::max(COLMAX - a, 1);
-        if (b > t + 3) t2 = " .. " + t2.substr(b - t);
+        if (b > t + 3) t2 = keeplast(t2, t);
     }
     const int width = bannerwidth();
     etype(first);
     putcursor(r, 0);
     eraseol();
     std::string out;
-    int used = bannertext(out, t1.c_str(), width, std::string(plain) + first);
+    int used = showmessage(out, t1, width, std::string(plain) + first);
     out += plain;
     etype(out.c_str());
     if (used < width) {
@@ -317,7 +383,7 @@ void bbannerRow(const char *s1, const char *s2, int r)
         eraseol();
         putcursor(r, used);
         out.clear();
-        bannertext(out, t2.c_str(), width - used, plain);
+        showmessage(out, t2, width - used, plain);
         etype(out.c_str());
     }
     setcolorsUNIX(1);

@@ -1,6 +1,8 @@
 // Screen primitives: cursor addressing, clearing, line insert and delete, scrolling, and the banner messages of the status row.
 #pragma once
 
+#include <string>
+
 namespace qx {
 
 constexpr int ROWMIN = 0;            // first text row; ROWMIN-1 is the status row
@@ -23,6 +25,13 @@ void linedelete();
 void revindex();
 void fwdindex();
 
+// Messages (banners, questions, message boxes) may hold the editor's own
+// attribute sequences, which reach the terminal as they are; every other
+// control byte shows as a reverse-video letter, as on the rows. Text from
+// outside (names, paths, typed answers, error strings) goes into a message
+// only through outsidetext, so none of it can act on the terminal.
+std::string outsidetext(const char *s);   // s with a mark before each control byte: shown, never obeyed
+void messageat(const char *s, int column);   // a message at the cursor, which stands at that column
 void killstatus();
 void banner(const char *s);
 void bannerRed(const char *s);

@@ -3,7 +3,7 @@
 
 namespace qx {
 
-void WarningMessage(const char *const *lines, int n);
+void WarningMessage(const char *const *lines, int n);   // lines are messages: outside text in them through outsidetext
 void closehelpsheet();
 
 }  // namespace qx

@@ -245,7 +245,8 @@ TailCall setupslot(int r)
 
 static void namebox(const char *what)
 {
-    const char *lines[2] = {what, sysfile};
+    std::string name = outsidetext(sysfile);
+    const char *lines[2] = {what, name.c_str()};
     WarningMessage(lines, 2);
 }
 

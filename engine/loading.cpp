@@ -227,7 +227,7 @@ int getfile(char *name)
     // completed to another file.
     if (int k = findloaded(name)) {
         bell();
-        std::string q = std::string(name) + " already loaded. Load anyway";
+        std::string q = outsidetext(name) + " already loaded. Load anyway";
         if (!getyesno(q.c_str())) {
             sysarg = k - 1;
             return LOAD_DECLINED;
@@ -238,7 +238,7 @@ int getfile(char *name)
 
 void notafile(const char *name)
 {
-    bellpressany((std::string(name) + " is not a regular file").c_str());
+    bellpressany((outsidetext(name) + " is not a regular file").c_str());
 }
 
 int getafile(char *name)
@@ -282,7 +282,7 @@ int getafile(char *name)
     bool done = false, outofblocks = false, partial = false;
     bool cutnext = false;   // the bytes carried to the next block begin a cut piece
     TypeScan scan;
-    banner(("    Reading " + std::string(name)).c_str());
+    banner(("    Reading " + outsidetext(name)).c_str());
     while (!done) {
         int blk = crBLOCK();
         if (blk < 0) {
@@ -370,7 +370,7 @@ int getafile(char *name)
     loadedtype = scan.finish();
     if (loadedtype) f.intexttype = f.outtexttype = loadedtype;
     if (err && !partial) {
-        std::string msg = std::string("Read error: ") + std::strerror(err) + ". Partial Read";
+        std::string msg = "Read error: " + outsidetext(std::strerror(err)) + ". Partial Read";
         bellpressany(msg.c_str());
         *name = 0;
     }
@@ -502,7 +502,7 @@ TailCall dirinjectcommand()
     curses();
     if (!*sysv) return Tail::status;
     if (!fileCount(sysv)) return Tail::status;
-    banner(sysv);
+    banner(outsidetext(sysv).c_str());
     fiddle = 1;
     markset = 0;
     return Tail::cursor;

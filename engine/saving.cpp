@@ -164,7 +164,7 @@ int classify(const char *path)
 int exists(char *path)
 {
     if (classify(path) != 1) return 0;
-    std::string q = std::string(path) + " exists. Overwrite?";
+    std::string q = outsidetext(path) + " exists. Overwrite?";
     if (getyesno(q.c_str())) return 0;
     statblank = 1;
     lcount();
@@ -213,7 +213,7 @@ void setbackups()
     BACKUPS = (BACKUPS + 1) % 3;
     char folder[MAXFN];
     getbackupfname(folder);
-    std::string msg = std::string("Backups->") + (BACKUPS ? folder : "OFF");
+    std::string msg = "Backups->" + (BACKUPS ? outsidetext(folder) : std::string("OFF"));
     banner(msg.c_str());
 }
 
@@ -342,7 +342,7 @@ int writeFile(char *name)
         int fd = mkstemp(tmpname.data());
         tmp = tmpname.data();
         if (fd < 0) {
-            bellpressany(("Can't open to write: " + tmp).c_str());
+            bellpressany(("Can't open to write: " + outsidetext(tmp.c_str())).c_str());
             strcpy(name, UNTITLED);
             continue;
         }
@@ -354,7 +354,7 @@ int writeFile(char *name)
             // Something stands under the name that cannot be read or is no
             // plain file: it is not replaced without asking, and asking
             // comes before anything is written or reported as saved.
-            std::string q = std::string(name) + " can't be read. Replace it";
+            std::string q = outsidetext(name) + " can't be read. Replace it";
             if (!getyesno(q.c_str())) {
                 close(fd);
                 unlink(tmp.c_str());
@@ -372,10 +372,10 @@ int writeFile(char *name)
             drawall();
             return -1;
         }
-        banner(("Saving: " + std::string(name)).c_str());
+        banner(("Saving: " + outsidetext(name)).c_str());
         int ok = FILEtoDISK(fd);
         UnPackScreenBuffer(row);
-        getReturn2lines(name, ok ? "File saved " : "File not saved ");
+        getReturn2lines(outsidetext(name).c_str(), ok ? "File saved " : "File not saved ");
         clrcon();
         if (!ok) {
             bellpressany("File not saved");

@@ -71,20 +71,24 @@ void lnumcount()
     }
 }
 
+// The start of the file part, which the recording state follows.
+static std::string filelabel() { return "File " + std::to_string((unsigned)curfile); }
+
 void recordbanner()
 {
+    static const char started[] = "Recording Started ";
+    // The column it starts at: after the banner, or after the file label.
+    int at = (int)(filelabel() + ": ").size();
     if (!record) {
         record = 1;
-        banner("Recording Started ");
+        banner(started);
+        at = (int)std::strlen(started);
     }
     char name[256] = "";
     identifytutorkey(KC_MACRORECORD, name);
-    etype(REVVIDEO);
-    etype("End with key=");
-    etype("\x1b[91m");
-    etype(name);
-    etype("\x1b[39;49m");
-    etype(restorecolours());
+    std::string msg = std::string(REVVIDEO) + "End with key=\x1b[91m" + outsidetext(name) + "\x1b[39;49m" +
+                      restorecolours();
+    messageat(msg.c_str(), at);
     eraseol();
     lnumcount();
 }
@@ -133,7 +137,7 @@ static void filepart()
     putcursor(-1, 0);
     // Reverse video ends in the text colours, so the rest of the row and
     // every later clear keep them.
-    strinvvideo(("File " + std::to_string((unsigned)curfile)).c_str());
+    strinvvideo(filelabel().c_str());
     etype(": ");
     if (record) {
         recordbanner();

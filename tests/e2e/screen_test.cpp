@@ -2,7 +2,9 @@
 // harness's terminal emulator: what the user would see after each of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -297,7 +299,8 @@ TEST(Banners, ControlBytesFromOutsideShowAsReverseLetters)
     OnScreen t(5, 40);
     qxtest::puttext({"keep me"});
     drawall();
-    // A file name holding a screen clear, a bell and a line feed.
+    // Even written straight into a message, a screen clear, a bell and a
+    // line feed do nothing.
     banner("File x\x1b[2J\x07y\nz");
     t.show();
     EXPECT_EQ(t.screen->row(0), "File x[[2JGyJz");
@@ -306,16 +309,75 @@ TEST(Banners, ControlBytesFromOutsideShowAsReverseLetters)
     for (int c : {5, 7, 11, 13}) EXPECT_FALSE(t.screen->cell(0, c).reverse) << c;
 }
 
+// A name that holds colour and attribute sequences, put into every kind of
+// message: it shows as reverse letters and the message keeps its colours.
+TEST(Banners, OutsideTextNeverSetsColours)
+{
+    const std::string name = outsidetext("a\x1b[31mb\x1b[7mc\x0e" "d");
+    const std::string shown = "a[[31mb[[7mcNd";
+    const std::vector<int> marked = {1, 7, 12};   // the reverse letters
+    const struct {
+        const char *what;
+        std::function<void()> show;
+        int at;          // first column of the name
+        int fg, bg;      // the colours around it
+        bool bold;
+    } cases[] = {
+        {"banner", [&] { banner(("Reading " + name).c_str()); }, 8, 0, 14, false},
+        {"red banner", [&] { bannerRed(name.c_str()); }, 0, 9, 14, false},
+        {"first text of a two-part banner", [&] { bbanner(name.c_str(), "?"); }, 0, 14, 0, true},
+        {"second text of a two-part banner", [&] { bbanner("Name:", name.c_str()); }, 5, e2e::kDefault,
+         e2e::kDefault, false},
+        {"notice", [&] { pressany(name.c_str()); }, 0, 14, 0, true},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        OnScreen t(5, 40);
+        qxtest::puttext({"keep me"});
+        drawall();
+        c.show();
+        t.show();
+        ASSERT_EQ(t.screen->row(0).substr((size_t)c.at, shown.size()), shown) << t.screen->dump();
+        for (int i = 0; i < (int)shown.size(); i++) {
+            e2e::Cell cell = t.screen->cell(0, c.at + i);
+            bool rev = std::find(marked.begin(), marked.end(), i) != marked.end();
+            EXPECT_EQ(cell.reverse, rev) << i;
+            EXPECT_EQ(cell.fg, c.fg) << i;
+            EXPECT_EQ(cell.bg, c.bg) << i;
+            EXPECT_EQ(cell.bold, c.bold) << i;
+        }
+        EXPECT_EQ(t.screen->row(1), "keep me");
+        EXPECT_EQ(t.screen->cell(1, 0).bg, 14) << "the text rows keep their colours";
+    }
+}
+
+// A first text cut to fit keeps the marks of what stays: a name's sequence
+// right at the cut still shows as letters.
+TEST(Banners, CutTextsKeepTheirMarks)
+{
+    OnScreen t(22, 78);
+    std::string s1 = std::string(26, 'a') + outsidetext("\x1b[31m") + std::string(49, 'b');   // 80 columns
+    bbanner(s1.c_str(), "?");
+    t.show();
+    EXPECT_EQ(t.screen->row(0), " .. [[31m" + std::string(49, 'b') + "?");
+    EXPECT_TRUE(t.screen->cell(0, 4).reverse);
+    EXPECT_FALSE(t.screen->cell(0, 5).reverse);
+    EXPECT_EQ(t.screen->cell(0, 10).fg, 14) << "not red";
+}
+
 TEST(Banners, AttributeSequencesOfTheCallerAreKept)
 {
     OnScreen t(5, 40);
-    std::string label = std::string(REVVIDEO) + "Forward Search" + UNIXtextfgbg + ": pat";
+    std::string label = std::string(REVVIDEO) + "Forward Search" + UNIXtextfgbg + ": " + outsidetext("p\x01q");
     banner(label.c_str());
     t.show();
-    EXPECT_EQ(t.screen->row(0), "Forward Search: pat");
+    EXPECT_EQ(t.screen->row(0), "Forward Search: pAq");
     EXPECT_TRUE(t.screen->cell(0, 0).reverse);
     EXPECT_FALSE(t.screen->cell(0, 15).reverse);
     EXPECT_EQ(t.screen->cell(0, 15).bg, 14);
+    EXPECT_TRUE(t.screen->cell(0, 17).reverse);
+    EXPECT_FALSE(t.screen->cell(0, 18).reverse) << "back in the colours the message had set";
+    EXPECT_EQ(t.screen->cell(0, 18).bg, 14);
 }
 
 // ---- The full redraw as seen ----
