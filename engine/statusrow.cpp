@@ -132,19 +132,21 @@ std::string statusfiletext()
     return text;
 }
 
+// Text in reverse video, ending in the text colours.
+static std::string reversed(const std::string &s) { return REVVIDEO + s + restorecolours(); }
+
 static void filepart()
 {
     putcursor(-1, 0);
     // Reverse video ends in the text colours, so the rest of the row and
-    // every later clear keep them.
-    strinvvideo(filelabel().c_str());
-    etype(": ");
+    // every later clear keep them. A narrow row cuts the label, not wraps.
+    messageat((reversed(filelabel()) + ": ").c_str(), 0);
     if (record) {
         recordbanner();
         return;
     }
     if (drawline) {
-        strinvvideo(LINEDRAWMODE);
+        messageat(reversed(LINEDRAWMODE).c_str(), (int)(filelabel() + ": ").size());
     } else {
         xPrint(statusfiletext().c_str());
     }

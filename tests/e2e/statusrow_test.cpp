@@ -31,6 +31,28 @@ TEST(StatusRow, LongCounterStaysInsideTheRow)
     ASSERT_TRUE(q.waitExit());
 }
 
+// On the narrowest terminals the label, the name and the counter are cut at
+// the row's end; nothing of them lands on the text rows.
+TEST(StatusRow, NarrowTerminalKeepsTheRowToItself)
+{
+    const std::string first = "abcdefghijklmnop", second = "second";
+    for (int cols : {3, 5, 10, 30}) {
+        SCOPED_TRACE(std::to_string(cols) + " columns");
+        e2e::Options o = keys::withfile(first + "\n" + second + "\n");
+        o.cols = cols;
+        Qx q(o);
+        ASSERT_TRUE(q.waitIdle());
+        q.send(keys::RIGHT);
+        ASSERT_TRUE(q.waitIdle());
+        const size_t shown = (size_t)cols - 1;
+        EXPECT_EQ(q.row(1), first.substr(0, shown));
+        EXPECT_EQ(q.row(2), second.substr(0, shown));
+        EXPECT_LE(q.row(0).size(), shown) << "the last column is never written";
+        q.send(keys::QUIT);
+        ASSERT_TRUE(q.waitExit());
+    }
+}
+
 // The default text colours: black on bright cyan.
 constexpr int kTextFg = 0, kTextBg = 14;
 
