@@ -26,6 +26,23 @@ void putcursor(int r, int c)
     outknown = true;
 }
 
+// Length of the attribute sequence at p (an SGR sequence, or one of the
+// terminal's own attribute strings), 0 when there is none.
+static size_t attributelength(const unsigned char *p)
+{
+    if (p[0] == 0x1b && p[1] == '[') {
+        const unsigned char *q = p + 2;
+        while ((*q >= '0' && *q <= '9') || *q == ';') q++;
+        if (*q == 'm') return (size_t)(q + 1 - p);
+    }
+    for (const char *a : {REVVIDEO, NORMVIDEO, BOLDF}) {
+        size_t n = std::strlen(a);
+        if (n && (unsigned char)a[0] < 32 && std::strncmp(reinterpret_cast<const char *>(p), a, n) == 0)
+            return n;
+    }
+    return 0;
+}
+
 // Length of the escape sequence at p: a control sequence, an operating
 // system command, or ESC with its intermediates and final byte.
 static size_t escapelength(const unsigned char *p)
@@ -47,12 +64,7 @@ static size_t escapelength(const unsigned char *p)
 void followoutput(const char *s)
 {
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); *p;) {
-        size_t n = 0;
-        for (const char *a : {REVVIDEO, NORMVIDEO, BOLDF, UNIXtextfgbg, UNIXmenufgbg})
-            if (*a && std::strncmp(reinterpret_cast<const char *>(p), a, std::strlen(a)) == 0) {
-                n = std::strlen(a);
-                break;
-            }
+        size_t n = attributelength(p);
         if (!n && *p == 0x1b) n = escapelength(p);
         if (n) {
             p += n;
@@ -220,23 +232,6 @@ void fwdindex()
 }
 
 // ---- Banner row ----
-
-// Length of the attribute sequence at p (an SGR sequence, or one of the
-// terminal's own attribute strings), 0 when there is none.
-static size_t attributelength(const unsigned char *p)
-{
-    if (p[0] == 0x1b && p[1] == '[') {
-        const unsigned char *q = p + 2;
-        while ((*q >= '0' && *q <= '9') || *q == ';') q++;
-        if (*q == 'm') return (size_t)(q + 1 - p);
-    }
-    for (const char *a : {REVVIDEO, NORMVIDEO, BOLDF}) {
-        size_t n = std::strlen(a);
-        if (n && (unsigned char)a[0] < 32 && std::strncmp(reinterpret_cast<const char *>(p), a, n) == 0)
-            return n;
-    }
-    return 0;
-}
 
 std::string outsidetext(const char *s)
 {
