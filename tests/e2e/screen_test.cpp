@@ -351,6 +351,21 @@ TEST(Banners, OutsideTextNeverSetsColours)
     }
 }
 
+// The mark itself and the editor's own red, when a name holds them: still
+// letters, one for each byte of the name.
+TEST(Banners, NamesHoldingTheMarkOrTheEditorsColours)
+{
+    OnScreen t(5, 40);
+    banner(outsidetext("x\x1b\x1b\x07\x1b[91my\x1b").c_str());
+    t.show();
+    EXPECT_EQ(t.screen->row(0), "x[[G[[91my[");
+    for (int c = 0; c < 11; c++) {
+        bool rev = c == 1 || c == 2 || c == 3 || c == 4 || c == 10;
+        EXPECT_EQ(t.screen->cell(0, c).reverse, rev) << c;
+        EXPECT_EQ(t.screen->cell(0, c).fg, 0) << c;
+    }
+}
+
 // A first text cut to fit keeps the marks of what stays: a name's sequence
 // right at the cut still shows as letters.
 TEST(Banners, CutTextsKeepTheirMarks)
