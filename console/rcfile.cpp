@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,11 +107,24 @@ void passedover(const char *path)
     std::snprintf(rcnotice, sizeof rcnotice, "%.200s not read: not yours, or others may write it", path);
 }
 
+std::string startupnotice()
+{
+    // One status row for both notes: the file passed over explains the
+    // settings, so it goes first, and the settings' note joins it when
+    // both fit.
+    std::string text = rcnotice;
+    const std::string settings = settingsnotice();
+    if (text.empty()) return settings;
+    if (!settings.empty() && (int)(text.size() + 2 + settings.size()) <= COLMAX + 1) text += "; " + settings;
+    return text;
+}
+
 void showrcnotice()
 {
-    if (!*rcnotice) return;
-    banner(rcnotice);
+    const std::string text = startupnotice();
     *rcnotice = 0;
+    clearsettingsnotes();
+    if (!text.empty()) banner(text.c_str());
 }
 
 // The rc file of the working folder is used when it is trusted. When it is

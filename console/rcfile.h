@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace qx {
 
@@ -49,7 +50,10 @@ int queryLocalQxSet();
 // group or others.
 int trustedlocalfile(const char *path);
 void passedover(const char *path);   // notes a file trustedlocalfile refused
-void showrcnotice();                 // shows that note on the status row, once
+// That note and the settings' note (settings.h) as one status row shows
+// them; "" when there is neither.
+std::string startupnotice();
+void showrcnotice();   // shows them once, then forgets them
 
 // The line reader and writer of every configuration file: a line of at
 // most 511 bytes without its LF and one CR before it; the length + 1, or

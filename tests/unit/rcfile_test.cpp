@@ -205,8 +205,11 @@ TEST_F(Rc, SettingsLines)
         {"#rig=60", &margin, 72},
         {";rig=60", &margin, 72},
         {"1022 rig=60 a header", &margin, 72},
-        {"rig=", &margin, 72},                  // 0 is no margin
+        {"rig=", &margin, 0},                   // nothing after "=" is 0: no word wrap
+        {"rig=0", &margin, 0},
         {"sea=-1", &zero, -1},
+        {"sea=0", &zero, -128},                 // a typed NUL would end the line
+        {"xms=3", &MAXXMS, 3},
         {"fil=4", &STOPS, 4},
         {"fil=6", &STOPS, 8},                   // not a power of two
         {"lin=4096", &MAXLN, 4096},
@@ -242,6 +245,7 @@ TEST_F(Rc, LaterLineWinsAndAnUnterminatedLastLineCounts)
     EXPECT_EQ(margin, 65);
     EXPECT_EQ(MAXLN, 4096);
     EXPECT_EQ(MAXKILLER, 400);
+    EXPECT_STREQ(settingsnotice(), "Setting kil=0 refused: out of range");
     EXPECT_EQ(SIZEKBLOCK, 32);
 
     // And they reach the sizes the buffers are made with.
@@ -333,6 +337,35 @@ TEST_F(Rc, SomeoneElsesWorkingFolderRcIsPassedOver)
     start();
     EXPECT_EQ(margin, 22);
     EXPECT_STREQ(rcnotice, "");
+}
+
+TEST_F(Rc, OneStatusRowForThePassedOverFileAndTheSettings)
+{
+    const std::string passed = "./.qxrc not read: not yours, or others may write it";
+    const std::string refused = "Setting kil=0 refused: out of range";
+    struct Case {
+        bool file, setting;
+        int colmax;
+        std::string want;
+    };
+    const Case cases[] = {
+        {false, false, 78, ""},
+        {true, false, 78, passed},
+        {false, true, 78, refused},
+        {true, true, 100, passed + "; " + refused},
+        {true, true, 78, passed},   // both do not fit: the file passed over explains more
+    };
+    for (const Case &c : cases) {
+        defaultsettings();
+        *rcnotice = 0;
+        if (c.file) passedover("./.qxrc");
+        if (c.setting) setsetting("kil", 0);
+        COLMAX = c.colmax;
+        EXPECT_EQ(startupnotice(), c.want);
+        showrcnotice();
+        EXPECT_EQ(startupnotice(), "") << "shown once";
+    }
+    COLMAX = 79;
 }
 
 TEST_F(Rc, FirstRunCopiesTheSystemRcFile)
