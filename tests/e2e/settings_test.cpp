@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "console/rcfile.h"
 #include "harness.h"
 #include "keys.h"
 
@@ -35,7 +36,9 @@ e2e::Options withRc(const std::string &rc, std::vector<std::pair<std::string, st
 
 TEST(Settings, ABlockTooSmallForTheLinesIsRaisedAndTold)
 {
-    Umask mask(022);
+    if (!qx::privategroup(getegid(), geteuid(), qx::systemaccounts))
+        GTEST_SKIP() << "the user's primary group is shared here, so a 0664 .qxrc is rightly passed over";
+    Umask mask(002);   // the common one: a user's own .qxrc is 0664, in the user's group
     Qx q(withRc("blo=1\n"));
     ASSERT_TRUE(q.waitFor("Setting blo=1 raised to 5 to hold two lines of lin=2048"));
     ASSERT_TRUE(q.waitIdle());
