@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,24 +94,67 @@ static bool samefile(const char *a, const char *b)
 
 // ---- Files of the working folder ----
 
-int trustedlocalfile(const char *path)
+const Accounts systemaccounts = {getpwuid, getgrgid, setpwent, getpwent, endpwent};
+
+bool privategroup(gid_t gid, uid_t uid, const Accounts &db)
+{
+    // Each lookup may reuse the storage of the one before: what is needed
+    // is copied or used up before the next.
+    const struct passwd *me = db.userbyid(uid);
+    if (!me || !me->pw_name || me->pw_gid != gid) return false;
+    const std::string name = me->pw_name;
+    const struct group *gr = db.groupbyid(gid);
+    if (!gr) return false;
+    if (gr->gr_mem)
+        for (char *const *m = gr->gr_mem; *m; m++)
+            if (name != *m) return false;
+    bool alone = true;
+    db.rewind();
+    while (const struct passwd *pw = db.next())
+        if (pw->pw_gid == gid && pw->pw_uid != uid) {
+            alone = false;
+            break;
+        }
+    db.close();
+    return alone;
+}
+
+int trustedlocalfile(const char *path, uid_t uid, const Accounts &db)
 {
     struct stat st;
     if (readable(path, &st) != 1 || !S_ISREG(st.st_mode)) return 0;
-    if (st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH))) return -1;
+    if (st.st_uid != uid || (st.st_mode & S_IWOTH)) return -1;
+    // Under the common umask 002 the user's files are group-writable; that
+    // is harmless when the group is the user's alone.
+    if ((st.st_mode & S_IWGRP) && !privategroup(st.st_gid, uid, db)) return -1;
     return 1;
 }
+
+int trustedlocalfile(const char *path) { return trustedlocalfile(path, geteuid(), systemaccounts); }
 
 void passedover(const char *path)
 {
     std::snprintf(rcnotice, sizeof rcnotice, "%.200s not read: not yours, or others may write it", path);
 }
 
+std::string startupnotice()
+{
+    // One status row for both notes: the file passed over explains the
+    // settings, so it goes first, and the settings' note joins it when
+    // both fit.
+    std::string text = rcnotice;
+    const std::string settings = settingsnotice();
+    if (text.empty()) return settings;
+    if (!settings.empty() && (int)(text.size() + 2 + settings.size()) <= COLMAX + 1) text += "; " + settings;
+    return text;
+}
+
 void showrcnotice()
 {
-    if (!*rcnotice) return;
-    banner(rcnotice);
+    const std::string text = startupnotice();
     *rcnotice = 0;
+    clearsettingsnotes();
+    if (!text.empty()) banner(text.c_str());
 }
 
 // The rc file of the working folder is used when it is trusted. When it is

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <tuple>
 #include <vector>
 
 #include "headless.h"
@@ -205,8 +206,11 @@ TEST_F(Rc, SettingsLines)
         {"#rig=60", &margin, 72},
         {";rig=60", &margin, 72},
         {"1022 rig=60 a header", &margin, 72},
-        {"rig=", &margin, 72},                  // 0 is no margin
+        {"rig=", &margin, 0},                   // nothing after "=" is 0: no word wrap
+        {"rig=0", &margin, 0},
         {"sea=-1", &zero, -1},
+        {"sea=0", &zero, -128},                 // a typed NUL would end the line
+        {"xms=3", &MAXXMS, 3},
         {"fil=4", &STOPS, 4},
         {"fil=6", &STOPS, 8},                   // not a power of two
         {"lin=4096", &MAXLN, 4096},
@@ -242,6 +246,7 @@ TEST_F(Rc, LaterLineWinsAndAnUnterminatedLastLineCounts)
     EXPECT_EQ(margin, 65);
     EXPECT_EQ(MAXLN, 4096);
     EXPECT_EQ(MAXKILLER, 400);
+    EXPECT_STREQ(settingsnotice(), "Setting kil=0 refused: out of range");
     EXPECT_EQ(SIZEKBLOCK, 32);
 
     // And they reach the sizes the buffers are made with.
@@ -303,23 +308,27 @@ TEST_F(Rc, SomeoneElsesWorkingFolderRcIsPassedOver)
     writefile(local(), "rig=11\n");
 
     std::vector<std::pair<std::string, std::function<void()>>> ways = {
-        {"group-writable", [&] { chmod(local().c_str(), 0664); }},
         {"world-writable", [&] { chmod(local().c_str(), 0646); }},
     };
-    if (geteuid() == 0)
+    if (geteuid() == 0) {
+        ways.push_back({"group-writable, of a group not the user's own", [&] {
+                            ASSERT_EQ(chown(local().c_str(), 0, 65534), 0);
+                            chmod(local().c_str(), 0664);
+                        }});
         ways.push_back({"another owner", [&] {
                             chmod(local().c_str(), 0644);
                             ASSERT_EQ(chown(local().c_str(), 65534, 65534), 0);
                         }});
+    }
     for (auto &[what, make] : ways) {
         make();
         defaultsettings();
         start();
         EXPECT_EQ(margin, 22) << what;
         EXPECT_EQ(USERFILE, homerc()) << what;
-        EXPECT_NE(std::string(rcnotice).find("./.qxrc"), std::string::npos) << what;
+        EXPECT_EQ(std::string(rcnotice), "./.qxrc not read: not yours, or others may write it") << what;
+        EXPECT_EQ(trustedlocalfile("./.qxrc"), -1) << what;
     }
-    EXPECT_EQ(trustedlocalfile("./.qxrc"), -1);
     EXPECT_EQ(trustedlocalfile("./none"), 0);
 
     // Shown once, then forgotten.
@@ -328,11 +337,169 @@ TEST_F(Rc, SomeoneElsesWorkingFolderRcIsPassedOver)
 
     // Started at home, the home rc file is the user's own choice whatever its mode.
     ASSERT_EQ(chdir(home.c_str()), 0);
-    chmod(homerc().c_str(), 0664);
+    chmod(homerc().c_str(), 0666);
     defaultsettings();
     start();
     EXPECT_EQ(margin, 22);
     EXPECT_STREQ(rcnotice, "");
+}
+
+TEST_F(Rc, OneStatusRowForThePassedOverFileAndTheSettings)
+{
+    const std::string passed = "./.qxrc not read: not yours, or others may write it";
+    const std::string refused = "Setting kil=0 refused: out of range";
+    struct Case {
+        bool file, setting;
+        int colmax;
+        std::string want;
+    };
+    const Case cases[] = {
+        {false, false, 78, ""},
+        {true, false, 78, passed},
+        {false, true, 78, refused},
+        {true, true, 100, passed + "; " + refused},
+        {true, true, 78, passed},   // both do not fit: the file passed over explains more
+    };
+    for (const Case &c : cases) {
+        defaultsettings();
+        *rcnotice = 0;
+        if (c.file) passedover("./.qxrc");
+        if (c.setting) setsetting("kil", 0);
+        COLMAX = c.colmax;
+        EXPECT_EQ(startupnotice(), c.want);
+        showrcnotice();
+        EXPECT_EQ(startupnotice(), "") << "shown once";
+    }
+    COLMAX = 79;
+}
+
+TEST_F(Rc, UmaskGroupWriteIsReadWhenTheGroupIsTheUsersAlone)
+{
+    // A file as umask 002 makes it, in the group the system gives it.
+    writefile(homerc(), "rig=22\n");
+    writefile(local(), "rig=11\n");
+    chmod(local().c_str(), 0664);
+    struct stat st;
+    ASSERT_EQ(stat(local().c_str(), &st), 0);
+    const bool alone = privategroup(st.st_gid, geteuid(), systemaccounts);
+    start();
+    EXPECT_EQ(margin, alone ? 11 : 22) << "group " << st.st_gid << (alone ? " is" : " is not") << " private";
+    EXPECT_EQ(*rcnotice == 0, alone);
+}
+
+// Stand-in account databases: the user jane and whatever group and other
+// accounts a case gives.
+struct FakeAccounts {
+    static inline uid_t uid;
+    static inline gid_t primary, filegroup;
+    static inline bool knownuser, knowngroup;
+    static inline std::vector<std::string> members;
+    static inline std::vector<std::tuple<std::string, uid_t, gid_t>> others;
+
+    static inline std::string namebuf;
+    static inline struct passwd pw;
+    static inline std::vector<char *> memptrs;
+    static inline struct group gr;
+    static inline size_t walked;
+    static inline bool rewound, closed;
+
+    static struct passwd *user(uid_t u)
+    {
+        if (!knownuser || u != uid) return nullptr;
+        namebuf = "jane";
+        pw = {};
+        pw.pw_name = namebuf.data();
+        pw.pw_uid = uid;
+        pw.pw_gid = primary;
+        return &pw;
+    }
+    static struct group *group(gid_t g)
+    {
+        if (!knowngroup || g != filegroup) return nullptr;
+        memptrs.clear();
+        for (auto &m : members) memptrs.push_back(m.data());
+        memptrs.push_back(nullptr);
+        gr = {};
+        gr.gr_gid = g;
+        gr.gr_mem = memptrs.data();
+        return &gr;
+    }
+    static void rewind()
+    {
+        walked = 0;
+        rewound = true;
+    }
+    static struct passwd *next()
+    {
+        // jane first, then the others; the same static record each time, as getpwent does.
+        if (walked == 0) {
+            walked++;
+            return user(uid);
+        }
+        if (walked > others.size()) return nullptr;
+        auto &[name, u, g] = others[walked++ - 1];
+        namebuf = name;
+        pw = {};
+        pw.pw_name = namebuf.data();
+        pw.pw_uid = u;
+        pw.pw_gid = g;
+        return &pw;
+    }
+    static void close() { closed = true; }
+};
+
+TEST_F(Rc, GroupWriteIsTrustedOnlyForTheUsersPrivateGroup)
+{
+    const Accounts fake = {FakeAccounts::user, FakeAccounts::group, FakeAccounts::rewind, FakeAccounts::next,
+                           FakeAccounts::close};
+    writefile(local(), "rig=11\n");
+    struct stat st;
+    ASSERT_EQ(stat(local().c_str(), &st), 0);
+    const uid_t me = st.st_uid;
+    const gid_t g = st.st_gid;
+
+    struct Case {
+        const char *what;
+        mode_t mode;
+        gid_t primary;
+        bool knownuser, knowngroup;
+        std::vector<std::string> members;
+        std::vector<std::tuple<std::string, uid_t, gid_t>> others;
+        int want;
+    };
+    const Case cases[] = {
+        {"private group, no members", 0664, g, true, true, {}, {{"bob", me + 1, g + 1}}, 1},
+        {"private group listing the user", 0664, g, true, true, {"jane"}, {}, 1},
+        {"another account of the same user", 0664, g, true, true, {}, {{"jane2", me, g}}, 1},
+        {"a second member", 0664, g, true, true, {"jane", "bob"}, {}, -1},
+        {"only another member", 0664, g, true, true, {"bob"}, {}, -1},
+        {"another user's primary group too", 0664, g, true, true, {}, {{"bob", me + 1, g}}, -1},
+        {"not the user's primary group", 0664, g + 1, true, true, {}, {}, -1},
+        {"group unknown", 0664, g, true, false, {}, {}, -1},
+        {"user unknown", 0664, g, false, true, {}, {}, -1},
+        {"private group, but world-writable", 0666, g, true, true, {}, {}, -1},
+        {"not group-writable, shared group", 0644, g, true, true, {"bob"}, {{"bob", me + 1, g}}, 1},
+    };
+    for (const Case &c : cases) {
+        FakeAccounts::uid = me;
+        FakeAccounts::primary = c.primary;
+        FakeAccounts::filegroup = g;
+        FakeAccounts::knownuser = c.knownuser;
+        FakeAccounts::knowngroup = c.knowngroup;
+        FakeAccounts::members = c.members;
+        FakeAccounts::others = c.others;
+        FakeAccounts::rewound = FakeAccounts::closed = false;
+        ASSERT_EQ(chmod(local().c_str(), c.mode), 0);
+        EXPECT_EQ(trustedlocalfile("./.qxrc", me, fake), c.want) << c.what;
+        EXPECT_EQ(FakeAccounts::rewound, FakeAccounts::closed) << c.what << ": every walk of the accounts is ended";
+    }
+    // The owner is still the user, however private the group.
+    FakeAccounts::members.clear();
+    FakeAccounts::others.clear();
+    FakeAccounts::primary = g;
+    FakeAccounts::knownuser = FakeAccounts::knowngroup = true;
+    FakeAccounts::uid = me + 1;
+    EXPECT_EQ(trustedlocalfile("./.qxrc", me + 1, fake), -1);
 }
 
 TEST_F(Rc, FirstRunCopiesTheSystemRcFile)
