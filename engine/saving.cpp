@@ -154,7 +154,9 @@ int maketempfilename(char *path)
 
 int classify(const char *path)
 {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Without waiting, so a pipe without a writer cannot stall, and
+    // without taking a terminal for the controlling one.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return 0;
     int r = isatty(fd) ? 2 : 1;
     close(fd);
