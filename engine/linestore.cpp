@@ -31,7 +31,7 @@ int stillroom()
     return 0;
 }
 
-static bool stripping() { return BLANKSTRIP && curfile != 0; }
+bool stripping() { return BLANKSTRIP && curfile != 0; }
 
 void loPushRaw(const char *s)
 {

@@ -12,6 +12,7 @@ namespace qx {
 
 void emptylinestore();            // both stacks empty
 int stillroom();                  // 1 when a push may proceed, 0 after "Out of room"
+bool stripping();                 // pushed lines lose their trailing blanks
 char *loPush(char *s);            // s, or NULL when there is no room
 char *hiPush(char *s);
 int loPull(char *dst);            // 1 when the line above was moved into dst, 0 at the top
