@@ -275,7 +275,7 @@ int getafile(char *name)
     TypeScan scan;
     banner(("    Reading " + std::string(name)).c_str());
     while (!done) {
-        int blk = crBLOCK();
+        int blk = loadBLOCK();
         if (blk < 0) {
             outofblocks = true;
             break;
