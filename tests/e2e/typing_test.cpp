@@ -162,7 +162,7 @@ TEST(Typing, PageAndScreenMoves)
         {"scroll back keeps the cursor on its line", SCROLLBACK, 1, 2, 2},
         {"file end shows the last line on the centring row", FILEEND, 89, 100, 12},
         {"the window's top never passes the last line", PGDN + PGDN, 100, 111, 12},
-        {"scrolling there only moves the cursor up", SCROLLFWD, 100, 110, 11},
+        {"scrolling there does nothing at all", SCROLLFWD + SCROLLFWD, 100, 111, 12},
         {"file top", FILETOP, 1, 1, 1},
     };
     for (const auto &s : steps) {
