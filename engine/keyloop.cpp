@@ -145,7 +145,10 @@ int dispatchstages(int &k)
         run(k);
         return 1;
     }
-    if (loop.enterflag && k > 0 && k < ENTERFORM) k += ENTERFORM;
+    // Every code that stage 1 does not take has its ENTER form, codes
+    // already of ENTER form or above included: those forms have no command,
+    // so ENTER before such a key does nothing. Negative codes are none.
+    if (loop.enterflag && k > 0 && k <= INT_MAX - ENTERFORM) k += ENTERFORM;
     if (k == KC_FIND || k == KC_FIND + ENTERFORM) {
         run(k);
         return 1;

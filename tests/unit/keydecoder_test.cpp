@@ -462,6 +462,48 @@ TEST_F(Keys, EnterCountRepeatsAndATypedKeyEndsTheReplay)
     EXPECT_EQ(macromax[0], 0);
 }
 
+// After ENTER every key that stage 1 does not take runs as its ENTER form,
+// also one bound to a code that is an ENTER form already or to the macro
+// save: such forms have no command, so nothing runs. The macro keys keep
+// taking the ENTER count.
+TEST_F(Keys, EnterBeforeAKeyBoundToAHighCode)
+{
+    static std::vector<int> saves;
+    saves.clear();
+    Handler savedhandler = handlerslot(KC_MACROSAVE);
+    handlerslot(KC_MACROSAVE) = +[]() -> TailCall {
+        saves.push_back(loop.keycode);
+        return Tail::none;
+    };
+    std::vector<std::string> text;
+    for (int i = 1; i <= 30; i++) text.push_back("L" + std::to_string(i));
+    qxtest::puttext(text);
+    bind(165, KC_MACROSAVE, "\x0bx");
+    bind(166, KC_GOTOLINE + ENTERFORM, "\x0by");
+    const std::string enter = keys("\\E\\E");
+
+    type(enter + "5" + "\x0bx");
+    pass();
+    EXPECT_TRUE(saves.empty()) << "ENTER and the macro save key";
+    type("\x0bx");
+    pass();
+    EXPECT_EQ(saves, std::vector<int>{KC_MACROSAVE}) << "the key alone saves";
+
+    type("\x0by");
+    pass();
+    EXPECT_EQ(lncount, 5) << "a bound ENTER form takes the text left by the last ENTER";
+    type(enter + "9" + "\x0by");
+    pass();
+    EXPECT_EQ(lncount, 5) << "ENTER and a bound ENTER form";
+
+    std::memcpy(macrobuf[0], "ab", 3);
+    macromax[0] = 2;
+    type(enter + "2" + F7);
+    EXPECT_EQ(pass(), KC_MACRORUN);
+    EXPECT_EQ(getkeys(5), (std::vector<int>{'a', 'b', 'a', 'b', KC_NOOP})) << "ENTER and the run key";
+    handlerslot(KC_MACROSAVE) = savedhandler;
+}
+
 TEST_F(Keys, RepeatCountOfTheRunKeyAndTheRepeatCommand)
 {
     std::memcpy(macrobuf[0], "ab", 3);
