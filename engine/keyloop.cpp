@@ -327,12 +327,19 @@ TailCall gototail()
     return Tail::status;
 }
 
+void haltinput()
+{
+    macabort();
+    // Nothing put aside under the stopped macro may resume later either.
+    loop.macrodepth = 0;
+    clrcon();
+}
+
 TailCall leavetail(int keycode)
 {
-    if (keycode == KC_SUSPEND || keycode == KC_SAVESUSPEND) {
-        macabort();
-        clrcon();
-    }
+    // Whatever suspends (with "-x" only redraws) must not come back to a
+    // macro that goes on typing, nor to keys typed before it.
+    if (keycode != KC_QUIT) haltinput();
     *sysv = 0;
     savefinfo(fiddle);
     if (keycode == KC_QUIT) {

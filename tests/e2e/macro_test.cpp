@@ -44,6 +44,40 @@ TEST(Macro, F7EndsARecordingToo)
     EXPECT_EQ(q.row(1), "xxx");
 }
 
+// Every way of suspending (which "-x" makes a redraw) ends the recording
+// and drops what was typed ahead of it.
+TEST(Macro, EverySuspendEndsTheRecordingAndDropsTheTypeAhead)
+{
+    const struct {
+        const char *what;
+        std::string keys;
+    } ways[] = {
+        {"suspend", "\x15\x15"},                  // ^U^U
+        {"save and suspend", "\x0b\x18"},         // ^K^X
+        {"close the NotePad", "\x0b\x11"},        // ^K^Q
+        {"save and close the NotePad", "\x0b\x04"},   // ^K^D
+        {"ENTER and save", ENTER + SAVE},
+        {"ENTER and save and close", ENTER + "\x0b\x04"},
+        {"ENTER and save a copy", ENTER + "\x0b\x17"},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.what);
+        Qx q;   // the NotePad alone
+        ASSERT_TRUE(q.waitIdle());
+        q.send(F8);
+        ASSERT_TRUE(q.waitFor("End with key="));
+        ASSERT_TRUE(q.waitIdle());
+        q.send(w.keys + "typed ahead");
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(q.row(1), "");
+        EXPECT_EQ(q.row(0).find("End with key="), std::string::npos) << q.row(0);
+        q.send(F7);   // an empty replay, no stop
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_FALSE(q.screen().contains("Stopped Recording"));
+        EXPECT_FALSE(q.wasStopped());
+    }
+}
+
 TEST(Macro, RepeatCount)
 {
     const std::string lines = "123456\n";

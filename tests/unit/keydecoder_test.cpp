@@ -572,6 +572,54 @@ TEST_F(Keys, NestingTooDeepStopsTheReplaysOnly)
     EXPECT_EQ(recorded(), "q\x0bx");
 }
 
+// Every way of suspending (with "-x" it only redraws) stops the macro, all
+// the levels put aside under it, and drops the keys typed ahead; quitting,
+// which may come back to the text, does neither.
+TEST_F(Keys, EverySuspendStopsTheMacroAndDropsTheTypeAhead)
+{
+    loop.xswitch = 1;
+    setmacro(1, "abc");
+    const struct {
+        int code;
+        bool command;   // run as the command; else the tail it ends in
+    } ways[] = {
+        {KC_SUSPEND, true}, {KC_SAVESUSPEND, true}, {KC_SAVE + ENTERFORM, true},
+        {KC_SAVECLOSE + ENTERFORM, true}, {KC_SAVECOPY + ENTERFORM, true},
+        {KC_CLOSE, false}, {KC_SAVECLOSE, false},   // with the NotePad alone
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.code);
+        macrokey(1);
+        loop.macrodepth = 2;
+        fiddle = 0;
+        *sysv = 0;
+        type("xyz");
+        testkey();
+        ASSERT_EQ(savcount, 3);
+        if (w.command) {
+            loop.keycode = w.code;
+            EXPECT_EQ(dispatchstages(loop.keycode), 3);
+        } else {
+            EXPECT_EQ(leavetail(w.code).tail, Tail::redraw);
+        }
+        EXPECT_EQ(macrun, 0);
+        EXPECT_EQ(loop.macrodepth, 0);
+        EXPECT_EQ(savcount, 0);
+        type("q");
+        EXPECT_EQ(getkey(), 'q') << "nothing typed before is left";
+    }
+
+    // Quit with a change asks; the question is answered by the macro,
+    // which goes on.
+    macrokey(1);
+    fiddle = 1;
+    EXPECT_EQ(leavetail(KC_QUIT).tail, Tail::redraw);
+    EXPECT_EQ(macrun, 1);
+    EXPECT_EQ(getkey(), 'b');
+    macabort();
+    fiddle = 0;
+}
+
 TEST_F(Keys, MacroKeysOutOfReachDoNothing)
 {
     for (int n : {0, 5, MACNUM + 1, -3}) {
