@@ -41,6 +41,8 @@ void keypass()
         loop.keycode = entkey();
     }
     predispatch();
+    // After the command's tail, which would paint over the notice.
+    tellrecordfull();
 }
 
 int entkey()

@@ -83,6 +83,7 @@ protected:
             macromax[n] = 0;
         }
         macabort();
+        recordfull = 0;
         macbuf = macrobuf[0];
         nodisp = 0;
         termin = savedin;
@@ -398,16 +399,75 @@ TEST_F(Keys, HighBytesReplayAsTheyWereTyped)
     EXPECT_EQ(getbyte(), -1);
 }
 
-TEST_F(Keys, AFullRecordingKeepsWhatFitted)
+// A full recording keeps what fitted and records nothing more, but stays
+// on: its stop key then only stops it, and the replay has the kept keys.
+TEST_F(Keys, AFullRecordingKeepsWhatFittedUntilItsStopKey)
 {
     MAXMB = 4;
-    macrorecord();
-    type("abcdef");
-    EXPECT_EQ(getkeys(6), (std::vector<int>{'a', 'b', 'c', 'd', 'e', 'f'})) << "typing goes on";
-    EXPECT_EQ(record, 0);
+    type(F8 + "abcdef" + F8 + F7);
+    EXPECT_EQ(pass(), KC_MACRORECORD);
+    for (char c : std::string("abcdef")) EXPECT_EQ(pass(), c) << "typing goes on";
+    EXPECT_EQ(record, 1);
+    EXPECT_EQ(recordfull, 2) << "full, and told so";
     EXPECT_EQ(recorded(), "abcd");
-    macrorun();
+    EXPECT_EQ(pass(), KC_MACRORUN) << "the record key stops the recording";
+    EXPECT_EQ(record, 0);
+    EXPECT_EQ(recordfull, 0);
+    EXPECT_EQ(macrun, 0) << "and starts nothing";
+    EXPECT_EQ(recorded(), "abcd");
+    EXPECT_EQ(pass(), KC_MACRORUN);
     EXPECT_EQ(getkeys(5), (std::vector<int>{'a', 'b', 'c', 'd', KC_NOOP}));
+}
+
+// A recording that fills inside a key keeps none of that key's bytes, so
+// the replay never ends in the middle of a key.
+TEST_F(Keys, ARecordingFullInsideAKeyEndsOnTheKeyBefore)
+{
+    const std::string up = keys("\\EOA");
+    struct Case {
+        const char *what;
+        std::string typed;
+        std::vector<int> keys;   // as the passes run them, after F8
+        std::string kept;
+        int stillrecording;
+    } cases[] = {
+        {"an arrow filling it", "ab" + up + "c", {'a', 'b', KC_UP, 'c'}, "ab", 1},
+        {"the stop key filling it", "abc" + F8, {'a', 'b', 'c', KC_MACRORUN}, "abc", 0},
+        {"the stop key after it filled", "abcd" + F8, {'a', 'b', 'c', 'd', KC_MACRORUN}, "abcd", 0},
+        {"the other stop key", "abc" + F7, {'a', 'b', 'c', KC_MACRORUN}, "abc", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MAXMB = 4;
+        type(F8 + c.typed);
+        EXPECT_EQ(pass(), KC_MACRORECORD);
+        std::vector<int> ran;
+        for (size_t i = 0; i < c.keys.size(); i++) ran.push_back(pass());
+        EXPECT_EQ(ran, c.keys);
+        EXPECT_EQ(record, c.stillrecording);
+        EXPECT_EQ(recorded(), c.kept);
+        EXPECT_EQ(recordfull, c.stillrecording ? 2 : 0);
+        macabort();
+        recordfull = 0;
+    }
+}
+
+// The notice comes through even while output is held back for keys typed
+// ahead, and leaves that state as it found it.
+TEST_F(Keys, RecordFullNoticeOnlyWhileRecording)
+{
+    record = 1;
+    recordfull = 1;
+    nodisp = 1;
+    tellrecordfull();
+    EXPECT_EQ(recordfull, 2);
+    EXPECT_EQ(nodisp, 1);
+    EXPECT_EQ(statblank, 1) << "the status row is rebuilt after it";
+    record = 0;
+    recordfull = 1;
+    tellrecordfull();
+    EXPECT_EQ(recordfull, 1) << "a recording stopped meanwhile is not reported full";
+    recordfull = 0;
 }
 
 // The record command from the menu or the key tutor while recording stops
