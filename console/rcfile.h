@@ -2,6 +2,10 @@
 #pragma once
 
 #include <cstdio>
+#include <grp.h>
+#include <pwd.h>
+#include <string>
+#include <sys/types.h>
 
 namespace qx {
 
@@ -39,21 +43,46 @@ void grabtoken(char *dst, const char *value);   // dst: 128 bytes
 // with a value: the value, cut by grabtoken, goes to dst (128 bytes) and *pos
 // moves past the word; 0 when no such word is left.
 int nextswitchword(const char *sw, const char **pos, char *dst);
+// Bytes read of an rc file at most; a longer one is read that far.
+constexpr long RCFILEMOST = 4L << 20;
 int loadrc(const char *path);
 int CreateFILEcopy(const char *src, const char *dst);
 int queryLocalQxSet();
 
 // A file of the working folder may hold commands, so it is used only when it
 // is the user's own and nobody else can change it: 1 such a file, 0 no
-// readable plain file, -1 readable but owned by another user or writable by
-// group or others.
+// readable plain file, -1 readable but owned by another user, writable by
+// others, or writable by a group that is not the user's private group.
 int trustedlocalfile(const char *path);
+
+// The account databases as far as trust needs them: the system's, or
+// stand-ins for trying every case.
+struct Accounts {
+    struct passwd *(*userbyid)(uid_t);
+    struct group *(*groupbyid)(gid_t);
+    void (*rewind)();
+    struct passwd *(*next)();   // every account in turn; nullptr at the end
+    void (*close)();
+};
+extern const Accounts systemaccounts;
+
+// trustedlocalfile for the user uid, asking db about accounts and groups.
+int trustedlocalfile(const char *path, uid_t uid, const Accounts &db);
+
+// Whether group gid belongs to the user uid alone: it is the user's
+// primary group, its member list is empty or names only the user, and no
+// other account has it as its primary group. Unknown user or group: no.
+bool privategroup(gid_t gid, uid_t uid, const Accounts &db);
 void passedover(const char *path);   // notes a file trustedlocalfile refused
-void showrcnotice();                 // shows that note on the status row, once
+// That note and the settings' note (settings.h) as one status row shows
+// them; "" when there is neither.
+std::string startupnotice();
+void showrcnotice();   // shows them once, then forgets them
 
 // The line reader and writer of every configuration file: a line of at
 // most 511 bytes without its LF and one CR before it; the length + 1, or
-// -1 at the end of the file. buf needs 512 bytes.
+// -1 at the end of the file, or when the stream failed or reached its
+// bound in the middle of a line. buf needs 512 bytes.
 int fgetLN(char *buf, FILE *f);
 // Writes text and a line feed straight to the stream's descriptor; 1 when
 // both were written whole, else 0.

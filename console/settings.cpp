@@ -2,6 +2,7 @@
 #include "console/settings.h"
 
 #include <climits>
+#include <cstdio>
 
 #include "console/console.h"
 #include "engine/editor.h"
@@ -24,71 +25,108 @@ int KEYMODE = 0, INDENAUTO = 1, HangingIndent = 1, WRDWRP = 0, margin = 72, BITS
 constexpr int BIG = 1 << 20;
 
 const SetupKey setupkeys[NSETTINGS] = {
-    {"sel", &KEYMODE, 0, 0, 5, false},
-    {"aut", &INDENAUTO, 1, INT_MIN, INT_MAX, false},
-    {"han", &HangingIndent, 1, INT_MIN, INT_MAX, false},
-    {"wor", &WRDWRP, 0, INT_MIN, INT_MAX, false},
-    {"rig", &margin, 72, 1, BIG, false},
-    {"bit", &BITSTRIP, 0, INT_MIN, INT_MAX, false},
-    {"det", &DETABBER, 1, INT_MIN, INT_MAX, false},
-    {"fol", &FOLDCASE, 1, INT_MIN, INT_MAX, false},
-    {"ins", &INSMD, 1, INT_MIN, INT_MAX, false},
-    {"bac", &BACKUPS, 1, 0, 2, false},
-    {"sta", &DOSTATUS, 1, 0, 3, false},
-    {"scr", &TSTOPS, 8, 1, 256, false},
-    {"fil", &STOPS, 8, 1, 256, true},
-    {"dra", &drawstyle, 1, 1, 5, false},
-    {"imp", &intexttype, 3, 1, 4, false},
-    {"exp", &outtexttype, 3, 1, 4, false},
-    {"rep", &ReportExportImport, 1, INT_MIN, INT_MAX, false},
-    {"max", &MAXMB, 256, 1, BIG, false},
-    {"inf", &maxinfo, 500, 2, BIG, false},
-    {"ava", &MACNUM, 100, 1, BIG, false},
-    {"oth", &SYSATT, 7, INT_MIN, INT_MAX, false},
-    {"tit", &titlattr, 128, INT_MIN, INT_MAX, false},
-    {"win", &windattr, 7, INT_MIN, INT_MAX, false},
-    {"bor", &bordattr, 112, INT_MIN, INT_MAX, false},
-    {"box", &boxcharset, 0, 0, 4, false},
-    {"lin", &MAXLN, 2048, 80, BIG, false},
-    {"mos", &MAXROWS, 40, 3, 4096, false},
-    {"row", &ROWMAX, 22, INT_MIN, INT_MAX, false},
-    {"col", &COLMAX, 79, INT_MIN, INT_MAX, false},
-    {"ret", &EMACSMODE, 0, INT_MIN, INT_MAX, false},
-    {"cga", &_egavga, 1, INT_MIN, INT_MAX, false},
-    {"abo", &abortkey, 21, INT_MIN, INT_MAX, false},
-    {"lpp", &PRTlpp, 55, INT_MIN, INT_MAX, false},
-    {"lef", &PRTleft, 5, INT_MIN, INT_MAX, false},
-    {"top", &PRTtop, 5, INT_MIN, INT_MAX, false},
-    {"bot", &PRTbot, 6, INT_MIN, INT_MAX, false},
-    {"for", &PRTff, 1, INT_MIN, INT_MAX, false},
-    {"tab", &TABINSERT, 0, INT_MIN, INT_MAX, false},
-    {"sea", &zero, -128, -128, 255, false},
-    {"kil", &MAXKILLER, 400, 1, BIG, false},
-    {"xms", &MAXXMS, 1024, 5, BIG, false},
-    {"blo", &SIZEKBLOCK, 16, 1, 65536, false},
-    {"act", &ACTIONSTART, 1, INT_MIN, INT_MAX, false},
-    {"tra", &BLANKSTRIP, 0, INT_MIN, INT_MAX, false},
-    {"xmo", &mouseswitch, 0, INT_MIN, INT_MAX, false},
-    {"ans", &ansimode, 1, INT_MIN, INT_MAX, false},
-    {"tfg", &textfgcolor, 30, INT_MIN, INT_MAX, false},
-    {"tbg", &textbgcolor, 106, INT_MIN, INT_MAX, false},
-    {"mfg", &menufgcolor, 37, INT_MIN, INT_MAX, false},
-    {"mbg", &menubgcolor, 44, INT_MIN, INT_MAX, false},
-    {"sus", &SUSPENDexit, 0, INT_MIN, INT_MAX, false},
-    {"kbd", &keymapcomplaint, 1, INT_MIN, INT_MAX, false},
+    {"sel", &KEYMODE, 0, 0, 5, Also::nothing},
+    {"aut", &INDENAUTO, 1, INT_MIN, INT_MAX, Also::nothing},
+    {"han", &HangingIndent, 1, INT_MIN, INT_MAX, Also::nothing},
+    {"wor", &WRDWRP, 0, INT_MIN, INT_MAX, Also::nothing},
+    {"rig", &margin, 72, 0, BIG, Also::nothing},
+    {"bit", &BITSTRIP, 0, INT_MIN, INT_MAX, Also::nothing},
+    {"det", &DETABBER, 1, INT_MIN, INT_MAX, Also::nothing},
+    {"fol", &FOLDCASE, 1, INT_MIN, INT_MAX, Also::nothing},
+    {"ins", &INSMD, 1, INT_MIN, INT_MAX, Also::nothing},
+    {"bac", &BACKUPS, 1, 0, 2, Also::nothing},
+    {"sta", &DOSTATUS, 1, 0, 3, Also::nothing},
+    {"scr", &TSTOPS, 8, 1, BIG, Also::nothing},
+    {"fil", &STOPS, 8, 1, 256, Also::pow2},
+    {"dra", &drawstyle, 1, 1, 5, Also::nothing},
+    {"imp", &intexttype, 3, 1, 4, Also::nothing},
+    {"exp", &outtexttype, 3, 1, 4, Also::nothing},
+    {"rep", &ReportExportImport, 1, INT_MIN, INT_MAX, Also::nothing},
+    {"max", &MAXMB, 256, 1, BIG, Also::nothing},
+    {"inf", &maxinfo, 500, 2, BIG, Also::nothing},
+    {"ava", &MACNUM, 100, 1, BIG, Also::nothing},
+    {"oth", &SYSATT, 7, INT_MIN, INT_MAX, Also::nothing},
+    {"tit", &titlattr, 128, INT_MIN, INT_MAX, Also::nothing},
+    {"win", &windattr, 7, INT_MIN, INT_MAX, Also::nothing},
+    {"bor", &bordattr, 112, INT_MIN, INT_MAX, Also::nothing},
+    {"box", &boxcharset, 0, 0, 4, Also::nothing},
+    {"lin", &MAXLN, 2048, 80, BIG, Also::nothing},
+    {"mos", &MAXROWS, 40, 3, 4096, Also::nothing},
+    {"row", &ROWMAX, 22, INT_MIN, INT_MAX, Also::nothing},
+    {"col", &COLMAX, 79, INT_MIN, INT_MAX, Also::nothing},
+    {"ret", &EMACSMODE, 0, INT_MIN, INT_MAX, Also::nothing},
+    {"cga", &_egavga, 1, INT_MIN, INT_MAX, Also::nothing},
+    {"abo", &abortkey, 21, INT_MIN, INT_MAX, Also::nothing},
+    {"lpp", &PRTlpp, 55, INT_MIN, INT_MAX, Also::nothing},
+    {"lef", &PRTleft, 5, INT_MIN, INT_MAX, Also::nothing},
+    {"top", &PRTtop, 5, INT_MIN, INT_MAX, Also::nothing},
+    {"bot", &PRTbot, 6, INT_MIN, INT_MAX, Also::nothing},
+    {"for", &PRTff, 1, INT_MIN, INT_MAX, Also::nothing},
+    {"tab", &TABINSERT, 0, INT_MIN, INT_MAX, Also::nothing},
+    {"sea", &zero, -128, -128, 255, Also::notzero},
+    {"kil", &MAXKILLER, 400, 1, BIG, Also::nothing},
+    {"xms", &MAXXMS, 1024, 1, BIG, Also::nothing},
+    {"blo", &SIZEKBLOCK, 16, 1, 65536, Also::nothing},
+    {"act", &ACTIONSTART, 1, INT_MIN, INT_MAX, Also::nothing},
+    {"tra", &BLANKSTRIP, 0, INT_MIN, INT_MAX, Also::nothing},
+    {"xmo", &mouseswitch, 0, INT_MIN, INT_MAX, Also::nothing},
+    {"ans", &ansimode, 1, INT_MIN, INT_MAX, Also::nothing},
+    {"tfg", &textfgcolor, 30, INT_MIN, INT_MAX, Also::nothing},
+    {"tbg", &textbgcolor, 106, INT_MIN, INT_MAX, Also::nothing},
+    {"mfg", &menufgcolor, 37, INT_MIN, INT_MAX, Also::nothing},
+    {"mbg", &menubgcolor, 44, INT_MIN, INT_MAX, Also::nothing},
+    {"sus", &SUSPENDexit, 0, INT_MIN, INT_MAX, Also::nothing},
+    {"kbd", &keymapcomplaint, 1, INT_MIN, INT_MAX, Also::nothing},
 };
 
-static bool inrange(const SetupKey &k, int value)
+// Why value breaks the setting's rule; nullptr when it does not.
+static const char *fault(const SetupKey &k, int value)
 {
-    if (value < k.lo || value > k.hi) return false;
-    return !k.pow2 || (value & (value - 1)) == 0;
+    if (value < k.lo || value > k.hi) return "out of range";
+    if (k.also == Also::pow2 && (value & (value - 1)) != 0) return "not a power of two";
+    if (k.also == Also::notzero && value == 0) return "0 is not allowed";
+    return nullptr;
+}
+
+// The first note in full and how many came after it.
+static char firstnote[160];
+static int notes;
+
+void notesetting(const char *text)
+{
+    if (notes++ == 0) std::snprintf(firstnote, sizeof firstnote, "%s", text);
+}
+
+const char *settingsnotice()
+{
+    static char shown[sizeof firstnote + 24];
+    if (notes == 0) return "";
+    if (notes == 1) return firstnote;
+    std::snprintf(shown, sizeof shown, "%s (and %d more)", firstnote, notes - 1);
+    return shown;
+}
+
+void clearsettingsnotes()
+{
+    notes = 0;
+    *firstnote = 0;
+}
+
+static void noterefusal(const SetupKey &k, int value, const char *why)
+{
+    char text[sizeof firstnote];
+    std::snprintf(text, sizeof text, "Setting %s=%d refused: %s", k.key, value, why);
+    notesetting(text);
 }
 
 int setsetting(const char *key, int value)
 {
     for (const SetupKey &k : setupkeys) {
         if (key[0] == k.key[0] && key[1] == k.key[1] && key[2] == k.key[2]) {
-            if (!inrange(k, value)) return 0;
+            if (const char *why = fault(k, value)) {
+                noterefusal(k, value, why);
+                return 0;
+            }
             *k.value = value;
             return 1;
         }
@@ -96,36 +134,28 @@ int setsetting(const char *key, int value)
     return 0;
 }
 
-static const SetupKey &entry(const int *value)
+void refusesetting(int *setting, const char *why)
 {
-    for (const SetupKey &k : setupkeys)
-        if (k.value == value) return k;
-    return setupkeys[0];
+    for (const SetupKey &k : setupkeys) {
+        if (k.value == setting) {
+            noterefusal(k, *setting, why);
+            *setting = k.def;
+            return;
+        }
+    }
 }
-
-static void restore(int &value) { value = entry(&value).def; }
 
 void checksettings()
 {
     // A setting set directly (not through setsetting) is held to its range too.
     for (const SetupKey &k : setupkeys)
-        if (!inrange(k, *k.value)) *k.value = k.def;
-    // Two line buffers must fit into one block with room to spare.
-    long long line = (long long)MAXLN + 1;
-    if ((long long)SIZEKBLOCK * 1024 <= 2 * line) {
-        restore(MAXLN);
-        restore(SIZEKBLOCK);
-    }
-    // The row buffers live in one allocation.
-    if ((long long)MAXROWS * ((long long)MAXLN + 1) > INT_MAX / 2) {
-        restore(MAXROWS);
-        restore(MAXLN);
-    }
+        if (const char *why = fault(k, *k.value)) refusesetting(k.value, why);
 }
 
 void defaultsettings()
 {
     for (const SetupKey &k : setupkeys) *k.value = k.def;
+    clearsettingsnotes();
 }
 
 }  // namespace qx

@@ -4,12 +4,19 @@
 
 namespace qx {
 
+// A rule a setting's value must meet besides its range.
+enum class Also {
+    nothing,
+    pow2,      // a power of two (tab widths)
+    notzero,   // anything but 0 (the boundary byte: a NUL would end the line it is typed into)
+};
+
 struct SetupKey {
     const char *key;   // three characters, compared with the first three bytes of an rc line
     int *value;        // the setting
     int def;           // compiled-in default
     int lo, hi;        // accepted range; a value outside it keeps the current value
-    bool pow2;         // the value must also be a power of two
+    Also also;
 };
 
 constexpr int NSETTINGS = 52;
@@ -17,15 +24,25 @@ extern const SetupKey setupkeys[NSETTINGS];
 
 // Sets the setting whose key is the first three bytes of key to value when
 // value lies in its range; returns 1 when set, 0 when the key is unknown or
-// the value was refused.
+// the value was refused. A refusal is noted for the status row.
 int setsetting(const char *key, int value);
 
-// Settings that only make sense together (line length against block size,
-// row buffers against line length) are checked once all are read: a pair
-// that cannot work gets its defaults back.
+// Holds every setting to its range once all are read (a refused one gets
+// its default back, noted); start-up then fits the settings that depend on
+// each other.
 void checksettings();
 
-// Puts every setting back to its compiled-in default.
+// Puts the setting back to its default and notes "Setting key=value
+// refused: why".
+void refusesetting(int *setting, const char *why);
+
+// Notes a change start-up made to the settings (one sentence). Start-up
+// shows the first note, with the count of the others, once on the status row.
+void notesetting(const char *text);
+const char *settingsnotice();   // that text; "" when nothing was noted
+void clearsettingsnotes();
+
+// Puts every setting back to its compiled-in default, with no notes.
 void defaultsettings();
 
 }  // namespace qx

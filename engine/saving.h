@@ -14,7 +14,7 @@ extern const char QXBACKUPS[];   // "QXbackups"
 extern int stattmp;              // mode bits the next saved file gets
 
 int writeFile(char *name);       // 1 saved, 0 nothing written, -1 failed
-int FILEtoDISK(int fd);          // the current file's text to fd, which is then closed; 1 when all went well
+int FILEtoDISK(int fd);          // the current file's text, screen rows as they stand, to fd, which is then closed; 1 when all went well
 int unload(int fd, const char *from, const char *to);
 int maketempfilename(char *path);   // path becomes its first free backup name
 int exists(char *path);          // 1 when path exists and overwriting it was declined (path emptied)

@@ -59,7 +59,7 @@ const char *const helpTEXT[41] = {
 
 int SIZEBLOCK, HEADROOM, LINESIZE, SCRSIZE, FARSCROLL;
 char **line;
-char *scrbuf, *optbuf, *lineOneBottom, *lineTwoBottom;
+char *scrbuf, *optbuf, *lineOneBottom, *lineTwoBottom, *savebuf;
 char *sysv, *sysx, *sysvv;
 char *srcharg, *lastarg, *replarg, *replsave, *reportBuf;
 char *sysfile, *cd;
@@ -88,13 +88,30 @@ void derivesizes()
     ROWMAX = MYmax(1, MYmin(ROWMAX, 1000));
     COLMAX = MYmax(1, MYmin(COLMAX, 8192));
     if (MAXLN <= COLMAX) MAXLN = COLMAX + 10;
-    if (MAXROWS <= ROWMAX) MAXROWS = ROWMAX + 1;
-    SIZEBLOCK = SIZEKBLOCK * 1024;
-    // A block must hold two whole lines with room to spare.
-    while (SIZEBLOCK <= 2 * (MAXLN + 1)) {
-        SIZEKBLOCK++;
-        SIZEBLOCK = SIZEKBLOCK * 1024;
+
+    char note[128];
+    // The row buffers live in one allocation. Too many rows for lines this
+    // long: the rows give way, for the line length is what the text needs.
+    if ((long long)MAXROWS * (MAXLN + 1) > INT_MAX / 2) {
+        std::snprintf(note, sizeof note, "too many for lin=%d", MAXLN);
+        refusesetting(&MAXROWS, note);
     }
+    if (MAXROWS <= ROWMAX) MAXROWS = ROWMAX + 1;
+    // The Tab key's stops must leave room on a line, as the tab question asks.
+    if (TSTOPS > MAXLN - 2) {
+        std::snprintf(note, sizeof note, "more than lin=%d allows", MAXLN);
+        refusesetting(&TSTOPS, note);
+    }
+    // A block must hold two whole lines with room to spare: a block size
+    // too small for the lines is raised, and the user told.
+    if ((long long)SIZEKBLOCK * 1024 <= 2LL * (MAXLN + 1)) {
+        const int raised = 2 * (MAXLN + 1) / 1024 + 1;
+        std::snprintf(note, sizeof note, "Setting blo=%d raised to %d to hold two lines of lin=%d", SIZEKBLOCK,
+                      raised, MAXLN);
+        notesetting(note);
+        SIZEKBLOCK = raised;
+    }
+    SIZEBLOCK = SIZEKBLOCK * 1024;
     HEADROOM = SIZEBLOCK + 2 * (MAXLN + 1);
     LINESIZE = MAXROWS;
     long long rows = (long long)MAXROWS * (MAXLN + 1);
@@ -109,6 +126,9 @@ void allocbuffers()
     const int S = MYmax(L, MAXFN);
     line = reinterpret_cast<char **>(core((int)sizeof(char *) * LINESIZE));
     scrbuf = core(SCRSIZE);
+    // The save writes the screen rows as they stand, so its output needs
+    // memory of its own: a block and two lines.
+    savebuf = core(HEADROOM);
     optbuf = core(L);
     lineOneBottom = core(L);
     lineTwoBottom = core(L);
@@ -138,7 +158,7 @@ void allocbuffers()
 
 void releasebuffers()
 {
-    char *all[] = {scrbuf, optbuf, lineOneBottom, lineTwoBottom, macbuf, sysv, sysx, sysvv,
+    char *all[] = {scrbuf, savebuf, optbuf, lineOneBottom, lineTwoBottom, macbuf, sysv, sysx, sysvv,
                    srcharg, lastarg, replarg, replsave, reportBuf, sysfile, cd, linestore, roworig};
     for (char *p : all) std::free(p);
     std::free(rowmarks);

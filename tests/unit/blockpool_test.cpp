@@ -25,7 +25,7 @@ TEST_F(BlockPool, SizeIsAtLeastFiveBlocks)
         XMSinit();
         EXPECT_EQ(MAXBLOCK, want) << xms;
     }
-    MAXXMS = 3;   // below the settings' range, as a direct caller might set it
+    MAXXMS = 3;   // fewer than five asked for
     XMSinit();
     EXPECT_EQ(MAXBLOCK, 5);
 }

@@ -10,13 +10,16 @@
 #include <sstream>
 #include <string>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <tuple>
 #include <vector>
 
 #include "headless.h"
+#include "inchild.h"
 #include "tempfolder.h"
 
 namespace {
@@ -72,6 +75,90 @@ TEST(LineReader, SplitsTrimsAndKeepsAnUnterminatedLastLine)
         EXPECT_EQ(got, c.lines) << testing::PrintToString(c.in);
         fclose(f);
     }
+}
+
+// The lines of a file read through a stream that stops after most bytes,
+// and whether it stopped short of the file's end.
+std::pair<std::vector<std::string>, bool> boundedlines(const std::string &path, long most)
+{
+    std::vector<std::string> got;
+    FILE *f = fopenregular(path.c_str(), most);
+    if (!f) return {got, false};
+    char buf[512];
+    while (fgetLN(buf, f) != -1) got.push_back(buf);
+    bool cut = ferror(f) != 0;
+    fclose(f);
+    return {got, cut};
+}
+
+TEST(LineReader, AReaderStopsAtItsBoundAndDropsTheLineItCut)
+{
+    qxtest::TempFolder tmp;
+    struct Case {
+        std::string text;
+        long most;
+        std::vector<std::string> lines;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"ab\ncd\n", 100, {"ab", "cd"}, false},
+        {"ab\ncd\n", 6, {"ab", "cd"}, false},   // the file ends right at the bound
+        {"ab\ncd", 5, {"ab", "cd"}, false},
+        {"ab\ncd\n", 5, {"ab"}, true},          // "cd" without its line feed is not taken for whole
+        {"ab\ncd\n", 3, {"ab"}, true},
+        {"ab\ncd\n", 2, {}, true},
+        {"ab\ncd\n", 0, {}, true},
+        {"", 0, {}, false},
+    };
+    const std::string path = tmp / "lines";
+    for (const Case &c : cases) {
+        qxtest::writebytes(path, c.text);
+        auto [lines, cut] = boundedlines(path, c.most);
+        EXPECT_EQ(lines, c.lines) << testing::PrintToString(c.text) << " " << c.most;
+        EXPECT_EQ(cut, c.cut) << testing::PrintToString(c.text) << " " << c.most;
+    }
+
+    // The process status file says it is a regular file, of size 0, and
+    // reads as one.
+    auto [status, cut] = boundedlines("/proc/self/status", 64 * 1024);
+    ASSERT_FALSE(status.empty());
+    EXPECT_EQ(status[0].rfind("Name:", 0), 0u) << status[0];
+    EXPECT_FALSE(cut);
+}
+
+TEST(ConfigFiles, OnlyRegularFilesAreOpenedAndNoneWaits)
+{
+    qxtest::TempFolder tmp;
+    const std::string fifo = tmp / "fifo", folder = tmp / "folder", zerolink = tmp / "zero",
+                      fifolink = tmp / "fifolink", plain = tmp / "plain", plainlink = tmp / "plainlink";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(folder);
+    fs::create_symlink("/dev/zero", zerolink);
+    fs::create_symlink(fifo, fifolink);
+    qxtest::writebytes(plain, "x=1\n");
+    fs::create_symlink(plain, plainlink);
+
+    auto r = qxtest::inchild([&] {
+        std::string out;
+        for (const std::string &p : {fifo, std::string("/dev/zero"), folder, zerolink, fifolink, plain, plainlink,
+                                     tmp / "missing", std::string("/proc/self/status")}) {
+            int fd = openregular(p.c_str());
+            out += fd == OPEN_NOTREGULAR ? "notregular" : fd == OPEN_FAILED ? "failed" : "fd";
+            out += notregular(p.c_str()) ? "+ " : "- ";
+            if (fd >= 0) {
+                // Blocking again, so a read waits for data as usual.
+                if (fcntl(fd, F_GETFL) & O_NONBLOCK) out += "nonblocking ";
+                if (!(fcntl(fd, F_GETFD) & FD_CLOEXEC)) out += "inherited ";
+                close(fd);
+            }
+            FILE *f = fopenregular(p.c_str(), 1000);
+            if (f) fclose(f);
+            out += (f != nullptr) == (fd >= 0) ? "" : "stream-differs ";
+        }
+        return out;
+    });
+    ASSERT_TRUE(r) << "opening one of them waited";
+    EXPECT_EQ(*r, "notregular+ notregular+ notregular+ notregular+ notregular+ fd- fd- failed- fd- ");
 }
 
 TEST(Switches, ValuesOfWordsAndOfTheSwitchList)
@@ -205,8 +292,11 @@ TEST_F(Rc, SettingsLines)
         {"#rig=60", &margin, 72},
         {";rig=60", &margin, 72},
         {"1022 rig=60 a header", &margin, 72},
-        {"rig=", &margin, 72},                  // 0 is no margin
+        {"rig=", &margin, 0},                   // nothing after "=" is 0: no word wrap
+        {"rig=0", &margin, 0},
         {"sea=-1", &zero, -1},
+        {"sea=0", &zero, -128},                 // a typed NUL would end the line
+        {"xms=3", &MAXXMS, 3},
         {"fil=4", &STOPS, 4},
         {"fil=6", &STOPS, 8},                   // not a power of two
         {"lin=4096", &MAXLN, 4096},
@@ -242,6 +332,7 @@ TEST_F(Rc, LaterLineWinsAndAnUnterminatedLastLineCounts)
     EXPECT_EQ(margin, 65);
     EXPECT_EQ(MAXLN, 4096);
     EXPECT_EQ(MAXKILLER, 400);
+    EXPECT_STREQ(settingsnotice(), "Setting kil=0 refused: out of range");
     EXPECT_EQ(SIZEKBLOCK, 32);
 
     // And they reach the sizes the buffers are made with.
@@ -303,23 +394,27 @@ TEST_F(Rc, SomeoneElsesWorkingFolderRcIsPassedOver)
     writefile(local(), "rig=11\n");
 
     std::vector<std::pair<std::string, std::function<void()>>> ways = {
-        {"group-writable", [&] { chmod(local().c_str(), 0664); }},
         {"world-writable", [&] { chmod(local().c_str(), 0646); }},
     };
-    if (geteuid() == 0)
+    if (geteuid() == 0) {
+        ways.push_back({"group-writable, of a group not the user's own", [&] {
+                            ASSERT_EQ(chown(local().c_str(), 0, 65534), 0);
+                            chmod(local().c_str(), 0664);
+                        }});
         ways.push_back({"another owner", [&] {
                             chmod(local().c_str(), 0644);
                             ASSERT_EQ(chown(local().c_str(), 65534, 65534), 0);
                         }});
+    }
     for (auto &[what, make] : ways) {
         make();
         defaultsettings();
         start();
         EXPECT_EQ(margin, 22) << what;
         EXPECT_EQ(USERFILE, homerc()) << what;
-        EXPECT_NE(std::string(rcnotice).find("./.qxrc"), std::string::npos) << what;
+        EXPECT_EQ(std::string(rcnotice), "./.qxrc not read: not yours, or others may write it") << what;
+        EXPECT_EQ(trustedlocalfile("./.qxrc"), -1) << what;
     }
-    EXPECT_EQ(trustedlocalfile("./.qxrc"), -1);
     EXPECT_EQ(trustedlocalfile("./none"), 0);
 
     // Shown once, then forgotten.
@@ -328,11 +423,169 @@ TEST_F(Rc, SomeoneElsesWorkingFolderRcIsPassedOver)
 
     // Started at home, the home rc file is the user's own choice whatever its mode.
     ASSERT_EQ(chdir(home.c_str()), 0);
-    chmod(homerc().c_str(), 0664);
+    chmod(homerc().c_str(), 0666);
     defaultsettings();
     start();
     EXPECT_EQ(margin, 22);
     EXPECT_STREQ(rcnotice, "");
+}
+
+TEST_F(Rc, OneStatusRowForThePassedOverFileAndTheSettings)
+{
+    const std::string passed = "./.qxrc not read: not yours, or others may write it";
+    const std::string refused = "Setting kil=0 refused: out of range";
+    struct Case {
+        bool file, setting;
+        int colmax;
+        std::string want;
+    };
+    const Case cases[] = {
+        {false, false, 78, ""},
+        {true, false, 78, passed},
+        {false, true, 78, refused},
+        {true, true, 100, passed + "; " + refused},
+        {true, true, 78, passed},   // both do not fit: the file passed over explains more
+    };
+    for (const Case &c : cases) {
+        defaultsettings();
+        *rcnotice = 0;
+        if (c.file) passedover("./.qxrc");
+        if (c.setting) setsetting("kil", 0);
+        COLMAX = c.colmax;
+        EXPECT_EQ(startupnotice(), c.want);
+        showrcnotice();
+        EXPECT_EQ(startupnotice(), "") << "shown once";
+    }
+    COLMAX = 79;
+}
+
+TEST_F(Rc, UmaskGroupWriteIsReadWhenTheGroupIsTheUsersAlone)
+{
+    // A file as umask 002 makes it, in the group the system gives it.
+    writefile(homerc(), "rig=22\n");
+    writefile(local(), "rig=11\n");
+    chmod(local().c_str(), 0664);
+    struct stat st;
+    ASSERT_EQ(stat(local().c_str(), &st), 0);
+    const bool alone = privategroup(st.st_gid, geteuid(), systemaccounts);
+    start();
+    EXPECT_EQ(margin, alone ? 11 : 22) << "group " << st.st_gid << (alone ? " is" : " is not") << " private";
+    EXPECT_EQ(*rcnotice == 0, alone);
+}
+
+// Stand-in account databases: the user jane and whatever group and other
+// accounts a case gives.
+struct FakeAccounts {
+    static inline uid_t uid;
+    static inline gid_t primary, filegroup;
+    static inline bool knownuser, knowngroup;
+    static inline std::vector<std::string> members;
+    static inline std::vector<std::tuple<std::string, uid_t, gid_t>> others;
+
+    static inline std::string namebuf;
+    static inline struct passwd pw;
+    static inline std::vector<char *> memptrs;
+    static inline struct group gr;
+    static inline size_t walked;
+    static inline bool rewound, closed;
+
+    static struct passwd *user(uid_t u)
+    {
+        if (!knownuser || u != uid) return nullptr;
+        namebuf = "jane";
+        pw = {};
+        pw.pw_name = namebuf.data();
+        pw.pw_uid = uid;
+        pw.pw_gid = primary;
+        return &pw;
+    }
+    static struct group *group(gid_t g)
+    {
+        if (!knowngroup || g != filegroup) return nullptr;
+        memptrs.clear();
+        for (auto &m : members) memptrs.push_back(m.data());
+        memptrs.push_back(nullptr);
+        gr = {};
+        gr.gr_gid = g;
+        gr.gr_mem = memptrs.data();
+        return &gr;
+    }
+    static void rewind()
+    {
+        walked = 0;
+        rewound = true;
+    }
+    static struct passwd *next()
+    {
+        // jane first, then the others; the same static record each time, as getpwent does.
+        if (walked == 0) {
+            walked++;
+            return user(uid);
+        }
+        if (walked > others.size()) return nullptr;
+        auto &[name, u, g] = others[walked++ - 1];
+        namebuf = name;
+        pw = {};
+        pw.pw_name = namebuf.data();
+        pw.pw_uid = u;
+        pw.pw_gid = g;
+        return &pw;
+    }
+    static void close() { closed = true; }
+};
+
+TEST_F(Rc, GroupWriteIsTrustedOnlyForTheUsersPrivateGroup)
+{
+    const Accounts fake = {FakeAccounts::user, FakeAccounts::group, FakeAccounts::rewind, FakeAccounts::next,
+                           FakeAccounts::close};
+    writefile(local(), "rig=11\n");
+    struct stat st;
+    ASSERT_EQ(stat(local().c_str(), &st), 0);
+    const uid_t me = st.st_uid;
+    const gid_t g = st.st_gid;
+
+    struct Case {
+        const char *what;
+        mode_t mode;
+        gid_t primary;
+        bool knownuser, knowngroup;
+        std::vector<std::string> members;
+        std::vector<std::tuple<std::string, uid_t, gid_t>> others;
+        int want;
+    };
+    const Case cases[] = {
+        {"private group, no members", 0664, g, true, true, {}, {{"bob", me + 1, g + 1}}, 1},
+        {"private group listing the user", 0664, g, true, true, {"jane"}, {}, 1},
+        {"another account of the same user", 0664, g, true, true, {}, {{"jane2", me, g}}, 1},
+        {"a second member", 0664, g, true, true, {"jane", "bob"}, {}, -1},
+        {"only another member", 0664, g, true, true, {"bob"}, {}, -1},
+        {"another user's primary group too", 0664, g, true, true, {}, {{"bob", me + 1, g}}, -1},
+        {"not the user's primary group", 0664, g + 1, true, true, {}, {}, -1},
+        {"group unknown", 0664, g, true, false, {}, {}, -1},
+        {"user unknown", 0664, g, false, true, {}, {}, -1},
+        {"private group, but world-writable", 0666, g, true, true, {}, {}, -1},
+        {"not group-writable, shared group", 0644, g, true, true, {"bob"}, {{"bob", me + 1, g}}, 1},
+    };
+    for (const Case &c : cases) {
+        FakeAccounts::uid = me;
+        FakeAccounts::primary = c.primary;
+        FakeAccounts::filegroup = g;
+        FakeAccounts::knownuser = c.knownuser;
+        FakeAccounts::knowngroup = c.knowngroup;
+        FakeAccounts::members = c.members;
+        FakeAccounts::others = c.others;
+        FakeAccounts::rewound = FakeAccounts::closed = false;
+        ASSERT_EQ(chmod(local().c_str(), c.mode), 0);
+        EXPECT_EQ(trustedlocalfile("./.qxrc", me, fake), c.want) << c.what;
+        EXPECT_EQ(FakeAccounts::rewound, FakeAccounts::closed) << c.what << ": every walk of the accounts is ended";
+    }
+    // The owner is still the user, however private the group.
+    FakeAccounts::members.clear();
+    FakeAccounts::others.clear();
+    FakeAccounts::primary = g;
+    FakeAccounts::knownuser = FakeAccounts::knowngroup = true;
+    FakeAccounts::uid = me + 1;
+    EXPECT_EQ(trustedlocalfile("./.qxrc", me + 1, fake), -1);
 }
 
 TEST_F(Rc, FirstRunCopiesTheSystemRcFile)
@@ -514,6 +767,175 @@ TEST_F(Rc, TheBuiltProgramFindsItsSupportFiles)
     EXPECT_EQ(SRCDIR, fs::canonical(builtfolder()).string() + "/");
     EXPECT_TRUE(fs::is_regular_file(SYSUSERFILE)) << SYSUSERFILE;
     EXPECT_EQ(readfile(homerc()), readfile(SYSUSERFILE)) << "the first run copies it unchanged";
+}
+
+// What start-up settled, as one line a child can hand back.
+std::string settled()
+{
+    return "margin=" + std::to_string(margin) + " user=" + (USERFILE ? USERFILE : "(none)") +
+           " notice=" + rcnotice;
+}
+
+// Ways a configuration file can be something that must not be read: each
+// would make a reader wait for ever or read without end.
+struct Unreadable {
+    const char *what;
+    std::function<void(const std::string &)> make;
+};
+
+std::vector<Unreadable> unreadables()
+{
+    return {
+        {"a FIFO nobody writes", [](const std::string &p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [](const std::string &p) { fs::create_symlink("/dev/zero", p); }},
+        {"a folder", [](const std::string &p) { fs::create_directory(p); }},
+        {"a link to a FIFO",
+         [](const std::string &p) {
+             ASSERT_EQ(mkfifo((p + "-target").c_str(), 0600), 0);
+             fs::create_symlink(p + "-target", p);
+         }},
+    };
+}
+
+TEST_F(Rc, NoRcFileThatIsNoRegularFileIsReadAndNoneBlocksStartUp)
+{
+    writefile(homerc(), "rig=22\n");
+    const std::string good = root + "/good.rc";
+    writefile(good, "rig=44\n");
+    const std::string bad = root + "/bad";
+    for (const Unreadable &u : unreadables()) {
+        SCOPED_TRACE(u.what);
+        u.make(bad);
+
+        // Read directly, copied from, and named by "-s": passed over, and
+        // the next "-s" file is the one read.
+        auto r = qxtest::inchild([&] {
+            std::string out = std::to_string(loadrc(bad.c_str())) + " ";
+            out += std::to_string(CreateFILEcopy(bad.c_str(), (root + "/copy").c_str())) + " ";
+            defaultsettings();
+            start({"-s:" + bad, "-set:" + good});
+            return out + settled();
+        });
+        ASSERT_TRUE(r) << "blocked";
+        EXPECT_EQ(*r, "0 0 margin=44 user=" + good + " notice=");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(root + "/copy"))) << "no copy of it is made";
+
+        r = qxtest::inchild([&] {
+            setenv("QXEINIT", ("-s:" + bad + " -s:" + good).c_str(), 1);
+            start();
+            return settled();
+        });
+        ASSERT_TRUE(r) << "blocked";
+        EXPECT_EQ(*r, "margin=44 user=" + good + " notice=");
+
+        // Alone it is told, and the usual choice follows.
+        r = qxtest::inchild([&] {
+            start({"-s:" + bad});
+            return settled();
+        });
+        ASSERT_TRUE(r) << "blocked";
+        EXPECT_EQ(*r, "margin=22 user=" + homerc() + " notice=" + bad + " not read: not a regular file");
+
+        std::error_code ec;
+        fs::remove_all(bad, ec);
+        fs::remove(bad + "-target", ec);
+    }
+
+    // /dev/zero named itself; the note stays with the file named, also
+    // when the working folder's rc file is passed over as well.
+    writefile(local(), "rig=11\n");
+    chmod(local().c_str(), 0646);
+    auto r = qxtest::inchild([&] {
+        start({"-s:/dev/zero"});
+        return settled();
+    });
+    ASSERT_TRUE(r) << "blocked";
+    EXPECT_EQ(*r, "margin=22 user=" + homerc() + " notice=/dev/zero not read: not a regular file");
+
+    // A missing file stays unreported, as before.
+    r = qxtest::inchild([&] {
+        fs::remove(local());
+        start({"-s:" + root + "/missing"});
+        return settled();
+    });
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, "margin=22 user=" + homerc() + " notice=");
+}
+
+TEST_F(Rc, AHomeWorkingOrSystemRcFileThatIsNoRegularFileIsPassedOver)
+{
+    for (const Unreadable &u : unreadables()) {
+        SCOPED_TRACE(u.what);
+        std::error_code ec;
+
+        // The home rc file: the system rc file's settings apply, and the
+        // first-run copy leaves the thing in its place alone.
+        u.make(homerc());
+        auto r = qxtest::inchild([&] {
+            start();
+            return settled();
+        });
+        ASSERT_TRUE(r) << "blocked";
+        EXPECT_EQ(*r, "margin=33 user=" + homerc() + " notice=");
+        EXPECT_FALSE(fs::is_regular_file(homerc()));
+        fs::remove_all(homerc(), ec);
+        fs::remove(homerc() + "-target", ec);
+
+        // The working folder's: the home one is read.
+        writefile(homerc(), "rig=22\n");
+        u.make(local());
+        r = qxtest::inchild([&] {
+            start();
+            return settled();
+        });
+        ASSERT_TRUE(r) << "blocked";
+        EXPECT_EQ(*r, "margin=22 user=" + homerc() + " notice=");
+        fs::remove_all(local(), ec);
+        fs::remove(local() + "-target", ec);
+        fs::remove(homerc());
+
+        // The system rc file on a first run: the compiled-in settings, and
+        // no rc file is made from it.
+        fs::remove(sysrc);
+        u.make(sysrc);
+        r = qxtest::inchild([&] {
+            start();
+            return settled();
+        });
+        ASSERT_TRUE(r) << "blocked";
+        EXPECT_EQ(*r, "margin=72 user=" + homerc() + " notice=");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(homerc())));
+        fs::remove_all(sysrc, ec);
+        fs::remove(sysrc + "-target", ec);
+        writefile(sysrc, "rig=33\n");
+    }
+}
+
+TEST_F(Rc, AHugeRcFileIsReadOnlyAsFarAsItsBound)
+{
+    // A setting at the start, one cut by the bound, one past it.
+    const std::string rc = root + "/huge.rc";
+    const std::string head = "rig=44\n";
+    std::string text = head + std::string(RCFILEMOST - 5 - head.size() - 1, '#') + "\n";
+    ASSERT_EQ((long)text.size(), RCFILEMOST - 5);
+    text += "rig=55\nrig=66\n";
+    writefile(rc, text);
+    ASSERT_EQ(loadrc(rc.c_str()), 1);
+    EXPECT_EQ(margin, 44) << "neither the cut rig=5 nor what lies past the bound";
+    EXPECT_EQ(CreateFILEcopy(rc.c_str(), (root + "/copy").c_str()), 0);
+    EXPECT_FALSE(fs::exists(root + "/copy")) << "a copy of part of it would pass for the whole";
+
+    // One that seems never to end: a hole of 10 GB, no disk space taken.
+    const std::string endless = root + "/endless.rc";
+    writefile(endless, head);
+    if (truncate(endless.c_str(), 10LL << 30) != 0) GTEST_SKIP() << "no sparse files here";
+    defaultsettings();
+    auto r = qxtest::inchild([&] {
+        start({"-s:" + endless});
+        return settled();
+    });
+    ASSERT_TRUE(r) << "read without end";
+    EXPECT_EQ(*r, "margin=44 user=" + endless + " notice=");
 }
 
 TEST(SystemRc, OneLinePerSettingAtItsDefault)

@@ -134,47 +134,124 @@ TEST(Sizes, DerivedFromTheSettings)
     EXPECT_EQ(MAXROWS, 51);
 }
 
-TEST(Sizes, SettingsOutOfRangeKeepTheirDefaults)
+TEST(Settings, EachValueIsTakenOrRefusedWithANote)
 {
     struct Case {
-        const char *line;
+        const char *key;
+        int value;
         int *setting;
-        int want;
+        const char *refused;   // the reason shown; nullptr when the value is taken
     };
     const Case cases[] = {
-        {"lin", &MAXLN, 2048},   {"blo", &SIZEKBLOCK, 16}, {"inf", &maxinfo, 500},
-        {"ava", &MACNUM, 100},   {"kil", &MAXKILLER, 400}, {"max", &MAXMB, 256},
-        {"xms", &MAXXMS, 1024},  {"mos", &MAXROWS, 40},    {"fil", &STOPS, 8},
-        {"sta", &DOSTATUS, 1},   {"bac", &BACKUPS, 1},     {"imp", &intexttype, 3},
-        {"exp", &outtexttype, 3},
+        {"xms", 1, &MAXXMS, nullptr},   // the pool still holds five blocks
+        {"xms", 4, &MAXXMS, nullptr},
+        {"xms", 0, &MAXXMS, "out of range"},
+        {"xms", -3, &MAXXMS, "out of range"},
+        {"blo", 1, &SIZEKBLOCK, nullptr},   // start-up raises it to fit the lines
+        {"blo", 0, &SIZEKBLOCK, "out of range"},
+        {"blo", 65537, &SIZEKBLOCK, "out of range"},
+        {"rig", 0, &margin, nullptr},   // no word wrap
+        {"rig", -1, &margin, "out of range"},
+        {"scr", 300, &TSTOPS, nullptr},   // held to the line length at start-up
+        {"scr", 0, &TSTOPS, "out of range"},
+        {"sea", -1, &zero, nullptr},
+        {"sea", 255, &zero, nullptr},
+        {"sea", 0, &zero, "0 is not allowed"},   // a typed NUL would end the line
+        {"sea", -129, &zero, "out of range"},
+        {"sea", 256, &zero, "out of range"},
+        {"lin", 80, &MAXLN, nullptr},
+        {"lin", 8191, &MAXLN, nullptr},
+        {"lin", 1 << 20, &MAXLN, nullptr},
+        {"lin", 79, &MAXLN, "out of range"},
+        {"lin", (1 << 20) + 1, &MAXLN, "out of range"},
+        {"fil", 4, &STOPS, nullptr},
+        {"fil", 6, &STOPS, "not a power of two"},
+        {"kil", 0, &MAXKILLER, "out of range"},
+        {"inf", 1, &maxinfo, "out of range"},   // the NotePad needs a slot beside it
+        {"ava", 0, &MACNUM, "out of range"},
+        {"max", 0, &MAXMB, "out of range"},
+        {"mos", 2, &MAXROWS, "out of range"},
+        {"sta", 4, &DOSTATUS, "out of range"},
+        {"bac", 3, &BACKUPS, "out of range"},
+        {"imp", 0, &intexttype, "out of range"},
+        {"exp", 5, &outtexttype, "out of range"},
+        {"sel", 6, &KEYMODE, "out of range"},
+        {"box", 5, &boxcharset, "out of range"},
+        {"aut", -7, &INDENAUTO, nullptr},   // flags take any value
     };
-    for (int bad : {0, -5, 3, 1000000000}) {
-        for (const Case &c : cases) {
-            defaultsettings();
-            setsetting(c.line, bad);
-            if (*c.setting == bad) {
-                // Some values are fine for some settings (3 rows, 3 as a text type).
-                continue;
-            }
-            EXPECT_EQ(*c.setting, c.want) << c.line << "=" << bad;
+    for (const Case &c : cases) {
+        defaultsettings();
+        const int before = *c.setting;
+        const std::string what = std::string(c.key) + "=" + std::to_string(c.value);
+        EXPECT_EQ(setsetting(c.key, c.value), c.refused ? 0 : 1) << what;
+        if (c.refused) {
+            EXPECT_EQ(*c.setting, before) << what;
+            EXPECT_EQ(std::string(settingsnotice()), "Setting " + what + " refused: " + c.refused);
+        } else {
+            EXPECT_EQ(*c.setting, c.value) << what;
+            EXPECT_STREQ(settingsnotice(), "") << what;
         }
     }
     defaultsettings();
-    EXPECT_EQ(setsetting("fil", 6), 0) << "tab widths are powers of two";
-    EXPECT_EQ(setsetting("fil", 4), 1);
-    EXPECT_EQ(setsetting("lin", 80), 1);
-    EXPECT_EQ(setsetting("blo", 1), 1);
-    EXPECT_EQ(setsetting("rig", 60), 1);
-    EXPECT_EQ(margin, 60);
     EXPECT_EQ(setsetting("xyz", 1), 0);
+    EXPECT_STREQ(settingsnotice(), "") << "an unknown key is no setting";
+}
 
-    // A line too long for the block keeps both at their defaults.
+TEST(Sizes, SettingsThatDependOnEachOtherAreFittedAtStartUp)
+{
+    struct Case {
+        std::vector<std::pair<const char *, int>> set;
+        int maxln, kblock, tstops, maxrows;
+        const char *notice;
+    };
+    const Case cases[] = {
+        {{{"blo", 1}}, 2048, 5, 8, 40, "Setting blo=1 raised to 5 to hold two lines of lin=2048"},
+        {{{"lin", 8190}}, 8190, 16, 8, 40, ""},   // 2 x 8191 bytes still fit 16 KB
+        {{{"lin", 8191}}, 8191, 17, 8, 40, "Setting blo=16 raised to 17 to hold two lines of lin=8191"},
+        {{{"blo", 8}, {"lin", 9000}}, 9000, 18, 8, 40, "Setting blo=8 raised to 18 to hold two lines of lin=9000"},
+        {{{"lin", 100000}}, 100000, 196, 8, 40, "Setting blo=16 raised to 196 to hold two lines of lin=100000"},
+        {{{"scr", 2046}}, 2048, 16, 2046, 40, ""},
+        {{{"scr", 2047}}, 2048, 16, 8, 40, "Setting scr=2047 refused: more than lin=2048 allows"},
+        {{{"scr", 4094}, {"lin", 4096}}, 4096, 16, 4094, 40, ""},   // in any order
+        {{{"mos", 4096}, {"lin", 1 << 20}}, 1 << 20, 2049, 8, 40,
+         "Setting mos=4096 refused: too many for lin=1048576 (and 1 more)"},
+        {{{"xms", 0}, {"kil", 0}, {"blo", 1}}, 2048, 5, 8, 40, "Setting xms=0 refused: out of range (and 2 more)"},
+    };
+    for (const Case &c : cases) {
+        defaultsettings();
+        std::string what;
+        for (auto [key, value] : c.set) {
+            setsetting(key, value);
+            what += std::string(key) + "=" + std::to_string(value) + " ";
+        }
+        ROWMAX = 22;
+        COLMAX = 78;
+        derivesizes();
+        EXPECT_EQ(MAXLN, c.maxln) << what;
+        EXPECT_EQ(SIZEKBLOCK, c.kblock) << what;
+        EXPECT_EQ(SIZEBLOCK, c.kblock * 1024) << what;
+        EXPECT_GT(SIZEBLOCK, 2 * (MAXLN + 1)) << what;
+        EXPECT_EQ(TSTOPS, c.tstops) << what;
+        EXPECT_EQ(MAXROWS, c.maxrows) << what;
+        EXPECT_STREQ(settingsnotice(), c.notice) << what;
+    }
+
+    // Fewer than five blocks asked for: the value stands, the pool has five.
     defaultsettings();
-    setsetting("lin", 9000);
-    setsetting("blo", 8);
-    checksettings();
-    EXPECT_EQ(MAXLN, 2048);
-    EXPECT_EQ(SIZEKBLOCK, 16);
+    ASSERT_EQ(setsetting("xms", 3), 1);
+    derivesizes();
+    XMSinit();
+    EXPECT_EQ(MAXXMS, 3);
+    EXPECT_EQ(MAXBLOCK, 5);
+    EXPECT_STREQ(settingsnotice(), "");
+
+    // A value set past the rc file's check is held to its range all the same.
+    defaultsettings();
+    MAXKILLER = -1;
+    derivesizes();
+    EXPECT_EQ(MAXKILLER, 400);
+    EXPECT_STREQ(settingsnotice(), "Setting kil=-1 refused: out of range");
+    defaultsettings();
 }
 
 class Walk : public testing::Test {

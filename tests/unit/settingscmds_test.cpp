@@ -1,0 +1,226 @@
+// The window size: whatever the old and new sizes and wherever the cursor
+// is, the text in file order stays as it was, the rows show the lines their
+// numbers say, and every row keeps a buffer of its own.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "headless.h"
+
+namespace {
+
+using namespace qx;
+using qxtest::gettext;
+using qxtest::puttext;
+
+std::vector<std::string> numbered(int n)
+{
+    std::vector<std::string> text;
+    for (int i = 1; i <= n; i++) text.push_back("line " + std::to_string(i));
+    return text;
+}
+
+class SetWindowSize : public testing::Test {
+protected:
+    void SetUp() override { qxtest::headless(); }
+    void TearDown() override { qxtest::teardown(); }
+
+    // The cursor to line n, on screen row r (the window moved to match).
+    void cursorto(int n, int r)
+    {
+        lncount -= row;
+        row = 0;
+        refreshh(n - r - lncount);
+        row = r;
+        lncount += r;
+        ASSERT_EQ(lncount, n);
+    }
+
+    void check(const std::vector<std::string> &text, const std::string &step)
+    {
+        ASSERT_EQ(gettext(), text) << step << "\n" << qxtest::dumpwindow();
+        ASSERT_GE(row, 0) << step;
+        ASSERT_LE(row, ROWMAX) << step;
+        ASSERT_LE(col, COLMAX) << step;
+        ASSERT_LT(ROWMAX, MAXROWS) << step;
+        ASSERT_EQ(FARSCROLL, ROWMAX + 1) << step;
+        for (int r = 0; r <= ROWMAX; r++) {
+            int n = rowline(r);
+            std::string want = n >= 1 && n <= (int)text.size() ? text[n - 1] : "";
+            ASSERT_EQ(std::string(line[r]), want) << step << " row " << r << "\n" << qxtest::dumpwindow();
+        }
+        std::set<const char *> buffers;
+        for (int r = 0; r < MAXROWS; r++) {
+            long at = line[r] - scrbuf;
+            ASSERT_TRUE(at >= 0 && at % (MAXLN + 1) == 0 && at / (MAXLN + 1) < MAXROWS) << step << " row " << r;
+            ASSERT_TRUE(buffers.insert(line[r]).second) << step << ": row " << r << " shares a buffer";
+        }
+    }
+};
+
+TEST_F(SetWindowSize, CursorBelowTheNewLastRowComesToIt)
+{
+    const struct {
+        const char *what;
+        int line, row, rowmax;   // cursor before, new last row
+        int wantline, wantrow;
+    } cases[] = {
+        {"shrink below the cursor", 20, 9, 4, 15, 4},
+        {"shrink to the cursor's row", 20, 4, 4, 20, 4},
+        {"shrink above a cursor further up", 20, 2, 4, 20, 2},
+        {"grow", 20, 9, 30, 20, 9},
+        {"one row", 20, 9, 0, 11, 0},
+    };
+    std::vector<std::string> text = numbered(40);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        puttext(text);
+        cursorto(c.line, c.row);
+        int top = rowline(0);
+        setwindowsize(c.rowmax, COLMAX);
+        EXPECT_EQ(ROWMAX, c.rowmax);
+        EXPECT_EQ(lncount, c.wantline);
+        EXPECT_EQ(row, c.wantrow);
+        EXPECT_EQ(rowline(0), top) << "the top row keeps its line";
+        check(text, c.what);
+        setwindowsize(9, COLMAX);
+        check(text, std::string(c.what) + ", back to 10 rows");
+    }
+}
+
+// What is typed after a shrink goes into the line shown at the cursor, and
+// a join at its start takes the line shown above.
+TEST_F(SetWindowSize, EditsAfterAShrinkChangeTheLinesShown)
+{
+    insmode = 1;
+    std::vector<std::string> text = numbered(40);
+    puttext(text);
+    cursorto(20, 9);
+    setwindowsize(4, COLMAX);
+    editln('Z');
+    text[14] = "Zline 15";
+    check(text, "typed");
+    col = 0;
+    editln(127);   // Backspace at the line's start joins it to the line above
+    text[13] += text[14];
+    text.erase(text.begin() + 14);
+    check(text, "joined");
+    EXPECT_EQ(lncount, 14);
+    setwindowsize(30, COLMAX);
+    check(text, "grown");
+}
+
+TEST_F(SetWindowSize, ColumnOutsideTheNewWidth)
+{
+    puttext({std::string(78, 'x')});
+    const struct {
+        const char *what;
+        int curoff, col, colmax;
+        int wantoff, wantcol;
+    } cases[] = {
+        {"right of the new last column: to it, the view kept", 0, 30, 20, 0, 20},
+        {"inside the new width: unchanged", 0, 10, 20, 0, 10},
+        {"scrolled, right of it", 30, 25, 20, 30, 20},
+        // MAXLN 80: a view scrolled 35 columns with 60 of them shown would
+        // reach past the line limit, so it comes back; the text column stays.
+        {"scrolled far, wider window", 35, 10, 59, 20, 25},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setwindowsize(ROWMAX, 40);
+        curoff = c.curoff;
+        setoffset(curoff);
+        col = c.col;
+        setwindowsize(ROWMAX, c.colmax);
+        EXPECT_EQ(COLMAX, c.colmax);
+        EXPECT_EQ(curoff, c.wantoff);
+        EXPECT_EQ(col, c.wantcol);
+        EXPECT_EQ(finfo[curfile].curoff, curoff) << "the slot keeps the offset";
+    }
+}
+
+TEST_F(SetWindowSize, NeverMoreRowsThanRowBuffers)
+{
+    std::vector<std::string> text = numbered(100);
+    puttext(text);
+    cursorto(50, 9);
+    setwindowsize(500, COLMAX);
+    EXPECT_EQ(ROWMAX, MAXROWS - 1);
+    check(text, "grown past MAXROWS");
+}
+
+// Rows past the end of the text are not lines: neither a shrink nor a grow
+// makes them text, also with the cursor on one of them.
+TEST_F(SetWindowSize, RowsPastTheEndStayOutsideTheText)
+{
+    std::vector<std::string> text = {"a", "", "c"};
+    puttext(text);
+    row = 8;
+    lncount = 9;
+    for (int rowmax : {3, 2, 25, 0, 9}) {
+        setwindowsize(rowmax, COLMAX);
+        EXPECT_EQ(lastline, 3);
+        check(text, "to " + std::to_string(rowmax));
+    }
+}
+
+TEST_F(SetWindowSize, NoRoomChangesNothing)
+{
+    // No block to spill into, and the line store nearly full: the rows
+    // cannot all be packed.
+    while (crBLOCK() >= 0) {}
+    std::vector<std::string> text = numbered(10);
+    puttext(text);
+    for (int i = 11; hbuf - lbuf > HEADROOM + 30; i++) {
+        std::string l = "line " + std::to_string(i);
+        text.insert(text.begin() + 10, l);
+        hiPushRaw(l.c_str());
+    }
+    cursorto(8, 7);
+    col = 30;
+    std::vector<std::string> before = gettext();
+    char *low = lbuf, *high = hbuf;
+    setwindowsize(3, 20);
+    EXPECT_EQ(ROWMAX, 9);
+    EXPECT_EQ(COLMAX, 40);
+    EXPECT_EQ(row, 7);
+    EXPECT_EQ(lncount, 8);
+    EXPECT_EQ(col, 30);
+    EXPECT_EQ(lbuf, low);
+    EXPECT_EQ(hbuf, high);
+    check(before, "refused");
+}
+
+TEST_F(SetWindowSize, AnyMixOfMovesAndResizes)
+{
+    for (unsigned seed = 1; seed <= 10; seed++) {
+        std::mt19937 rng(seed);
+        std::vector<std::string> text;
+        int n = 30 + (int)(rng() % 200);
+        for (int i = 0; i < n; i++) text.push_back(rng() % 6 ? "l" + std::to_string(i + 1) : "");
+        puttext(text);
+        for (int step = 0; step < 200; step++) {
+            int op = (int)(rng() % 6);
+            std::string what = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " + std::to_string(op);
+            switch (op) {
+            case 0: setwindowsize((int)(rng() % 45), 10 + (int)(rng() % 60)); break;
+            case 1: Crefreshh((int)(rng() % 120) - 60); break;
+            case 2: {   // the cursor to another row of the window
+                int top = rowline(0);
+                row = (int)(rng() % (ROWMAX + 1));
+                lncount = top + row;
+                break;
+            }
+            case 3: linedn(); break;
+            case 4: lineup(); break;
+            case 5: col = (int)(rng() % (COLMAX + 1)); break;
+            }
+            check(text, what);
+        }
+    }
+}
+
+}  // namespace
