@@ -21,6 +21,8 @@ int stattmp;
 // ---- The line writer ----
 
 static struct {
+    char *buf;      // where the lines are collected: the screen rows' memory unless another is lent
+    int cap;        // its size
     int used;       // bytes waiting in the buffer
     int good;       // no write has failed
     int pending;    // the last line written still owes its line end
@@ -31,19 +33,19 @@ static struct {
 
 static bool flushbuffer(int fd)
 {
-    if (out.used > 0 && ewrite(fd, scrbuf, out.used) != out.used) out.good = 0;
+    if (out.used > 0 && ewrite(fd, out.buf, out.used) != out.used) out.good = 0;
     out.used = 0;
     return out.good;
 }
 
 static bool put(int fd, const char *s, int n)
 {
-    if (out.used + n > SCRSIZE && !flushbuffer(fd)) return false;
-    if (n > SCRSIZE) {
+    if (out.used + n > out.cap && !flushbuffer(fd)) return false;
+    if (n > out.cap) {
         if (ewrite(fd, s, n) != n) out.good = 0;
         return out.good;
     }
-    std::memcpy(scrbuf + out.used, s, n);
+    std::memcpy(out.buf + out.used, s, n);
     out.used += n;
     if (out.used >= SIZEBLOCK) return flushbuffer(fd);
     return true;
@@ -69,6 +71,8 @@ int unload(int fd, const char *from, const char *to)
         return out.good;
     }
     if (fd < 0) {
+        out.buf = scrbuf;
+        out.cap = SCRSIZE;
         out.used = 0;
         out.good = 1;
         out.pending = out.any = 0;
@@ -97,6 +101,12 @@ int unload(int fd, const char *from, const char *to)
         l = next;
     }
     return 1;
+}
+
+void unloadbuffer(char *buf, int size)
+{
+    out.buf = buf;
+    out.cap = size;
 }
 
 int FILEtoDISK(int fd)
@@ -219,7 +229,7 @@ void setbackups()
 
 // The backup folder of the current mode; an existing folder is left as it
 // is, a new one is made for the owner only.
-static std::string backupfolder()
+std::string backupfolder()
 {
     std::string f;
     if (BACKUPS == 2) {

@@ -6,6 +6,8 @@
 // the backup folder (or get deleted).
 #pragma once
 
+#include <string>
+
 #include "engine/keyloop.h"
 
 namespace qx {
@@ -16,6 +18,7 @@ extern int stattmp;              // mode bits the next saved file gets
 int writeFile(char *name);       // 1 saved, 0 nothing written, -1 failed
 int FILEtoDISK(int fd);          // the current file's text to fd, which is then closed; 1 when all went well
 int unload(int fd, const char *from, const char *to);
+void unloadbuffer(char *buf, int size);   // the writer just started collects into buf, not the screen rows' memory
 int maketempfilename(char *path);   // path becomes its first free backup name
 int exists(char *path);          // 1 when path exists and overwriting it was declined (path emptied)
 int classify(const char *path);  // 0 unreadable, 1 readable, 2 a terminal
@@ -23,6 +26,7 @@ int modeSetup(const char *path);
 int modeFix(const char *path);
 int mymkdir(const char *path);
 void getbackupfname(char *dst);
+std::string backupfolder();      // the folder backups of the current mode go to (HOME's with backups off)
 void setbackups();
 
 int savecurrent();               // saves the current file under its name; writeFile's result
