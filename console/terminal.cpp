@@ -153,7 +153,8 @@ void leaveterminal()
 {
     if (termout < 0) return;   // given back already
     if (tcgetpgrp(termout) == getpgrp()) {
-        exitterminal();
+        // Before start-up has made the buffers there is no screen to clear.
+        if (sysfile) exitterminal();
         termDoExit();
         return;
     }

@@ -156,6 +156,10 @@ static void report(const std::string &text)
 void keepandexit(int status)
 {
     holdsignals();
+    // Whatever the way out meets, it keeps the texts only once.
+    static bool leaving;
+    if (leaving) std::exit(status);
+    leaving = true;
     std::vector<KeptText> kept = keeptexts();
     leaveterminal();
     for (const KeptText &k : kept) {

@@ -14,7 +14,7 @@
 namespace qx {
 
 constexpr char KEPTSUFFIX[] = ".qxsave";
-constexpr int MAXKEPT = 100;     // NAME.qxsave and NAME.qxsave.1 .. .99
+constexpr int MAXKEPT = 1000;    // NAME.qxsave and NAME.qxsave.1 .. .999
 
 struct KeptText {
     int slot;
