@@ -66,8 +66,7 @@ int main(int argc, char **argv)
     fiddle = 1;
     std::string out = std::string(argv[1]) + ".out";
     int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int r = fd >= 0 && PackScreenBuffer(row) == 0 ? FILEtoDISK(fd) : 0;
-    UnPackScreenBuffer(row);
+    int r = fd >= 0 ? FILEtoDISK(fd) : 0;
     double t4 = now();
     unlink(out.c_str());
     std::printf("go to the top %8.3f s\n", t3 - t2);

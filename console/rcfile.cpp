@@ -74,18 +74,6 @@ static const char *basenameof(const char *path)
     return s ? s + 1 : path;
 }
 
-// 0 cannot be opened for reading, 2 opens and is a terminal, 1 any other file.
-// Opened without waiting, so a pipe without a writer cannot stall start-up.
-static int readable(const char *path, struct stat *st = nullptr)
-{
-    int fd = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return 0;
-    int kind = isatty(fd) ? 2 : 1;
-    if (st && fstat(fd, st) != 0) kind = 0;
-    close(fd);
-    return kind;
-}
-
 static bool samefile(const char *a, const char *b)
 {
     struct stat sa, sb;
@@ -122,7 +110,11 @@ bool privategroup(gid_t gid, uid_t uid, const Accounts &db)
 int trustedlocalfile(const char *path, uid_t uid, const Accounts &db)
 {
     struct stat st;
-    if (readable(path, &st) != 1 || !S_ISREG(st.st_mode)) return 0;
+    int fd = openregular(path);
+    if (fd < 0) return 0;
+    bool known = fstat(fd, &st) == 0;
+    close(fd);
+    if (!known) return 0;
     if (st.st_uid != uid || (st.st_mode & S_IWOTH)) return -1;
     // Under the common umask 002 the user's files are group-writable; that
     // is harmless when the group is the user's alone.
@@ -134,6 +126,9 @@ int trustedlocalfile(const char *path) { return trustedlocalfile(path, geteuid()
 
 void passedover(const char *path)
 {
+    // A "-s" file that could not be read is the likelier surprise: its
+    // note stays.
+    if (*rcnotice) return;
     std::snprintf(rcnotice, sizeof rcnotice, "%.200s not read: not yours, or others may write it", path);
 }
 
@@ -274,11 +269,18 @@ static void takesrcdir(const char *value, int *flag)
     *flag = 1;
 }
 
+// The first "-s" file passed over for being no regular file, told when
+// no "-s" file could be read.
+static char notregularset[MAXFN];
+
 static void takesetfile(const char *value, int *loaded)
 {
     if (!*value || *loaded) return;
     *loaded = loadrc(value);
-    if (*loaded) setpath(&USERFILE, value);
+    if (*loaded)
+        setpath(&USERFILE, value);
+    else if (!*notregularset && notregular(value))
+        strnzcpy(notregularset, value, MYmin((int)std::strlen(value), MAXFN - 1));
 }
 
 void getsetupsDIR(const char *word, int *flag) { takesrcdir(fpick("-d", word), flag); }
@@ -300,6 +302,7 @@ void loadinifile(int argc, char **argv)
         *g = nullptr;
     }
     *rcnotice = 0;
+    *notregularset = 0;
 
     int flag = 0;
     for (int i = 1; i < argc; i++) getsetupsDIR(argv[i], &flag);
@@ -314,6 +317,8 @@ void loadinifile(int argc, char **argv)
     if (!loaded)
         for (const char *p = einit(); !loaded && nextswitchword("-s", &p, tok);) takesetfile(tok, &loaded);
     if (loaded) return;
+    if (*notregularset)
+        std::snprintf(rcnotice, sizeof rcnotice, "%.200s not read: not a regular file", notregularset);
 
     char local[MAXFN];
     joinpath(local, ".", basenameof(USERFILE));
@@ -342,7 +347,7 @@ static bool otherreaders(const char *s)
 
 int loadrc(const char *path)
 {
-    FILE *f = std::fopen(path, "r");
+    FILE *f = fopenregular(path, RCFILEMOST);
     if (!f) return 0;
     char buf[512];
     while (fgetLN(buf, f) != -1) {
@@ -357,7 +362,7 @@ int loadrc(const char *path)
 int CreateFILEcopy(const char *src, const char *dst)
 {
     if (std::strcmp(src, dst) == 0) return 0;
-    FILE *in = std::fopen(src, "r");
+    FILE *in = fopenregular(src, RCFILEMOST);
     if (!in) return 0;
     // Never over an existing file, not even one that cannot be read, nor
     // through a symbolic link. Not group-writable whatever the umask, so
@@ -372,6 +377,7 @@ int CreateFILEcopy(const char *src, const char *dst)
     char buf[512];
     int ok = 1;
     while (ok && fgetLN(buf, in) != -1) ok = fputsline(buf, out);
+    if (std::ferror(in)) ok = 0;
     std::fclose(in);
     std::fclose(out);
     // A copy cut short would be taken for the user's whole rc file.
@@ -386,7 +392,7 @@ int queryLocalQxSet()
     char *path = sysvv;
     const char *base = basenameof(USERFILE);
     if (!joinpath(path, cwd(), base)) return 0;
-    if (readable(path) == 1) return 1;
+    if (classify(path) == 1) return 1;
     if (!getyesno("Create local .qxrc")) return 0;
     if (!CreateFILEcopy(USERFILE, path)) return 0;
     setpath(&USERFILE, path);
@@ -399,8 +405,9 @@ int fgetLN(char *buf, FILE *f)
 {
     int n = 0, c = 0;
     while (n < 511 && (c = std::getc(f)) != EOF && c != '\n') buf[n++] = (char)c;
-    // A last line without its line feed is still a line.
-    if (c == EOF && n == 0) {
+    // A last line without its line feed is still a line, but not one cut
+    // short by a failed read or the reader's bound.
+    if (c == EOF && (n == 0 || std::ferror(f))) {
         *buf = 0;
         return -1;
     }

@@ -43,6 +43,8 @@ void grabtoken(char *dst, const char *value);   // dst: 128 bytes
 // with a value: the value, cut by grabtoken, goes to dst (128 bytes) and *pos
 // moves past the word; 0 when no such word is left.
 int nextswitchword(const char *sw, const char **pos, char *dst);
+// Bytes read of an rc file at most; a longer one is read that far.
+constexpr long RCFILEMOST = 4L << 20;
 int loadrc(const char *path);
 int CreateFILEcopy(const char *src, const char *dst);
 int queryLocalQxSet();
@@ -79,7 +81,8 @@ void showrcnotice();   // shows them once, then forgets them
 
 // The line reader and writer of every configuration file: a line of at
 // most 511 bytes without its LF and one CR before it; the length + 1, or
-// -1 at the end of the file. buf needs 512 bytes.
+// -1 at the end of the file, or when the stream failed or reached its
+// bound in the middle of a line. buf needs 512 bytes.
 int fgetLN(char *buf, FILE *f);
 // Writes text and a line feed straight to the stream's descriptor; 1 when
 // both were written whole, else 0.

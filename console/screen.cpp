@@ -254,12 +254,25 @@ void bbannerRow(const char *s1, const char *s2, int r)
     setcolorsUNIX(1);
 }
 
+const char *heldbanner;
+
 int noroom()
 {
+    // The command that ran out of room goes on to repaint the status row;
+    // the message must outlive that.
     banner("Out of room");
+    heldbanner = "Out of room";
     bell();
     curses();
     return 0;
+}
+
+void releasebanner()
+{
+    if (!heldbanner) return;
+    heldbanner = nullptr;
+    statblank = 1;
+    lcount();
 }
 
 int pressany(const char *s)

@@ -27,7 +27,9 @@ void banner(const char *s);
 void bannerRed(const char *s);
 void bbanner(const char *s1, const char *s2);
 void bbannerRow(const char *s1, const char *s2, int r);
-int noroom();                   // "Out of room" with a bell; 0
+int noroom();                   // "Out of room" with a bell, kept on the status row until the next key; 0
+extern const char *heldbanner;  // the message kept on the status row, NULL when none
+void releasebanner();           // a key came: the status row shows the status again
 int pressany(const char *s = "");
 int bellpressany(const char *s);
 

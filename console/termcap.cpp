@@ -94,7 +94,8 @@ static int termline(char *buf, FILE *f)
         before = last;
         last = c;
     }
-    if (c == EOF && n == 0) {
+    // A line cut short by a failed read or the bound is no line.
+    if (c == EOF && (n == 0 || std::ferror(f))) {
         *buf = 0;
         return -1;
     }
@@ -180,7 +181,7 @@ int tgetent(char *buf, const char *name)
         putfields(buf, len, env);
         result = 1;
     } else {
-        FILE *f = std::fopen(path, "r");
+        FILE *f = fopenregular(path, TERMCAPMOST);
         if (!f) return -1;
         result = getEntry(f, buf, name);
         std::fclose(f);
@@ -193,7 +194,7 @@ int tgetent(char *buf, const char *name)
     int n = 0;
     for (const char *p = tc + 1; *p && *p != ':' && n < 127; p++) ref[n++] = *p;
     ref[n] = 0;
-    FILE *f = std::fopen(path, "r");
+    FILE *f = fopenregular(path, TERMCAPMOST);
     if (!f) return -1;
     char other[TCAPSIZE];
     result = getEntry(f, other, ref);

@@ -8,6 +8,9 @@ namespace qx {
 constexpr int TCAPSIZE = 1536;   // an entry holds at most TCAPSIZE-1 bytes
 constexpr int TCAPNAME = 256;    // a terminal name holds at most TCAPNAME-1 bytes
 constexpr int TCAPVALUE = 512;   // a decoded capability holds at most TCAPVALUE-1 bytes
+// Bytes read of a termcap file at most: several times the largest known
+// database, and a bound on a file that never ends.
+constexpr long TERMCAPMOST = 8L << 20;
 
 extern char mytermcapbuf[TCAPSIZE];   // the terminal's entry, one line of fields
 extern char *eebuf;                   // the entry every capability lookup searches

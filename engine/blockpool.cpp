@@ -10,6 +10,7 @@
 namespace qx {
 
 int MAXBLOCK, USEDBLOCK;
+int LOADRESERVE;
 char **memblock;
 unsigned char *memmark;
 BlockInfo *meminfo;
@@ -19,7 +20,18 @@ BlockInfo *meminfo;
 // and still hands out the lowest free number.
 static int allocated, lowfree;
 
-void XMSinit() { MAXBLOCK = MYmax(5, MAXXMS); }
+void XMSinit()
+{
+    MAXBLOCK = MYmax(5, MAXXMS);
+    // A full line store (3 x HEADROOM bytes) goes into blocks that each
+    // take at least SIZEBLOCK - MAXLN bytes of a stack (a block ends at a
+    // line end), the last block of each stack less. Loading keeps room for
+    // two of them: the file left when the loaded one is shown, and the
+    // loaded one when the user moves on. A small pool keeps most of its
+    // blocks for text.
+    int stow = 3 * HEADROOM / MYmax(1, SIZEBLOCK - MAXLN) + 2;
+    LOADRESERVE = MYmin(2 * stow, MAXBLOCK / 4);
+}
 
 void getcorememblock()
 {
@@ -65,6 +77,8 @@ int crBLOCK()
     lowfree = MAXBLOCK;
     return -1;
 }
+
+int loadBLOCK() { return MAXBLOCK - USEDBLOCK > LOADRESERVE ? crBLOCK() : -1; }
 
 int rlBLOCK(int n)
 {

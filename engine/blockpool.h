@@ -23,11 +23,17 @@ extern char **memblock;        // block memory, NULL while never allocated
 extern unsigned char *memmark; // 0 never allocated, 1 free, 2 in use, 3 locked
 extern BlockInfo *meminfo;     // the block index
 
-void XMSinit();
+// Leaving the edited file puts its line store into blocks, so loading
+// stops before the last LOADRESERVE free blocks: with the pool full, every
+// file can still be reached, saved and closed.
+extern int LOADRESERVE;
+
+void XMSinit();                // the pool's size and its reserve, from the sizes derived at start-up
 void getcorememblock();
 void releasepool();            // gives the pool back (only tests make it twice)
 
 int crBLOCK();                 // takes the lowest free block; -1 when none can be had
+int loadBLOCK();               // crBLOCK for loading: -1 also when only the reserve is left
 int rlBLOCK(int n);            // 0 done; -1 when n is no block in use
 char *getmemblock(int n);
 void CPfromBLOCK(int n, char *dst, int len);

@@ -36,6 +36,7 @@ extern int SIZEBLOCK, HEADROOM, LINESIZE, SCRSIZE, FARSCROLL;
 // ---- Buffers allocated once at start-up (startup.cpp) ----
 extern char **line;           // screen rows 0 .. ROWMAX, each MAXLN+1 bytes inside scrbuf
 extern char *scrbuf, *optbuf, *lineOneBottom, *lineTwoBottom;
+extern char *savebuf;         // the save's output, HEADROOM bytes
 extern char *sysv, *sysx, *sysvv;
 extern char *srcharg, *lastarg, *replarg, *replsave, *reportBuf;
 extern char *sysfile, *cd;

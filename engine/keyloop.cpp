@@ -35,6 +35,7 @@ void keypass()
         loop.nextkey = 0;
     } else {
         loop.keycode = PIPEopen ? getpipe() : getkey();
+        releasebanner();
     }
     if (loop.keycode == KC_ENTERARG) {
         loop.enterflag = 1;

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -249,23 +248,15 @@ int getafile(char *name)
     // Opening or reading a FIFO, a terminal or another device can wait for
     // ever, and a folder holds no text: only regular files are read. A name
     // that does not exist goes on to the open, which reports it.
-    struct stat st;
-    if (stat(name, &st) == 0 && !S_ISREG(st.st_mode)) return LOAD_NOTAFILE;
+    if (notregular(name)) return LOAD_NOTAFILE;
     int start = 1, count = 0;
     if (blockflag) {
         getnumquery("Start block", start, 1, 0);
         getnumquery("Count", count, 0, -1);
     }
-    // The name may have been swapped for something else since the stat:
-    // the open does not wait, and the descriptor is checked again.
-    int fd = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    int fd = openregular(name);
+    if (fd == OPEN_NOTREGULAR) return LOAD_NOTAFILE;
     if (fd < 0) return LOAD_CANTOPEN;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return LOAD_NOTAFILE;
-    }
-    int fl = fcntl(fd, F_GETFL);
-    if (fl != -1) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     int slot = getslot();
     if (slot < 0 || !corefinfo(slot, name)) {
         close(fd);
@@ -284,7 +275,7 @@ int getafile(char *name)
     TypeScan scan;
     banner(("    Reading " + std::string(name)).c_str());
     while (!done) {
-        int blk = crBLOCK();
+        int blk = loadBLOCK();
         if (blk < 0) {
             outofblocks = true;
             break;

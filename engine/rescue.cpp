@@ -14,10 +14,6 @@
 
 namespace qx {
 
-// The line writer collects here, so the screen rows, which are part of the
-// current text, stay as they are while it is written.
-static char keepbuffer[1 << 16];
-
 std::string keptname(const std::string &name, int n)
 {
     std::string s = name + KEPTSUFFIX;
@@ -33,43 +29,31 @@ static bool changed(int slot)
     return f.dirty || (slot == curfile && fiddle);
 }
 
-// The rows hold text unless they were packed into the stacks, where the
-// line writer finds their lines anyway.
-static bool writerows(int fd)
-{
-    if (rowsinstore) return true;
-    for (int r = 0; r <= ROWMAX; r++) {
-        if (!rowreal(r)) continue;
-        const char *s = storedform(line[r]);
-        if (!unload(fd, s, s)) return false;
-    }
-    return true;
-}
-
-// The slot's text in file order with its own line ends, through the line
-// writer, which puts cut pieces back onto their lines and leaves the
-// bookmarks out; fd is closed. 1 when every write went well.
+// The slot's text in file order with its own line ends, through the save's
+// line writer, which puts cut pieces back onto their lines and leaves the
+// bookmarks out; fd is closed. 1 when every write went well. The current
+// text is written as a save writes it; another slot's lies in its blocks.
 static int writetext(int fd, int slot)
 {
-    int type = outtexttype;
-    if (slot != curfile) outtexttype = finfo[slot].outtexttype;
-    unload(-1, "", nullptr);
-    outtexttype = type;
-    unloadbuffer(keepbuffer, (int)sizeof keepbuffer);
-    const FileInfo &f = finfo[slot];
-    for (int i = 0;; i++) {
-        if (slot == curfile && i == f.lowblocks &&
-            !(unload(fd, bufbase, lbuf) && writerows(fd) && unload(fd, hbuf, ebuf - 1)))
-            break;
-        int p = getmeminfoindex(slot, i);
-        if (p < 0) break;
-        const char *b = getmemblock(meminfo[p].block);
-        if (!unload(fd, b, b + meminfo[p].bytes - 1)) break;
-    }
     // The file keeps the owner-only mode it was made with.
     int mode = stattmp;
     stattmp = 0;
-    int ok = unload(fd, nullptr, nullptr);
+    int ok;
+    if (slot == curfile) {
+        ok = FILEtoDISK(fd);
+    } else {
+        int type = outtexttype;
+        outtexttype = finfo[slot].outtexttype;
+        unload(-1, "", nullptr);
+        outtexttype = type;
+        for (int i = 0;; i++) {
+            int p = getmeminfoindex(slot, i);
+            if (p < 0) break;
+            const char *b = getmemblock(meminfo[p].block);
+            if (!unload(fd, b, b + meminfo[p].bytes - 1)) break;
+        }
+        ok = unload(fd, nullptr, nullptr);
+    }
     stattmp = mode;
     return ok;
 }

@@ -2,8 +2,8 @@
 // or the terminal went away). Each changed text goes into a new file beside
 // its own, "NAME.qxsave" (then "NAME.qxsave.1", ...), never over the file
 // itself or over anything already there; the NotePad and UnTitled texts go
-// into the backup folder. Nothing in the editor changes and no block is
-// needed.
+// into the backup folder. Nothing in the editor changes and, as for a save,
+// no block is needed.
 #pragma once
 
 #include <string>

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,8 +22,6 @@ int stattmp;
 // ---- The line writer ----
 
 static struct {
-    char *buf;      // where the lines are collected: the screen rows' memory unless another is lent
-    int cap;        // its size
     int used;       // bytes waiting in the buffer
     int good;       // no write has failed
     int pending;    // the last line written still owes its line end
@@ -33,19 +32,19 @@ static struct {
 
 static bool flushbuffer(int fd)
 {
-    if (out.used > 0 && ewrite(fd, out.buf, out.used) != out.used) out.good = 0;
+    if (out.used > 0 && ewrite(fd, savebuf, out.used) != out.used) out.good = 0;
     out.used = 0;
     return out.good;
 }
 
 static bool put(int fd, const char *s, int n)
 {
-    if (out.used + n > out.cap && !flushbuffer(fd)) return false;
-    if (n > out.cap) {
+    if (out.used + n > HEADROOM && !flushbuffer(fd)) return false;
+    if (n > HEADROOM) {
         if (ewrite(fd, s, n) != n) out.good = 0;
         return out.good;
     }
-    std::memcpy(out.buf + out.used, s, n);
+    std::memcpy(savebuf + out.used, s, n);
     out.used += n;
     if (out.used >= SIZEBLOCK) return flushbuffer(fd);
     return true;
@@ -71,8 +70,6 @@ int unload(int fd, const char *from, const char *to)
         return out.good;
     }
     if (fd < 0) {
-        out.buf = scrbuf;
-        out.cap = SCRSIZE;
         out.used = 0;
         out.good = 1;
         out.pending = out.any = 0;
@@ -103,10 +100,23 @@ int unload(int fd, const char *from, const char *to)
     return 1;
 }
 
-void unloadbuffer(char *buf, int size)
+// One screen row, written as the line store would keep it.
+static bool unloadrow(int fd, int r)
 {
-    out.buf = buf;
-    out.cap = size;
+    const char *s = storedform(line[r]);
+    return unload(fd, s, s + std::strlen(s)) != 0;
+}
+
+// The screen rows are written where they stand, between the two stacks, so
+// a save needs neither room in the line store nor a free block.
+static bool unloadrows(int fd)
+{
+    // Rows packed into the stacks (while a file is read into this one) are
+    // written from there.
+    if (rowsinstore) return true;
+    for (int r = 0; r <= ROWMAX; r++)
+        if (rowreal(r) && !unloadrow(fd, r)) return false;
+    return true;
 }
 
 int FILEtoDISK(int fd)
@@ -115,7 +125,7 @@ int FILEtoDISK(int fd)
     unload(-1, "", nullptr);
     for (int i = 0;; i++) {
         if (i == L) {
-            if (!unload(fd, bufbase, lbuf) || !unload(fd, hbuf, ebuf - 1)) break;
+            if (!unload(fd, bufbase, lbuf) || !unloadrows(fd) || !unload(fd, hbuf, ebuf - 1)) break;
         }
         int p = getmeminfoindex(curfile, i);
         if (p < 0) break;
@@ -164,7 +174,9 @@ int maketempfilename(char *path)
 
 int classify(const char *path)
 {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Without waiting, so a pipe without a writer cannot stall, and
+    // without taking a terminal for the controlling one.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return 0;
     int r = isatty(fd) ? 2 : 1;
     close(fd);
@@ -320,16 +332,72 @@ static int failend()
 
 static bool isnamed(const char *name) { return *name && std::strcmp(name, NOTEPAD) && std::strcmp(name, UNTITLED); }
 
+// Where a save writes: the name itself, or for a symbolic link the file
+// it leads to, so the link stays a link and its file gets the text and the
+// backup. Empty after a report when the link leads nowhere.
+static std::string savetarget(const char *name)
+{
+    struct stat st;
+    if (lstat(name, &st) != 0 || !S_ISLNK(st.st_mode)) return name;
+    if (char *real = realpath(name, nullptr)) {
+        std::string r = real;
+        std::free(real);
+        return r;
+    }
+    int e = errno;
+    std::string link = "The link " + std::string(name);
+    std::string why = e == ENOENT ? " points to a missing file."
+                      : e == ELOOP ? " leads round in a loop."
+                                   : std::string(" can't be followed: ") + std::strerror(e);
+    report({link + why, "Nothing was saved; the link is unchanged."});
+    return "";
+}
+
+// The user may not write the file, although its folder lets it be
+// replaced. Write bits are what count for root too.
+static bool readonly(const char *path, const struct stat &st)
+{
+    if (geteuid() == 0) return !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+    return faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0;
+}
+
+// The old version of a file whose backup could not be made stays in its
+// placeholder beside the file; that is said once, and later saves of the
+// file keep no more of them while that one is there.
+static std::map<std::string, std::string> keptold;
+
+static void nobackup(const std::string &real, const std::string &ph, bool hadold)
+{
+    auto it = keptold.find(real);
+    if (!hadold || (it != keptold.end() && taken(it->second.c_str()))) {
+        unlink(ph.c_str());
+        return;
+    }
+    keptold[real] = ph;
+    bellpressany(("No backup made: old version kept as " + ph).c_str());
+}
+
+static int savedone()
+{
+    statblank = 1;
+    lcount();
+    return 1;
+}
+
 int writeFile(char *name)
 {
+    // A cancelled name prompt leaves the name as it came.
+    const std::string given = name;
     int retry = 0;
-    bool warned = false;
+    bool warned = false, replacing = false;
+    std::string checked;   // the file the questions below were asked for
     for (;;) {
         clearstatus();
         if (!isnamed(name)) {
             bell();
             char chosen[MAXFN] = "";
             if (!getfname("Enter output file name: ", chosen) || exists(chosen)) {
+                strncpy(name, given.c_str(), MAXFN - 1);
                 statblank = 1;
                 lcount();
                 return 0;
@@ -344,9 +412,37 @@ int writeFile(char *name)
             if (!yes) return failend();
             warned = true;
         }
-        modeSetup(name);
+        const std::string real = savetarget(name);
+        if (real.empty()) return failend();
+        int kind = classify(real.c_str());
+        if (real != checked) {
+            checked = real;
+            replacing = false;
+            struct stat st;
+            bool there = lstat(real.c_str(), &st) == 0;
+            if (there && (kind != 1 || !S_ISREG(st.st_mode))) {
+                // Something that cannot be read or is no plain file is not
+                // replaced without asking, and asking comes before anything
+                // is written or reported as saved.
+                std::string q = std::string(name) + " can't be read. Replace it";
+                if (!getyesno(q.c_str())) {
+                    report({"Disk file " + std::string(name) + " is unchanged."});
+                    return failend();
+                }
+                replacing = true;
+            } else if (there && readonly(real.c_str(), st)) {
+                std::string q = std::string(name) + " is read-only. Replace it";
+                if (!getyesno(q.c_str())) {
+                    statblank = 1;
+                    lcount();
+                    return 0;
+                }
+            }
+        }
+        if (replacing) kind = 0;   // replaced as it stands, not kept
+        modeSetup(real.c_str());
         clearstatus();
-        std::string tmp = (retry ? std::string("/tmp/") : folderof(name)) + "qxXXXXXX";
+        std::string tmp = (retry ? std::string("/tmp/") : folderof(real.c_str())) + "qxXXXXXX";
         std::vector<char> tmpname(tmp.begin(), tmp.end());
         tmpname.push_back(0);
         int fd = mkstemp(tmpname.data());
@@ -356,35 +452,8 @@ int writeFile(char *name)
             strcpy(name, UNTITLED);
             continue;
         }
-        int kind = classify(name);
-        struct stat st;
-        bool there = lstat(name, &st) == 0;
-        bool regular = stat(name, &st) == 0 && S_ISREG(st.st_mode);
-        if (there && (kind != 1 || !regular)) {
-            // Something stands under the name that cannot be read or is no
-            // plain file: it is not replaced without asking, and asking
-            // comes before anything is written or reported as saved.
-            std::string q = std::string(name) + " can't be read. Replace it";
-            if (!getyesno(q.c_str())) {
-                close(fd);
-                unlink(tmp.c_str());
-                report({"Disk file " + std::string(name) + " is unchanged."});
-                return failend();
-            }
-            kind = 0;
-        }
-        if (PackScreenBuffer(row) != 0) {
-            // The line store has said "Out of room": a full pool is no disk
-            // problem, so there is nothing to retry.
-            close(fd);
-            unlink(tmp.c_str());
-            bellpressany("File not saved");
-            drawall();
-            return -1;
-        }
         banner(("Saving: " + std::string(name)).c_str());
         int ok = FILEtoDISK(fd);
-        UnPackScreenBuffer(row);
         getReturn2lines(name, ok ? "File saved " : "File not saved ");
         clrcon();
         if (!ok) {
@@ -401,7 +470,7 @@ int writeFile(char *name)
             bell();
             return failend();
         }
-        std::string ph = folderof(name) + "qxXXXXXX";
+        std::string ph = folderof(real.c_str()) + "qxXXXXXX";
         std::vector<char> phname(ph.begin(), ph.end());
         phname.push_back(0);
         int pfd = mkstemp(phname.data());
@@ -409,7 +478,7 @@ int writeFile(char *name)
         if (pfd >= 0) close(pfd);
         bool moved = false;
         if (kind == 1) {
-            moved = pfd >= 0 && rename(name, ph.c_str()) == 0;
+            moved = pfd >= 0 && rename(real.c_str(), ph.c_str()) == 0;
             if (!moved) {
                 if (pfd >= 0) unlink(ph.c_str());
                 report({"Original file " + std::string(name), "Could not be renamed to " + ph,
@@ -417,9 +486,9 @@ int writeFile(char *name)
                 return failend();
             }
         }
-        if (rename(tmp.c_str(), name) != 0) {
+        if (rename(tmp.c_str(), real.c_str()) != 0) {
             // The old file goes back under its name.
-            bool back = !moved || rename(ph.c_str(), name) == 0;
+            bool back = !moved || rename(ph.c_str(), real.c_str()) == 0;
             if (!moved && pfd >= 0) unlink(ph.c_str());
             std::vector<std::string> lines = {"The file was saved as: " + tmp};
             if (back) lines.push_back("Disk file " + std::string(name) + " is unchanged.");
@@ -427,34 +496,25 @@ int writeFile(char *name)
             report(lines);
             return failend();
         }
-        if (pfd < 0) {
-            statblank = 1;
-            lcount();
-            return 1;
-        }
+        // The text is in place: whatever happens to the old version, this
+        // is a save.
+        if (pfd < 0) return savedone();
         if (BACKUPS == 0) {
             unlink(ph.c_str());
-            statblank = 1;
-            lcount();
-            return 1;
+            return savedone();
         }
         std::string folder = backupfolder();
         mkdir(folder.c_str(), 0700);
-        std::string backup = folder + "/" + basename_(name);
+        std::string backup = folder + "/" + basename_(real.c_str());
         std::vector<char> bname(MAXFN + 8, 0);
         strncpy(bname.data(), backup.c_str(), MAXFN - 1);
         maketempfilename(bname.data());
         backup = bname.data();
         if (classify(ph.c_str()) == 1 && moveto(ph.c_str(), backup.c_str()) != 0) {
             makefolderof(backup);
-            if (moveto(ph.c_str(), backup.c_str()) != 0) {
-                report({"Original file is now " + ph, "Not renamed to " + backup});
-                return failend();
-            }
+            if (moveto(ph.c_str(), backup.c_str()) != 0) nobackup(real, ph, moved);
         }
-        statblank = 1;
-        lcount();
-        return 1;
+        return savedone();
     }
 }
 

@@ -16,9 +16,8 @@ extern const char QXBACKUPS[];   // "QXbackups"
 extern int stattmp;              // mode bits the next saved file gets
 
 int writeFile(char *name);       // 1 saved, 0 nothing written, -1 failed
-int FILEtoDISK(int fd);          // the current file's text to fd, which is then closed; 1 when all went well
+int FILEtoDISK(int fd);          // the current file's text, screen rows as they stand, to fd, which is then closed; 1 when all went well
 int unload(int fd, const char *from, const char *to);
-void unloadbuffer(char *buf, int size);   // the writer just started collects into buf, not the screen rows' memory
 int maketempfilename(char *path);   // path becomes its first free backup name
 int exists(char *path);          // 1 when path exists and overwriting it was declined (path emptied)
 int classify(const char *path);  // 0 unreadable, 1 readable, 2 a terminal

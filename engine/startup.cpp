@@ -59,7 +59,7 @@ const char *const helpTEXT[41] = {
 
 int SIZEBLOCK, HEADROOM, LINESIZE, SCRSIZE, FARSCROLL;
 char **line;
-char *scrbuf, *optbuf, *lineOneBottom, *lineTwoBottom;
+char *scrbuf, *optbuf, *lineOneBottom, *lineTwoBottom, *savebuf;
 char *sysv, *sysx, *sysvv;
 char *srcharg, *lastarg, *replarg, *replsave, *reportBuf;
 char *sysfile, *cd;
@@ -126,6 +126,9 @@ void allocbuffers()
     const int S = MYmax(L, MAXFN);
     line = reinterpret_cast<char **>(core((int)sizeof(char *) * LINESIZE));
     scrbuf = core(SCRSIZE);
+    // The save writes the screen rows as they stand, so its output needs
+    // memory of its own: a block and two lines.
+    savebuf = core(HEADROOM);
     optbuf = core(L);
     lineOneBottom = core(L);
     lineTwoBottom = core(L);
@@ -155,7 +158,7 @@ void allocbuffers()
 
 void releasebuffers()
 {
-    char *all[] = {scrbuf, optbuf, lineOneBottom, lineTwoBottom, macbuf, sysv, sysx, sysvv,
+    char *all[] = {scrbuf, savebuf, optbuf, lineOneBottom, lineTwoBottom, macbuf, sysv, sysx, sysvv,
                    srcharg, lastarg, replarg, replsave, reportBuf, sysfile, cd, linestore, roworig};
     for (char *p : all) std::free(p);
     std::free(rowmarks);

@@ -143,6 +143,13 @@ void lcount()
     }
     if (nodisp) return;
     if (syscolor != 1) setcolorsUNIX(1);
+    if (heldbanner) {
+        // Cleared meanwhile (a redraw): shown again.
+        if (statblank) banner(heldbanner);
+        statblank = 0;
+        curses();
+        return;
+    }
     if (testkey() || DOSTATUS <= 0) {
         curses();
         return;

@@ -1,8 +1,11 @@
 // String and memory utilities.
 #include "engine/utilities.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "console/console.h"
@@ -73,6 +76,88 @@ FILE *fopenbread(const char *path) { return std::fopen(path, "r"); }
 FILE *fopenbwrite(const char *path) { return std::fopen(path, "w"); }
 
 int closedfile(FILE *f) { return std::fclose(f); }
+
+bool notregular(const char *path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+int openregular(const char *path)
+{
+    struct stat st;
+    if (stat(path, &st) != 0) return OPEN_FAILED;
+    if (!S_ISREG(st.st_mode)) return OPEN_NOTREGULAR;
+    // The name may have been swapped for something else since the stat:
+    // the open does not wait, and the descriptor is checked again.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return OPEN_FAILED;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return OPEN_NOTREGULAR;
+    }
+    int fl = fcntl(fd, F_GETFL);
+    if (fl != -1) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return fd;
+}
+
+namespace {
+
+// A descriptor and what may still be read from it.
+struct Bounded {
+    int fd;
+    long left;
+    bool cut;
+};
+
+ssize_t boundedread(void *cookie, char *buf, size_t size)
+{
+    Bounded *b = static_cast<Bounded *>(cookie);
+    ssize_t n;
+    if (!b->cut && b->left == 0) {
+        // At the bound: a file that ends exactly here ends as usual.
+        char probe;
+        do n = read(b->fd, &probe, 1);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) return n;
+        b->cut = true;
+    }
+    if (b->cut) {
+        errno = EFBIG;
+        return -1;
+    }
+    do n = read(b->fd, buf, size < (size_t)b->left ? size : (size_t)b->left);
+    while (n < 0 && errno == EINTR);
+    if (n > 0) b->left -= n;
+    return n;
+}
+
+int boundedclose(void *cookie)
+{
+    Bounded *b = static_cast<Bounded *>(cookie);
+    int r = close(b->fd);
+    std::free(b);
+    return r;
+}
+
+}  // namespace
+
+FILE *fopenregular(const char *path, long most)
+{
+    int fd = openregular(path);
+    if (fd < 0) return nullptr;
+    Bounded *b = static_cast<Bounded *>(std::malloc(sizeof(Bounded)));
+    FILE *f = nullptr;
+    if (b) {
+        *b = {fd, most > 0 ? most : 0, false};
+        f = fopencookie(b, "r", cookie_io_functions_t{boundedread, nullptr, nullptr, boundedclose});
+    }
+    if (!f) {
+        close(fd);
+        std::free(b);
+    }
+    return f;
+}
 
 void displaymemoryleft()
 {

@@ -21,6 +21,17 @@ void fillchr(void *buf, int c, int n);
 void fartonearstrcpy(char *dst, const char *src);
 FILE *fopenbread(const char *path);
 FILE *fopenbwrite(const char *path);
+// Files the editor reads for itself (configuration, termcap, system files)
+// and the files it loads are opened only when they are regular files:
+// opening a FIFO waits for a writer, and a device may never end.
+constexpr int OPEN_FAILED = -1;       // missing, or not to be opened for reading
+constexpr int OPEN_NOTREGULAR = -2;   // a folder, FIFO, device or socket: not opened
+int openregular(const char *path);    // a read descriptor that blocks as usual, or an OPEN_ result
+bool notregular(const char *path);    // it exists and is no regular file
+// openregular as a stream that ends after most bytes. A file that holds
+// more leaves the stream with its error flag set there, so a reader can
+// tell a cut line from a whole one. nullptr when openregular refused.
+FILE *fopenregular(const char *path, long most);
 int closedfile(FILE *f);
 void displaymemoryleft();
 

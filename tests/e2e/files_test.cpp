@@ -157,6 +157,61 @@ TEST(Files, SaveKeepsEachLineEndTypeAndBacksUpThePreviousVersion)
     }
 }
 
+TEST(Files, SavingThroughALinkWritesTheFileItLeadsTo)
+{
+    Files files;
+    std::string real = files.put("real.txt", "one\n");
+    std::string link = files.path("link.txt");
+    ASSERT_EQ(symlink("real.txt", link.c_str()), 0);
+    Qx q(withArgs({link}));
+    ASSERT_TRUE(q.waitFor("one"));
+    q.send("X");
+    ASSERT_TRUE(q.waitFor("Xone"));
+    ASSERT_TRUE(save(q));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "real.txt");
+    EXPECT_TRUE(sameBytes(slurp(real), "Xone\n"));
+    EXPECT_EQ(backups(q), std::vector<std::string>{"real.txt.0000"});
+    EXPECT_TRUE(sameBytes(slurp(q.home() + "/QXbackups/real.txt.0000"), "one\n"));
+    q.send(kQuit);
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_EQ(q.status(), 0);
+}
+
+TEST(Files, AReadOnlyFileIsReplacedOnlyAfterAsking)
+{
+    Files files;
+    std::string path = files.put("ro.txt", "one\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Qx q(withArgs({path}));
+    ASSERT_TRUE(q.waitFor("one"));
+    q.send("X");
+    ASSERT_TRUE(q.waitFor("Xone"));
+
+    q.send(kSave);
+    ASSERT_TRUE(q.waitFor("ro.txt is read-only. Replace it"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send("n");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_FALSE(q.screen().contains("Replace it"));
+    EXPECT_FALSE(q.screen().contains("File saved"));
+    EXPECT_TRUE(sameBytes(slurp(path), "one\n"));
+    EXPECT_FALSE(fs::exists(q.home() + "/QXbackups"));
+
+    q.send(kSave);
+    ASSERT_TRUE(q.waitFor("ro.txt is read-only. Replace it"));
+    q.send("y");
+    ASSERT_TRUE(q.waitFor("File saved  Press Return:"));
+    q.send("\r");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_TRUE(sameBytes(slurp(path), "Xone\n"));
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    q.send(kQuit);
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_EQ(q.status(), 0);
+}
+
 TEST(Files, QuitWithoutChangesLeavesAtOnce)
 {
     Files files;

@@ -191,6 +191,138 @@ TEST_F(FileSlots, NoBlockToLeaveTheFileKeepsItCurrent)
     EXPECT_EQ(rowline(row), 101);
 }
 
+TEST_F(FileSlots, APartialLoadLeavesBlocksToReachAndSaveEveryFile)
+{
+    // A pool of 40 blocks of 1 KiB; a file too big for it is kept in part.
+    qxtest::teardown();
+    qxtest::Sizes small;
+    small.xms = 40;
+    qxtest::headless(small);
+    ASSERT_GT(LOADRESERVE, 1);
+    std::vector<std::string> a = {"a1", "a2", "a3"}, big;
+    for (int i = 0; i < 3000; i++) big.push_back("big " + std::to_string(i) + std::string(20, 'b'));
+    int sa = open("a", a);
+    edit(1, "A2");
+    a[1] = "A2";
+    answer("y");   // "No blocks. Proceed"
+    int sb = open("big", big);
+    ASSERT_NE(sb, sa);
+    EXPECT_STREQ(finfo[sb].name, UNTITLED);
+    std::vector<std::string> b = gettext();
+    ASSERT_GT(b.size(), 100u);
+    ASSERT_LT(b.size(), big.size());
+
+    // Edits in both, switches back and forth, far moves in the big one.
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE(round);
+        Crefreshh(400);
+        edit(row, "edited " + std::to_string(round));
+        b[rowline(row) - 1] = line[row];
+        qxtest::switchslot(sa);
+        ASSERT_EQ(curfile, sa);
+        ASSERT_EQ(gettext(), a);
+        edit(0, "a" + std::to_string(round));
+        a[0] = line[0];
+        qxtest::switchslot(0);
+        ASSERT_EQ(curfile, 0);
+        qxtest::switchslot(sb);
+        ASSERT_EQ(curfile, sb);
+        ASSERT_EQ(gettext(), b);
+        eofile();
+        topfile();
+    }
+
+    // Both saved, the big one under a name of its own; the quit check then
+    // lists only the big one, whose slot is still "UnTitled".
+    std::strcpy(sysv, (tmp / "big.part").c_str());
+    ASSERT_EQ(writeunderenter().tail, Tail::none);
+    EXPECT_EQ(readbytes(tmp / "big.part"), joined(b));
+    qxtest::switchslot(sa);
+    ASSERT_EQ(curfile, sa);
+    ASSERT_EQ(savecurrent(), 1);
+    EXPECT_EQ(readbytes(tmp / "a"), joined(a));
+    qxtest::switchslot(sb);
+    ASSERT_EQ(curfile, sb);
+    EXPECT_EQ(finfo[sa].dirty, 0);
+    EXPECT_EQ(finfo[sb].dirty, 1);
+    savefinfo(fiddle);
+    answer("y");
+    EXPECT_EQ(showdirty(), 0) << "\"Quit Editor\" answered yes";
+}
+
+TEST_F(FileSlots, AFullPoolNeverTrapsTheUserInOneFile)
+{
+    // After a partial load fills the pool, any mix of moves, edits, new and
+    // deleted lines and switches, which leaves the amount of text about as
+    // it was, keeps every file reachable and whole.
+    qxtest::teardown();
+    qxtest::Sizes small;
+    small.xms = 40;
+    qxtest::headless(small);
+    std::mt19937 rng(11);
+    std::map<int, std::vector<std::string>> model;
+    std::vector<std::string> big, mid;
+    for (int i = 0; i < 3000; i++) big.push_back("big " + std::to_string(i) + std::string(rng() % 40, 'b'));
+    for (int i = 0; i < 150; i++) mid.push_back("mid " + std::to_string(i) + std::string(rng() % 60, 'm'));
+    int sm = open("mid", mid);
+    model[sm] = mid;
+    model[0] = {};
+    answer("y");
+    int sb = open("big", big);
+    model[sb] = gettext();
+    std::map<int, size_t> start = {{0, 3}, {sm, mid.size()}, {sb, model[sb].size()}};
+    std::vector<int> slots = {0, sm, sb};
+    int switches = 0;
+    for (int step = 0; step < 2000; step++) {
+        std::vector<std::string> &want = model[curfile];
+        int op = (int)(rng() % 7);
+        int n = rowline(row);
+        switch (op) {
+        case 0:
+        case 1: {
+            int to = slots[rng() % slots.size()];
+            qxtest::switchslot(to);
+            ASSERT_EQ(curfile, to) << "step " << step << ": no blocks to leave the file";
+            switches++;
+            break;
+        }
+        case 2: Crefreshh((int)(rng() % 600) - 300); break;
+        case 3: rng() % 2 ? eofile() : topfile(); break;
+        case 4: {
+            // A changed line of the same length.
+            if (n > (int)want.size()) break;
+            std::string text = want[n - 1];
+            for (char &c : text) c = (char)('A' + rng() % 26);
+            want[n - 1] = text;
+            edit(row, text);
+            break;
+        }
+        case 5:
+        case 6:
+            if (n <= (int)want.size() && want.size() > start[curfile]) {
+                want.erase(want.begin() + (n - 1));
+                delln(sysx);
+                fiddle = 1;
+            } else if (n <= (int)want.size() + 1) {
+                std::string text = "n" + std::to_string(step) + std::string(rng() % 30, 'n');
+                ASSERT_EQ(addln(text.c_str(), 0), 1) << "step " << step;
+                want.insert(want.begin() + (n - 1), text);
+                fiddle = 1;
+            }
+            break;
+        }
+        ASSERT_EQ(gettext(), model[curfile]) << "step " << step << " op " << op << " slot " << curfile;
+    }
+    EXPECT_GT(switches, 300);
+    for (int s : {sm, sb}) {
+        qxtest::switchslot(s);
+        ASSERT_EQ(curfile, s);
+        std::strcpy(sysv, (tmp / ("saved" + std::to_string(s))).c_str());
+        ASSERT_EQ(writeunderenter().tail, Tail::none);
+        EXPECT_EQ(readbytes(tmp / ("saved" + std::to_string(s))), joined(model[s]));
+    }
+}
+
 TEST_F(FileSlots, ReloadReplacesTextOrKeepsIt)
 {
     std::vector<std::string> text;

@@ -49,6 +49,7 @@ inline void headless(const Sizes &s = {})
     qx::loop = qx::LoopState{};
     qx::repeats = 1;
     qx::repkey = 0;
+    qx::heldbanner = nullptr;
 }
 
 inline void teardown()

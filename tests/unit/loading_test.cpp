@@ -387,7 +387,9 @@ TEST_F(Loading, OutOfBlocksAsksWhetherToKeepThePartRead)
     int slot = getafile(name);
     ASSERT_GT(slot, 1);
     EXPECT_STREQ(name, UNTITLED);
-    EXPECT_EQ(finfo[slot].blocks, 5);
+    EXPECT_EQ(LOADRESERVE, 1) << "a pool of five blocks keeps one to leave the file";
+    EXPECT_EQ(finfo[slot].blocks, 4);
+    EXPECT_EQ(MAXBLOCK - USEDBLOCK, LOADRESERVE);
     EXPECT_GT(finfo[slot].lastline, 0);
     EXPECT_LT(finfo[slot].lastline, 400);
 }

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "headless.h"
+#include "inchild.h"
 #include "tempfolder.h"
 
 namespace {
@@ -73,6 +75,90 @@ TEST(LineReader, SplitsTrimsAndKeepsAnUnterminatedLastLine)
         EXPECT_EQ(got, c.lines) << testing::PrintToString(c.in);
         fclose(f);
     }
+}
+
+// The lines of a file read through a stream that stops after most bytes,
+// and whether it stopped short of the file's end.
+std::pair<std::vector<std::string>, bool> boundedlines(const std::string &path, long most)
+{
+    std::vector<std::string> got;
+    FILE *f = fopenregular(path.c_str(), most);
+    if (!f) return {got, false};
+    char buf[512];
+    while (fgetLN(buf, f) != -1) got.push_back(buf);
+    bool cut = ferror(f) != 0;
+    fclose(f);
+    return {got, cut};
+}
+
+TEST(LineReader, AReaderStopsAtItsBoundAndDropsTheLineItCut)
+{
+    qxtest::TempFolder tmp;
+    struct Case {
+        std::string text;
+        long most;
+        std::vector<std::string> lines;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"ab\ncd\n", 100, {"ab", "cd"}, false},
+        {"ab\ncd\n", 6, {"ab", "cd"}, false},   // the file ends right at the bound
+        {"ab\ncd", 5, {"ab", "cd"}, false},
+        {"ab\ncd\n", 5, {"ab"}, true},          // "cd" without its line feed is not taken for whole
+        {"ab\ncd\n", 3, {"ab"}, true},
+        {"ab\ncd\n", 2, {}, true},
+        {"ab\ncd\n", 0, {}, true},
+        {"", 0, {}, false},
+    };
+    const std::string path = tmp / "lines";
+    for (const Case &c : cases) {
+        qxtest::writebytes(path, c.text);
+        auto [lines, cut] = boundedlines(path, c.most);
+        EXPECT_EQ(lines, c.lines) << testing::PrintToString(c.text) << " " << c.most;
+        EXPECT_EQ(cut, c.cut) << testing::PrintToString(c.text) << " " << c.most;
+    }
+
+    // The process status file says it is a regular file, of size 0, and
+    // reads as one.
+    auto [status, cut] = boundedlines("/proc/self/status", 64 * 1024);
+    ASSERT_FALSE(status.empty());
+    EXPECT_EQ(status[0].rfind("Name:", 0), 0u) << status[0];
+    EXPECT_FALSE(cut);
+}
+
+TEST(ConfigFiles, OnlyRegularFilesAreOpenedAndNoneWaits)
+{
+    qxtest::TempFolder tmp;
+    const std::string fifo = tmp / "fifo", folder = tmp / "folder", zerolink = tmp / "zero",
+                      fifolink = tmp / "fifolink", plain = tmp / "plain", plainlink = tmp / "plainlink";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(folder);
+    fs::create_symlink("/dev/zero", zerolink);
+    fs::create_symlink(fifo, fifolink);
+    qxtest::writebytes(plain, "x=1\n");
+    fs::create_symlink(plain, plainlink);
+
+    auto r = qxtest::inchild([&] {
+        std::string out;
+        for (const std::string &p : {fifo, std::string("/dev/zero"), folder, zerolink, fifolink, plain, plainlink,
+                                     tmp / "missing", std::string("/proc/self/status")}) {
+            int fd = openregular(p.c_str());
+            out += fd == OPEN_NOTREGULAR ? "notregular" : fd == OPEN_FAILED ? "failed" : "fd";
+            out += notregular(p.c_str()) ? "+ " : "- ";
+            if (fd >= 0) {
+                // Blocking again, so a read waits for data as usual.
+                if (fcntl(fd, F_GETFL) & O_NONBLOCK) out += "nonblocking ";
+                if (!(fcntl(fd, F_GETFD) & FD_CLOEXEC)) out += "inherited ";
+                close(fd);
+            }
+            FILE *f = fopenregular(p.c_str(), 1000);
+            if (f) fclose(f);
+            out += (f != nullptr) == (fd >= 0) ? "" : "stream-differs ";
+        }
+        return out;
+    });
+    ASSERT_TRUE(r) << "opening one of them waited";
+    EXPECT_EQ(*r, "notregular+ notregular+ notregular+ notregular+ notregular+ fd- fd- failed- fd- ");
 }
 
 TEST(Switches, ValuesOfWordsAndOfTheSwitchList)
@@ -681,6 +767,175 @@ TEST_F(Rc, TheBuiltProgramFindsItsSupportFiles)
     EXPECT_EQ(SRCDIR, fs::canonical(builtfolder()).string() + "/");
     EXPECT_TRUE(fs::is_regular_file(SYSUSERFILE)) << SYSUSERFILE;
     EXPECT_EQ(readfile(homerc()), readfile(SYSUSERFILE)) << "the first run copies it unchanged";
+}
+
+// What start-up settled, as one line a child can hand back.
+std::string settled()
+{
+    return "margin=" + std::to_string(margin) + " user=" + (USERFILE ? USERFILE : "(none)") +
+           " notice=" + rcnotice;
+}
+
+// Ways a configuration file can be something that must not be read: each
+// would make a reader wait for ever or read without end.
+struct Unreadable {
+    const char *what;
+    std::function<void(const std::string &)> make;
+};
+
+std::vector<Unreadable> unreadables()
+{
+    return {
+        {"a FIFO nobody writes", [](const std::string &p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [](const std::string &p) { fs::create_symlink("/dev/zero", p); }},
+        {"a folder", [](const std::string &p) { fs::create_directory(p); }},
+        {"a link to a FIFO",
+         [](const std::string &p) {
+             ASSERT_EQ(mkfifo((p + "-target").c_str(), 0600), 0);
+             fs::create_symlink(p + "-target", p);
+         }},
+    };
+}
+
+TEST_F(Rc, NoRcFileThatIsNoRegularFileIsReadAndNoneBlocksStartUp)
+{
+    writefile(homerc(), "rig=22\n");
+    const std::string good = root + "/good.rc";
+    writefile(good, "rig=44\n");
+    const std::string bad = root + "/bad";
+    for (const Unreadable &u : unreadables()) {
+        SCOPED_TRACE(u.what);
+        u.make(bad);
+
+        // Read directly, copied from, and named by "-s": passed over, and
+        // the next "-s" file is the one read.
+        auto r = qxtest::inchild([&] {
+            std::string out = std::to_string(loadrc(bad.c_str())) + " ";
+            out += std::to_string(CreateFILEcopy(bad.c_str(), (root + "/copy").c_str())) + " ";
+            defaultsettings();
+            start({"-s:" + bad, "-set:" + good});
+            return out + settled();
+        });
+        ASSERT_TRUE(r) << "blocked";
+        EXPECT_EQ(*r, "0 0 margin=44 user=" + good + " notice=");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(root + "/copy"))) << "no copy of it is made";
+
+        r = qxtest::inchild([&] {
+            setenv("QXEINIT", ("-s:" + bad + " -s:" + good).c_str(), 1);
+            start();
+            return settled();
+        });
+        ASSERT_TRUE(r) << "blocked";
+        EXPECT_EQ(*r, "margin=44 user=" + good + " notice=");
+
+        // Alone it is told, and the usual choice follows.
+        r = qxtest::inchild([&] {
+            start({"-s:" + bad});
+            return settled();
+        });
+        ASSERT_TRUE(r) << "blocked";
+        EXPECT_EQ(*r, "margin=22 user=" + homerc() + " notice=" + bad + " not read: not a regular file");
+
+        std::error_code ec;
+        fs::remove_all(bad, ec);
+        fs::remove(bad + "-target", ec);
+    }
+
+    // /dev/zero named itself; the note stays with the file named, also
+    // when the working folder's rc file is passed over as well.
+    writefile(local(), "rig=11\n");
+    chmod(local().c_str(), 0646);
+    auto r = qxtest::inchild([&] {
+        start({"-s:/dev/zero"});
+        return settled();
+    });
+    ASSERT_TRUE(r) << "blocked";
+    EXPECT_EQ(*r, "margin=22 user=" + homerc() + " notice=/dev/zero not read: not a regular file");
+
+    // A missing file stays unreported, as before.
+    r = qxtest::inchild([&] {
+        fs::remove(local());
+        start({"-s:" + root + "/missing"});
+        return settled();
+    });
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, "margin=22 user=" + homerc() + " notice=");
+}
+
+TEST_F(Rc, AHomeWorkingOrSystemRcFileThatIsNoRegularFileIsPassedOver)
+{
+    for (const Unreadable &u : unreadables()) {
+        SCOPED_TRACE(u.what);
+        std::error_code ec;
+
+        // The home rc file: the system rc file's settings apply, and the
+        // first-run copy leaves the thing in its place alone.
+        u.make(homerc());
+        auto r = qxtest::inchild([&] {
+            start();
+            return settled();
+        });
+        ASSERT_TRUE(r) << "blocked";
+        EXPECT_EQ(*r, "margin=33 user=" + homerc() + " notice=");
+        EXPECT_FALSE(fs::is_regular_file(homerc()));
+        fs::remove_all(homerc(), ec);
+        fs::remove(homerc() + "-target", ec);
+
+        // The working folder's: the home one is read.
+        writefile(homerc(), "rig=22\n");
+        u.make(local());
+        r = qxtest::inchild([&] {
+            start();
+            return settled();
+        });
+        ASSERT_TRUE(r) << "blocked";
+        EXPECT_EQ(*r, "margin=22 user=" + homerc() + " notice=");
+        fs::remove_all(local(), ec);
+        fs::remove(local() + "-target", ec);
+        fs::remove(homerc());
+
+        // The system rc file on a first run: the compiled-in settings, and
+        // no rc file is made from it.
+        fs::remove(sysrc);
+        u.make(sysrc);
+        r = qxtest::inchild([&] {
+            start();
+            return settled();
+        });
+        ASSERT_TRUE(r) << "blocked";
+        EXPECT_EQ(*r, "margin=72 user=" + homerc() + " notice=");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(homerc())));
+        fs::remove_all(sysrc, ec);
+        fs::remove(sysrc + "-target", ec);
+        writefile(sysrc, "rig=33\n");
+    }
+}
+
+TEST_F(Rc, AHugeRcFileIsReadOnlyAsFarAsItsBound)
+{
+    // A setting at the start, one cut by the bound, one past it.
+    const std::string rc = root + "/huge.rc";
+    const std::string head = "rig=44\n";
+    std::string text = head + std::string(RCFILEMOST - 5 - head.size() - 1, '#') + "\n";
+    ASSERT_EQ((long)text.size(), RCFILEMOST - 5);
+    text += "rig=55\nrig=66\n";
+    writefile(rc, text);
+    ASSERT_EQ(loadrc(rc.c_str()), 1);
+    EXPECT_EQ(margin, 44) << "neither the cut rig=5 nor what lies past the bound";
+    EXPECT_EQ(CreateFILEcopy(rc.c_str(), (root + "/copy").c_str()), 0);
+    EXPECT_FALSE(fs::exists(root + "/copy")) << "a copy of part of it would pass for the whole";
+
+    // One that seems never to end: a hole of 10 GB, no disk space taken.
+    const std::string endless = root + "/endless.rc";
+    writefile(endless, head);
+    if (truncate(endless.c_str(), 10LL << 30) != 0) GTEST_SKIP() << "no sparse files here";
+    defaultsettings();
+    auto r = qxtest::inchild([&] {
+        start({"-s:" + endless});
+        return settled();
+    });
+    ASSERT_TRUE(r) << "read without end";
+    EXPECT_EQ(*r, "margin=44 user=" + endless + " notice=");
 }
 
 TEST(SystemRc, OneLinePerSettingAtItsDefault)

@@ -225,8 +225,7 @@ TEST_F(Rescue, AFailureGoesOnToTheBackupFolderAndTheOthers)
     EXPECT_EQ(kept[1].path, work + "/b.qxsave.1");
 }
 
-// A full pool and a full line store stop a save; they do not stop the
-// rescue, which needs neither.
+// Neither a free block nor room in the line store is needed.
 TEST_F(Rescue, AFullPoolAndLineStoreKeepEverything)
 {
     open("room", numbered(40));
@@ -240,7 +239,6 @@ TEST_F(Rescue, AFullPoolAndLineStoreKeepEverything)
     lastline += pushed;
     edit(0, "edited");
     std::vector<std::string> before = gettext();
-    ASSERT_EQ(savecurrent(), -1);
     std::string want;
     for (auto &s : before) want += s + "\n";
     EXPECT_EQ(keptcurrent("room"), want);

@@ -364,20 +364,47 @@ TEST_F(Saving, WriteFailureLeavesTheOldFile)
     EXPECT_EQ(fiddle, 1);
 }
 
-TEST_F(Saving, FullPoolIsNoDiskFailure)
+TEST_F(Saving, FullPoolAndFullLineStoreStillSave)
 {
+    // The rows are written where they stand: no block and no room in the
+    // line store is needed, and nothing moves.
     std::string path = tmp / "w/room";
     open(path, "r\n");
+    std::vector<std::string> want = {"r"};
+    for (int r = 1; r <= ROWMAX; r++) {
+        edit(r, ("row " + std::to_string(r) + "   ").c_str());
+        want.push_back(line[r]);
+    }
     while (crBLOCK() >= 0) {}
-    // Fill the line store until nothing more fits.
     std::string l(60, 'z');
     std::vector<char> buf(l.begin(), l.end());
     buf.push_back(0);
-    while (hiPush(buf.data())) lastline++;
-    fiddle = 1;
-    EXPECT_EQ(savecurrent(), -1);
-    EXPECT_EQ(readbytes(path), "r\n");
+    while (hiPush(buf.data())) {
+        lastline++;
+        want.push_back(l);
+    }
+    ASSERT_GT(want.size(), 40u);
+    int used = USEDBLOCK;
+    EXPECT_EQ(savecurrent(), 1);
+    std::string bytes;
+    for (auto &w : want) bytes += w + "\n";
+    EXPECT_EQ(readbytes(path), bytes);
+    EXPECT_EQ(qxtest::gettext(), want);
+    EXPECT_EQ(USEDBLOCK, used);
     EXPECT_EQ(entries(tmp / "w"), std::set<std::string>{"room"});
+    EXPECT_EQ(fiddle, 0);
+}
+
+TEST_F(Saving, RowsAreWrittenAsTheLineStoreKeepsThem)
+{
+    // With trailing blanks stripped, the rows on screen lose theirs in the
+    // file as every line pushed into the line store does.
+    BACKUPS = 0;
+    BLANKSTRIP = 1;
+    std::string path = tmp / "w/blanks";
+    open(path, "a  \nb \nc\n");
+    ASSERT_EQ(savecurrent(), 1);
+    EXPECT_EQ(readbytes(path), "a\nb\nc\n");
 }
 
 TEST_F(Saving, WhatCannotBeReadIsNotReplacedUnasked)
@@ -400,9 +427,130 @@ TEST_F(Saving, WhatCannotBeReadIsNotReplacedUnasked)
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(entries(tmp / "w"), (std::set<std::string>{"text", "fifo", "dangling"}));
     answer("y");
-    std::strcpy(name, dangling.c_str());
+    std::strcpy(name, fifo.c_str());
     EXPECT_EQ(writeFile(name), 1);
-    EXPECT_EQ(readbytes(dangling), "t\n");
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "replaced when the user said so";
+    EXPECT_EQ(readbytes(fifo), "t\n");
+}
+
+TEST_F(Saving, ThroughALinkTheFileItLeadsToIsWrittenAndBackedUp)
+{
+    std::string real = tmp / "w/real.txt";
+    writebytes(real, "old\n");
+    chmod(real.c_str(), 0640);
+    mkdir((tmp / "l").c_str(), 0755);
+    std::string link = tmp / "l/link", chain = tmp / "l/chain";
+    ASSERT_EQ(symlink("../w/real.txt", link.c_str()), 0);
+    ASSERT_EQ(symlink("link", chain.c_str()), 0);
+    qxtest::openfile(chain);
+    edit(0, "new");
+    ASSERT_EQ(savecurrent(), 1);
+    EXPECT_STREQ(finfo[curfile].name, chain.c_str()) << "the slot keeps the name it was opened by";
+    struct stat st;
+    for (const std::string &l : {link, chain}) {
+        ASSERT_EQ(lstat(l.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << l;
+    }
+    EXPECT_EQ(readbytes(real), "new\n");
+    EXPECT_EQ(modeof(real), 0640);
+    EXPECT_EQ(readbytes(tmp / "h/QXbackups/real.txt.0000"), "old\n");
+    EXPECT_EQ(entries(tmp / "w"), std::set<std::string>{"real.txt"});
+    EXPECT_EQ(entries(tmp / "l"), (std::set<std::string>{"link", "chain"}));
+}
+
+TEST_F(Saving, ALinkLeadingNowhereIsLeftAlone)
+{
+    open(tmp / "w/text", "t\n");
+    std::string dangling = tmp / "w/dangling", loop = tmp / "w/loop";
+    ASSERT_EQ(symlink("missing", dangling.c_str()), 0);
+    ASSERT_EQ(symlink("loop", loop.c_str()), 0);
+    for (const std::string &target : {dangling, loop}) {
+        answer("y");   // no question is asked: a yes changes nothing
+        char name[MAXFN];
+        std::strcpy(name, target.c_str());
+        EXPECT_EQ(writeFile(name), -1) << target;
+        EXPECT_EQ(std::string(name), target);
+    }
+    EXPECT_EQ(entries(tmp / "w"), (std::set<std::string>{"text", "dangling", "loop"}));
+    char to[64] = "";
+    ASSERT_GT(readlink(dangling.c_str(), to, sizeof to - 1), 0);
+    EXPECT_STREQ(to, "missing");
+}
+
+TEST_F(Saving, ReadOnlyFileIsReplacedOnlyWhenTheUserSaysSo)
+{
+    std::string path = tmp / "w/ro";
+    open(path, "old\n");
+    chmod(path.c_str(), 0444);
+    edit(0, "new");
+    EXPECT_EQ(savecurrent(), 0) << "\"Replace it\" answered no";
+    EXPECT_EQ(readbytes(path), "old\n");
+    EXPECT_EQ(entries(tmp / "w"), std::set<std::string>{"ro"});
+    EXPECT_FALSE(present(tmp / "h/QXbackups"));
+    EXPECT_EQ(fiddle, 1);
+
+    answer("y");
+    EXPECT_EQ(savecurrent(), 1);
+    EXPECT_EQ(readbytes(path), "new\n");
+    EXPECT_EQ(modeof(path), 0444) << "still read-only";
+    EXPECT_EQ(readbytes(tmp / "h/QXbackups/ro.0000"), "old\n");
+    EXPECT_EQ(fiddle, 0);
+}
+
+TEST_F(Saving, NoBackupFolderIsStillASave)
+{
+    // A file stands where the backup folder should be made.
+    writebytes(tmp / "h/QXbackups", "");
+    std::string path = tmp / "w/f";
+    open(path, "v0\n");
+    auto placeholders = [&] {
+        std::vector<std::string> out;
+        for (auto &e : entries(tmp / "w"))
+            if (e != "f") out.push_back(e);
+        return out;
+    };
+    for (const char *v : {"v1", "v2", "v3"}) {
+        edit(0, v);
+        EXPECT_EQ(savecurrent(), 1) << v;
+        EXPECT_EQ(readbytes(path), std::string(v) + "\n");
+        EXPECT_EQ(fiddle, 0);
+        EXPECT_EQ(finfo[curfile].dirty, 0);
+        auto kept = placeholders();
+        ASSERT_EQ(kept.size(), 1u) << v << ": one placeholder, not one per save";
+        EXPECT_EQ(kept[0].substr(0, 2), "qx");
+        EXPECT_EQ(readbytes(tmp / ("w/" + kept[0])), "v0\n") << "the version before the editing";
+    }
+    // The kept version deleted by the user: the next save keeps its own.
+    unlink((tmp / ("w/" + placeholders()[0])).c_str());
+    edit(0, "v4");
+    EXPECT_EQ(savecurrent(), 1);
+    ASSERT_EQ(placeholders().size(), 1u);
+    EXPECT_EQ(readbytes(tmp / ("w/" + placeholders()[0])), "v3\n");
+
+    // A new file has no old version to keep.
+    std::string fresh = tmp / "w/fresh";
+    std::strcpy(sysv, fresh.c_str());
+    ASSERT_EQ(writeunderenter().tail, Tail::none);
+    EXPECT_EQ(readbytes(fresh), "v4\n");
+    EXPECT_EQ(placeholders().size(), 2u) << "fresh and the one kept placeholder";
+}
+
+TEST_F(Saving, CancelledNamePromptKeepsTheName)
+{
+    // The file's folder is gone, so no temporary file can be made there and
+    // the save asks for another name; cancelling keeps the old one.
+    std::string path = tmp / "w/f";
+    open(path, "x\n");
+    edit(0, "y");
+    ASSERT_EQ(rename((tmp / "w").c_str(), (tmp / "gone").c_str()), 0);
+    EXPECT_EQ(savecurrent(), 0);
+    EXPECT_STREQ(sysfile, path.c_str());
+    EXPECT_STREQ(finfo[curfile].name, path.c_str());
+    EXPECT_EQ(fiddle, 1);
+    ASSERT_EQ(rename((tmp / "gone").c_str(), (tmp / "w").c_str()), 0);
+    EXPECT_EQ(savecurrent(), 1);
+    EXPECT_EQ(readbytes(path), "y\n");
 }
 
 TEST_F(Saving, BackupAcrossFileSystems)

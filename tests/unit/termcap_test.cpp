@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -13,6 +15,8 @@
 
 #include "console/console.h"
 #include "engine/editor.h"
+#include "inchild.h"
+#include "tempfolder.h"
 
 namespace {
 
@@ -559,6 +563,60 @@ TEST_F(Termcap, TerminalNameChoice)
     setenv("TERM", "qx-no-such-terminal", 1);
     loadtcap(1, argv);
     EXPECT_STREQ(termtype, "vt100internal");
+}
+
+TEST_F(Termcap, ATermcapThatIsNoRegularFileIsPassedOverAtOnce)
+{
+    namespace fs = std::filesystem;
+    qxtest::TempFolder tmp;
+    const std::string fifo = tmp / "fifo", folder = tmp / "folder", zerolink = tmp / "zero";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(folder);
+    fs::create_symlink("/dev/zero", zerolink);
+    char prog[] = "qx";
+    char *argv[] = {prog};
+    for (const std::string &path : {fifo, std::string("/dev/zero"), folder, zerolink}) {
+        setenv("TERMCAP", path.c_str(), 1);
+        setenv("TERM", "vt100", 1);
+        auto r = qxtest::inchild([&] {
+            std::string out = std::to_string(tgetent(mytermcapbuf, "vt100"));
+            loadtcap(1, argv);
+            return out + " " + termtype;
+        });
+        ASSERT_TRUE(r) << path << ": the reader waited or read without end";
+        EXPECT_EQ(*r, "-1 vt100internal") << path;
+    }
+
+    // An entry held in TERMCAP itself is no file and still serves.
+    setenv("TERMCAP", "vs|mine:cm=\\E[%i%d;%dH:ce=\\E[K:co#100:", 1);
+    loadtcap(1, argv);
+    EXPECT_STREQ(termtype, "mine");
+    EXPECT_EQ(COLMAX, 98);
+}
+
+TEST_F(Termcap, AHugeTermcapFileIsReadOnlyAsFarAsItsBound)
+{
+    qxtest::TempFolder tmp;
+    // An entry, then a line that seems never to end: a hole of 10 GB.
+    const std::string endless = tmp / "endless";
+    qxtest::writebytes(endless, "first|one:cm=\\E[%i%d;%dH:ce=\\E[K:co#90:\n");
+    if (truncate(endless.c_str(), 10LL << 30) != 0) GTEST_SKIP() << "no sparse files here";
+    setenv("TERMCAP", endless.c_str(), 1);
+    auto r = qxtest::inchild([&] {
+        std::string out = std::to_string(tgetent(mytermcapbuf, "one")) + " ";
+        out += mytermcapbuf;
+        return out + " " + std::to_string(tgetent(mytermcapbuf, "elsewhere"));
+    });
+    ASSERT_TRUE(r) << "read without end";
+    EXPECT_EQ(*r, "1 first|one:cm=\\E[%i%d;%dH:ce=\\E[K:co#90: 0");
+
+    // An entry whose continuation the bound cuts is no entry.
+    const std::string cut = tmp / "cut";
+    std::string text(TERMCAPMOST - 20, '#');
+    text += "\ncut|x:co#80:\\\n\t:cm=\\E[%i%d;%dH:ce=\\E[K:\n";
+    qxtest::writebytes(cut, text);
+    setenv("TERMCAP", cut.c_str(), 1);
+    EXPECT_EQ(tgetent(mytermcapbuf, "x"), -1);
 }
 
 TEST_F(Termcap, LongNamesAreCut)

@@ -1,0 +1,102 @@
+// Start-up with configuration and termcap files that must not be read: a
+// FIFO nobody writes, a device that never ends. The first screen comes
+// all the same.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "harness.h"
+#include "keys.h"
+
+namespace {
+
+using e2e::Qx;
+
+// A folder of the test's own, outside the editor's home and working folder.
+class Folder {
+public:
+    Folder()
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "qx-start-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) path_ = tmpl;
+    }
+    ~Folder()
+    {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    std::string put(const std::string &name, const std::string &bytes) const
+    {
+        std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
+        return path_ + "/" + name;
+    }
+    std::string fifo(const std::string &name) const
+    {
+        std::string p = path_ + "/" + name;
+        return mkfifo(p.c_str(), 0600) == 0 ? p : "";
+    }
+
+private:
+    std::string path_;
+};
+
+TEST(StartUp, AnRcFileThatIsNoRegularFileIsPassedOverForTheNext)
+{
+    Folder f;
+    const std::string fifo = f.fifo("pipe");
+    ASSERT_FALSE(fifo.empty());
+    // The good file's setting shows: no menu, an untitled file instead.
+    const std::string good = f.put("good.rc", "act=0\n");
+    e2e::Options o;
+    o.args = {"-s:" + fifo, "-s:" + good};
+    Qx q(o);
+    ASSERT_TRUE(q.waitFor("File 1: UnTitled"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_FALSE(q.screen().contains("not read")) << q.dump();
+    q.send(keys::QUIT);
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_EQ(q.status(), 0);
+}
+
+TEST(StartUp, AnRcFileNamedAloneThatIsNoRegularFileIsTold)
+{
+    Folder f;
+    const std::string fifo = f.fifo("pipe");
+    ASSERT_FALSE(fifo.empty());
+    e2e::Options o;
+    o.args = {"-s:" + fifo};
+    Qx q(o);
+    ASSERT_TRUE(q.waitFor(fifo + " not read: not a regular file"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send("a");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), "a");
+    EXPECT_FALSE(q.screen().contains("not read")) << q.dump();
+}
+
+TEST(StartUp, ATermcapThatIsNoRegularFileLeavesTheBuiltInDescription)
+{
+    Folder f;
+    const std::string fifo = f.fifo("termcap");
+    ASSERT_FALSE(fifo.empty());
+    for (const std::string &termcap : {std::string("/dev/zero"), fifo}) {
+        SCOPED_TRACE(termcap);
+        e2e::Options o;
+        o.env = {{"TERMCAP", termcap}};
+        o.args = {"-s:" + f.put("a.rc", "act=0\n")};
+        Qx q(o);
+        ASSERT_TRUE(q.waitFor("File 1: UnTitled"));
+        ASSERT_TRUE(q.waitIdle());
+        q.send("typed");
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(q.row(1), "typed");
+        EXPECT_EQ(q.cursor(), std::make_pair(1, 5));
+    }
+}
+
+}  // namespace
