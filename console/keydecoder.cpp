@@ -20,6 +20,7 @@ char **macrobuf;
 int *macromax;
 char *macbuf;
 int macmax, macind, macrun, record, macrep = 1;
+int recordfull;
 
 namespace {
 
@@ -40,6 +41,25 @@ const char *seqof(int slot)
 }
 
 constexpr int PARTIAL = -2, NOMATCH = -1;
+
+// The recording's length when the key being decoded began, -1 outside
+// getkey: a recording that fills or stops inside a key gives back all of
+// that key's bytes, so it always ends on a whole key.
+int keystart = -1;
+
+struct KeyStart {
+    KeyStart() { keystart = macmax; }
+    ~KeyStart() { keystart = -1; }
+};
+
+// Back to the length the recording had when the key being decoded began.
+void dropkeybytes()
+{
+    if (keystart >= 0 && keystart < macmax) {
+        macmax = keystart;
+        macbuf[macmax] = 0;
+    }
+}
 
 // Bisection over the sorted slots: the slot whose sequence is exactly the n
 // collected bytes, PARTIAL when they only begin some sequence, NOMATCH when
@@ -130,6 +150,7 @@ TailCall stoprecording()
     if (loop.recordmark >= 0 && loop.recordmark < macmax) macmax = loop.recordmark;
     macbuf[macmax] = 0;
     macromax[0] = macmax;
+    recordfull = 0;
     return stopall();
 }
 
@@ -172,15 +193,17 @@ int getbyte()
     }
     int b = ccBIOS(3);
     if (b == 0) b = 128;
-    if (record) {
+    if (record && !recordfull) {
         if (macmax < MAXMB) {
             macbuf[macmax++] = (char)b;
             macbuf[macmax] = 0;
         } else {
-            // Full: the recording ends here and keeps what fitted.
-            bell();
-            record = 0;
+            // Full: what fitted is kept, up to the last whole key, and no
+            // byte more is recorded. The recording stays on until its stop
+            // key, so that key ends it instead of starting a new one.
+            dropkeybytes();
             macromax[0] = macmax;
+            recordfull = 1;
         }
     }
     return b;
@@ -194,6 +217,7 @@ int getkey()
         if (ccBIOS(2) == 0) return repkey;
         repeats = 1;   // a typed key ends the repetition
     }
+    KeyStart mark;
     int b = getbyte();
     for (;;) {
         if (b < 0 || !LeadinSTR || !MYstrchr(LeadinSTR, b)) {
@@ -219,12 +243,10 @@ int getkey()
         }
         if (found >= 0) {
             int kc = ourkeys[found].keycode;
-            int n = getkeynchars;
             getkeynchars = 0;
             if (record && (kc == KC_MACRORUN || kc == KC_MACRORECORD)) {
                 // The key that ends a recording is not part of it.
-                macmax = MYmax(0, macmax - n);
-                macbuf[macmax] = 0;
+                dropkeybytes();
                 return KC_MACRORUN;
             }
             return kc;
@@ -235,6 +257,8 @@ int getkey()
                 : swallowrest(reinterpret_cast<unsigned char *>(getkeybuf), getkeynchars);
         getkeynchars = 0;
         if (b < 0) return KC_NOOP;
+        // b, read already, begins the next key.
+        keystart = record && !recordfull ? macmax - 1 : macmax;
     }
 }
 
@@ -277,6 +301,19 @@ void macabort()
 {
     macrun = macind = record = 0;
     macrep = 1;
+}
+
+void tellrecordfull()
+{
+    if (!record || recordfull != 1) return;
+    recordfull = 2;
+    // Heard and seen even while output is held back for keys typed ahead.
+    int held = nodisp;
+    nodisp = 0;
+    bell();
+    banner("Recording full");
+    curses();
+    nodisp = held;
 }
 
 void testdraw()
@@ -335,6 +372,7 @@ TailCall macrorecord()
     // recording as its key does rather than start over and lose it.
     if (record) return stoprecording();
     macabort();
+    recordfull = 0;
     macmax = 0;
     nodisp = 0;
     macromax[0] = 0;

@@ -24,6 +24,7 @@ extern int macind;           // replay position
 extern int macrun;           // 1 while replaying
 extern int record;           // 1 while recording
 extern int macrep;           // replays still to run, at least 1
+extern int recordfull;       // the recording is full and keeps no byte more: 1 until told, then 2; 0 otherwise
 
 constexpr int MAXLEVEL = 10;   // macros started from macros, at most this deep
 
@@ -34,6 +35,7 @@ int sorttable();
 void makeLeadinCharString();
 void macabort();
 void testdraw();
+void tellrecordfull();       // once a recording is full: a bell and "Recording full", also while output is held back
 void setlevel(int lvl, int save);
 
 // The macro commands.

@@ -247,8 +247,9 @@ TailCall scrollfwdcommand()
         Crefreshh(sysarg);
         return Tail::status;
     }
-    linedn();
-    if (row > 0) decrROW();
+    // The cursor keeps its line only when the text moved: with the last
+    // line already on the top row nothing moves at all.
+    if (linedn() && row > 0) decrROW();
     return Tail::status;
 }
 

@@ -364,7 +364,7 @@ TailCall backspacecommand()
 TailCall insertmodecommand()
 {
     settoggle("Insert", &insmode);
-    return Tail::none;
+    return Tail::cursor;   // the banner leaves the terminal's cursor on the status row
 }
 
 TailCall literalcommand()

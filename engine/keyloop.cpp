@@ -42,6 +42,8 @@ void keypass()
         loop.keycode = entkey();
     }
     predispatch();
+    // After the command's tail, which would paint over the notice.
+    tellrecordfull();
 }
 
 int entkey()
@@ -146,7 +148,10 @@ int dispatchstages(int &k)
         run(k);
         return 1;
     }
-    if (loop.enterflag && k > 0 && k < ENTERFORM) k += ENTERFORM;
+    // Every code that stage 1 does not take has its ENTER form, codes
+    // already of ENTER form or above included: those forms have no command,
+    // so ENTER before such a key does nothing. Negative codes are none.
+    if (loop.enterflag && k > 0 && k <= INT_MAX - ENTERFORM) k += ENTERFORM;
     if (k == KC_FIND || k == KC_FIND + ENTERFORM) {
         run(k);
         return 1;
@@ -325,12 +330,19 @@ TailCall gototail()
     return Tail::status;
 }
 
+void haltinput()
+{
+    macabort();
+    // Nothing put aside under the stopped macro may resume later either.
+    loop.macrodepth = 0;
+    clrcon();
+}
+
 TailCall leavetail(int keycode)
 {
-    if (keycode == KC_SUSPEND || keycode == KC_SAVESUSPEND) {
-        macabort();
-        clrcon();
-    }
+    // Whatever suspends (with "-x" only redraws) must not come back to a
+    // macro that goes on typing, nor to keys typed before it.
+    if (keycode != KC_QUIT) haltinput();
     *sysv = 0;
     savefinfo(fiddle);
     if (keycode == KC_QUIT) {

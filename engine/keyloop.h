@@ -53,6 +53,10 @@ TailCall switchtail(int target);
 TailCall gototail();
 TailCall leavetail(int keycode);
 
+// Stops every macro replay and the recording, forgets the macros put
+// aside, and drops the type-ahead; every way of suspending calls it.
+void haltinput();
+
 // Commands of the loop itself.
 TailCall repeatcount();
 TailCall quitcommand();

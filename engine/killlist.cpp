@@ -21,6 +21,9 @@ int killlineToEnd()
     int t = curoff + col;
     if (t < (int)std::strlen(p)) {
         p[t] = 0;
+        // From the cursor as the text has it: a caller may have moved it
+        // (to column 0, say) without moving the terminal's.
+        curses();
         eraseol();
     }
     curses();

@@ -374,7 +374,8 @@ int getafile(char *name)
     }
     // The last line ends of the full chunks tell a mix of line ends.
     int kind = K == 4 ? 3 : K == 1 ? 1 : K == 2 ? 2 : K ? 4 : 0;
-    if (kind && kind != f.intexttype) filekind = kind;
+    // Reported when it differs from the type of the file being edited.
+    if (kind && kind != intexttype) filekind = kind;
     return slot;
 }
 

@@ -44,6 +44,99 @@ TEST(Macro, F7EndsARecordingToo)
     EXPECT_EQ(q.row(1), "xxx");
 }
 
+// A recording that fills (256 bytes by default) says so with a bell once,
+// keeps its keys and stays on: the next F8 only stops it, and F7 then
+// types the kept keys.
+TEST(Macro, AFullRecordingSaysSoAndTheNextF8OnlyStopsIt)
+{
+    const std::string kept(256, 'x');
+    Qx q(withfile(""));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(F8);
+    ASSERT_TRUE(q.waitFor("End with key="));
+    q.send(kept);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.raw().find("Recording full"), std::string::npos) << "exactly full is not yet over";
+    size_t mark = q.raw().size();
+    q.send(LF);   // byte 257: not recorded, but the split is made
+    ASSERT_TRUE(q.waitFor("Recording full"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(0), "Recording full");
+    EXPECT_EQ(q.cursor(), std::make_pair(2, 0));
+    EXPECT_NE(q.raw().find('\a', mark), std::string::npos) << "with a bell";
+
+    q.send("y");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_NE(q.row(0).find("End with key="), std::string::npos) << "still recording: " << q.row(0);
+    q.send(F8);
+    ASSERT_TRUE(q.waitFor("Stopped Recording"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(0).find("End with key="), std::string::npos) << "no new recording: " << q.row(0);
+    EXPECT_EQ(q.raw().find("Recording full", q.raw().find("Recording full") + 1), std::string::npos) << "told once";
+
+    q.send(F7);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(saved(q), kept + "\ny" + kept + "\n");
+}
+
+// Typed in one burst, the recording fills while the screen's output is
+// held back for the keys still waiting: the notice and the bell still
+// reach the terminal.
+TEST(Macro, AFullRecordingIsToldWhileOutputIsHeldBack)
+{
+    Qx q(withfile("top\n"));
+    ASSERT_TRUE(q.waitIdle());
+    size_t mark = q.raw().size();
+    // The file-top command's full redraw, deferred because keys wait,
+    // holds all output back.
+    q.send(F8 + FILETOP + std::string(300, 'z') + F8);
+    ASSERT_TRUE(q.waitFor("Stopped Recording"));
+    ASSERT_TRUE(q.waitIdle());
+    std::string out = q.raw().substr(mark);
+    size_t full = out.find("Recording full");
+    ASSERT_NE(full, std::string::npos);
+    EXPECT_EQ(out.find("Recording full", full + 1), std::string::npos) << "once";
+    EXPECT_NE(out.rfind('\a', full), std::string::npos) << "with a bell";
+    // The kept keys: the file-top key and 250 letters.
+    q.send(END + F7);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(saved(q), std::string(550, 'z') + "top\n");
+}
+
+// Every way of suspending (which "-x" makes a redraw) ends the recording
+// and drops what was typed ahead of it.
+TEST(Macro, EverySuspendEndsTheRecordingAndDropsTheTypeAhead)
+{
+    const struct {
+        const char *what;
+        std::string keys;
+    } ways[] = {
+        {"suspend", "\x15\x15"},                  // ^U^U
+        {"save and suspend", "\x0b\x18"},         // ^K^X
+        {"close the NotePad", "\x0b\x11"},        // ^K^Q
+        {"save and close the NotePad", "\x0b\x04"},   // ^K^D
+        {"ENTER and save", ENTER + SAVE},
+        {"ENTER and save and close", ENTER + "\x0b\x04"},
+        {"ENTER and save a copy", ENTER + "\x0b\x17"},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.what);
+        Qx q;   // the NotePad alone
+        ASSERT_TRUE(q.waitIdle());
+        q.send(F8);
+        ASSERT_TRUE(q.waitFor("End with key="));
+        ASSERT_TRUE(q.waitIdle());
+        q.send(w.keys + "typed ahead");
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(q.row(1), "");
+        EXPECT_EQ(q.row(0).find("End with key="), std::string::npos) << q.row(0);
+        q.send(F7);   // an empty replay, no stop
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_FALSE(q.screen().contains("Stopped Recording"));
+        EXPECT_FALSE(q.wasStopped());
+    }
+}
+
 TEST(Macro, RepeatCount)
 {
     const std::string lines = "123456\n";

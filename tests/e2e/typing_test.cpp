@@ -162,7 +162,7 @@ TEST(Typing, PageAndScreenMoves)
         {"scroll back keeps the cursor on its line", SCROLLBACK, 1, 2, 2},
         {"file end shows the last line on the centring row", FILEEND, 89, 100, 12},
         {"the window's top never passes the last line", PGDN + PGDN, 100, 111, 12},
-        {"scrolling there only moves the cursor up", SCROLLFWD, 100, 110, 11},
+        {"scrolling there does nothing at all", SCROLLFWD + SCROLLFWD, 100, 111, 12},
         {"file top", FILETOP, 1, 1, 1},
     };
     for (const auto &s : steps) {
@@ -176,6 +176,55 @@ TEST(Typing, PageAndScreenMoves)
         EXPECT_EQ(q.cursor().first, s.row);
     }
     EXPECT_EQ(saved(q), text);
+}
+
+// What the screen shows of the cursor line after commands that leave the
+// terminal's cursor elsewhere or move the text cursor on their own is what
+// is saved.
+TEST(Typing, ScreenAndSavedTextAgree)
+{
+    const std::string clearline = "\x11\x19";   // ^Q^Y
+    const struct {
+        const char *what;
+        std::string keys, row1;
+        std::pair<int, int> cursor;
+        std::string file;
+    } cases[] = {
+        // The Insert key's banner leaves the cursor on the status row; the
+        // backspace after it must blank the text, not the banner.
+        {"Insert, then backspace in overwrite", RIGHT + RIGHT + RIGHT + INS + BS, "ab def", {1, 2}, "ab def\nnext\n"},
+        {"Insert twice, then backspace", RIGHT + RIGHT + RIGHT + INS + INS + BS, "abdef", {1, 2}, "abdef\nnext\n"},
+        {"^Q^Y in the middle of a line", RIGHT + RIGHT + RIGHT + clearline, "", {1, 0}, "\nnext\n"},
+        {"^Q^Y at its end", END + LEFT + clearline, "", {1, 0}, "\nnext\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Qx q(withfile("abcdef\nnext\n"));
+        ASSERT_TRUE(q.waitIdle());
+        q.send(c.keys);
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(q.row(1), c.row1);
+        EXPECT_EQ(q.row(2), "next");
+        EXPECT_EQ(q.cursor(), c.cursor);
+        EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << "the status row is whole: " << q.row(0);
+        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+    }
+}
+
+// The Insert key's banner stays, with the cursor back in the text.
+TEST(Typing, InsertKeyShowsTheModeAndPutsTheCursorBack)
+{
+    Qx q(withfile("abc\n"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(RIGHT + INS);
+    ASSERT_TRUE(q.waitFor("Insert OFF"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(0), "Insert OFF");
+    EXPECT_EQ(q.cursor(), std::make_pair(1, 1));
+    q.send(INS);
+    ASSERT_TRUE(q.waitFor("Insert ON"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.cursor(), std::make_pair(1, 1));
 }
 
 // An unbound sequence is reported and the keys typed after it in the same

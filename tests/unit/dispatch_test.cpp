@@ -3,6 +3,7 @@
 // and codes without a command do nothing.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <vector>
 
@@ -140,6 +141,25 @@ TEST_F(Dispatch, CodesWithoutACommandDoNothing)
                      MACROKEY + MACNUM + 1, 20000}) {
         ran.clear();
         EXPECT_EQ(dispatch(code, 0), 0) << code;
+        EXPECT_TRUE(ran.empty()) << code;
+    }
+}
+
+// ENTER adds 5000 to every code stage 1 does not take, whatever its size:
+// a code that is an ENTER form already, or the macro save, then has no
+// command. Without ENTER they run.
+TEST_F(Dispatch, EnterBeforeHighCodesLeavesNothingToRun)
+{
+    for (int code : {KC_MACROSAVE, KC_GOTOLINE + ENTERFORM, KC_FIND + ENTERFORM, KC_SAVE + ENTERFORM}) {
+        ran.clear();
+        EXPECT_EQ(dispatch(code, 1), 0) << code;
+        EXPECT_TRUE(ran.empty()) << code;
+        EXPECT_NE(dispatch(code, 0), 0) << code;
+        EXPECT_EQ(ran, std::vector<int>{code}) << code;
+    }
+    for (int code : {INT_MAX, INT_MAX - ENTERFORM + 1, PIPEEND, -4000}) {
+        ran.clear();
+        EXPECT_EQ(dispatch(code, 1), 0) << code;
         EXPECT_TRUE(ran.empty()) << code;
     }
 }

@@ -581,7 +581,7 @@ TEST_F(InlineEdit, ClearLineClearsTheWholeLineAlsoWhenScrolled)
 TEST_F(InlineEdit, InsertModeToggles)
 {
     insmode = 1;
-    EXPECT_EQ(command(KC_INSERTMODE).tail, Tail::none);
+    EXPECT_EQ(command(KC_INSERTMODE).tail, Tail::cursor) << "the cursor back from the banner to the text";
     EXPECT_EQ(insmode, 0);
     command(KC_INSERTMODE);
     EXPECT_EQ(insmode, 1);

@@ -83,6 +83,7 @@ protected:
             macromax[n] = 0;
         }
         macabort();
+        recordfull = 0;
         macbuf = macrobuf[0];
         nodisp = 0;
         termin = savedin;
@@ -398,16 +399,75 @@ TEST_F(Keys, HighBytesReplayAsTheyWereTyped)
     EXPECT_EQ(getbyte(), -1);
 }
 
-TEST_F(Keys, AFullRecordingKeepsWhatFitted)
+// A full recording keeps what fitted and records nothing more, but stays
+// on: its stop key then only stops it, and the replay has the kept keys.
+TEST_F(Keys, AFullRecordingKeepsWhatFittedUntilItsStopKey)
 {
     MAXMB = 4;
-    macrorecord();
-    type("abcdef");
-    EXPECT_EQ(getkeys(6), (std::vector<int>{'a', 'b', 'c', 'd', 'e', 'f'})) << "typing goes on";
-    EXPECT_EQ(record, 0);
+    type(F8 + "abcdef" + F8 + F7);
+    EXPECT_EQ(pass(), KC_MACRORECORD);
+    for (char c : std::string("abcdef")) EXPECT_EQ(pass(), c) << "typing goes on";
+    EXPECT_EQ(record, 1);
+    EXPECT_EQ(recordfull, 2) << "full, and told so";
     EXPECT_EQ(recorded(), "abcd");
-    macrorun();
+    EXPECT_EQ(pass(), KC_MACRORUN) << "the record key stops the recording";
+    EXPECT_EQ(record, 0);
+    EXPECT_EQ(recordfull, 0);
+    EXPECT_EQ(macrun, 0) << "and starts nothing";
+    EXPECT_EQ(recorded(), "abcd");
+    EXPECT_EQ(pass(), KC_MACRORUN);
     EXPECT_EQ(getkeys(5), (std::vector<int>{'a', 'b', 'c', 'd', KC_NOOP}));
+}
+
+// A recording that fills inside a key keeps none of that key's bytes, so
+// the replay never ends in the middle of a key.
+TEST_F(Keys, ARecordingFullInsideAKeyEndsOnTheKeyBefore)
+{
+    const std::string up = keys("\\EOA");
+    struct Case {
+        const char *what;
+        std::string typed;
+        std::vector<int> keys;   // as the passes run them, after F8
+        std::string kept;
+        int stillrecording;
+    } cases[] = {
+        {"an arrow filling it", "ab" + up + "c", {'a', 'b', KC_UP, 'c'}, "ab", 1},
+        {"the stop key filling it", "abc" + F8, {'a', 'b', 'c', KC_MACRORUN}, "abc", 0},
+        {"the stop key after it filled", "abcd" + F8, {'a', 'b', 'c', 'd', KC_MACRORUN}, "abcd", 0},
+        {"the other stop key", "abc" + F7, {'a', 'b', 'c', KC_MACRORUN}, "abc", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MAXMB = 4;
+        type(F8 + c.typed);
+        EXPECT_EQ(pass(), KC_MACRORECORD);
+        std::vector<int> ran;
+        for (size_t i = 0; i < c.keys.size(); i++) ran.push_back(pass());
+        EXPECT_EQ(ran, c.keys);
+        EXPECT_EQ(record, c.stillrecording);
+        EXPECT_EQ(recorded(), c.kept);
+        EXPECT_EQ(recordfull, c.stillrecording ? 2 : 0);
+        macabort();
+        recordfull = 0;
+    }
+}
+
+// The notice comes through even while output is held back for keys typed
+// ahead, and leaves that state as it found it.
+TEST_F(Keys, RecordFullNoticeOnlyWhileRecording)
+{
+    record = 1;
+    recordfull = 1;
+    nodisp = 1;
+    tellrecordfull();
+    EXPECT_EQ(recordfull, 2);
+    EXPECT_EQ(nodisp, 1);
+    EXPECT_EQ(statblank, 1) << "the status row is rebuilt after it";
+    record = 0;
+    recordfull = 1;
+    tellrecordfull();
+    EXPECT_EQ(recordfull, 1) << "a recording stopped meanwhile is not reported full";
+    recordfull = 0;
 }
 
 // The record command from the menu or the key tutor while recording stops
@@ -460,6 +520,48 @@ TEST_F(Keys, EnterCountRepeatsAndATypedKeyEndsTheReplay)
     macrorun();
     EXPECT_EQ(record, 1) << "ENTER 0 and the run key record";
     EXPECT_EQ(macromax[0], 0);
+}
+
+// After ENTER every key that stage 1 does not take runs as its ENTER form,
+// also one bound to a code that is an ENTER form already or to the macro
+// save: such forms have no command, so nothing runs. The macro keys keep
+// taking the ENTER count.
+TEST_F(Keys, EnterBeforeAKeyBoundToAHighCode)
+{
+    static std::vector<int> saves;
+    saves.clear();
+    Handler savedhandler = handlerslot(KC_MACROSAVE);
+    handlerslot(KC_MACROSAVE) = +[]() -> TailCall {
+        saves.push_back(loop.keycode);
+        return Tail::none;
+    };
+    std::vector<std::string> text;
+    for (int i = 1; i <= 30; i++) text.push_back("L" + std::to_string(i));
+    qxtest::puttext(text);
+    bind(165, KC_MACROSAVE, "\x0bx");
+    bind(166, KC_GOTOLINE + ENTERFORM, "\x0by");
+    const std::string enter = keys("\\E\\E");
+
+    type(enter + "5" + "\x0bx");
+    pass();
+    EXPECT_TRUE(saves.empty()) << "ENTER and the macro save key";
+    type("\x0bx");
+    pass();
+    EXPECT_EQ(saves, std::vector<int>{KC_MACROSAVE}) << "the key alone saves";
+
+    type("\x0by");
+    pass();
+    EXPECT_EQ(lncount, 5) << "a bound ENTER form takes the text left by the last ENTER";
+    type(enter + "9" + "\x0by");
+    pass();
+    EXPECT_EQ(lncount, 5) << "ENTER and a bound ENTER form";
+
+    std::memcpy(macrobuf[0], "ab", 3);
+    macromax[0] = 2;
+    type(enter + "2" + F7);
+    EXPECT_EQ(pass(), KC_MACRORUN);
+    EXPECT_EQ(getkeys(5), (std::vector<int>{'a', 'b', 'a', 'b', KC_NOOP})) << "ENTER and the run key";
+    handlerslot(KC_MACROSAVE) = savedhandler;
 }
 
 TEST_F(Keys, RepeatCountOfTheRunKeyAndTheRepeatCommand)
@@ -528,6 +630,54 @@ TEST_F(Keys, NestingTooDeepStopsTheReplaysOnly)
     EXPECT_EQ(passes, MAXLEVEL + 1) << "the recording took the first level";
     EXPECT_EQ(record, 0);
     EXPECT_EQ(recorded(), "q\x0bx");
+}
+
+// Every way of suspending (with "-x" it only redraws) stops the macro, all
+// the levels put aside under it, and drops the keys typed ahead; quitting,
+// which may come back to the text, does neither.
+TEST_F(Keys, EverySuspendStopsTheMacroAndDropsTheTypeAhead)
+{
+    loop.xswitch = 1;
+    setmacro(1, "abc");
+    const struct {
+        int code;
+        bool command;   // run as the command; else the tail it ends in
+    } ways[] = {
+        {KC_SUSPEND, true}, {KC_SAVESUSPEND, true}, {KC_SAVE + ENTERFORM, true},
+        {KC_SAVECLOSE + ENTERFORM, true}, {KC_SAVECOPY + ENTERFORM, true},
+        {KC_CLOSE, false}, {KC_SAVECLOSE, false},   // with the NotePad alone
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.code);
+        macrokey(1);
+        loop.macrodepth = 2;
+        fiddle = 0;
+        *sysv = 0;
+        type("xyz");
+        testkey();
+        ASSERT_EQ(savcount, 3);
+        if (w.command) {
+            loop.keycode = w.code;
+            EXPECT_EQ(dispatchstages(loop.keycode), 3);
+        } else {
+            EXPECT_EQ(leavetail(w.code).tail, Tail::redraw);
+        }
+        EXPECT_EQ(macrun, 0);
+        EXPECT_EQ(loop.macrodepth, 0);
+        EXPECT_EQ(savcount, 0);
+        type("q");
+        EXPECT_EQ(getkey(), 'q') << "nothing typed before is left";
+    }
+
+    // Quit with a change asks; the question is answered by the macro,
+    // which goes on.
+    macrokey(1);
+    fiddle = 1;
+    EXPECT_EQ(leavetail(KC_QUIT).tail, Tail::redraw);
+    EXPECT_EQ(macrun, 1);
+    EXPECT_EQ(getkey(), 'b');
+    macabort();
+    fiddle = 0;
 }
 
 TEST_F(Keys, MacroKeysOutOfReachDoNothing)

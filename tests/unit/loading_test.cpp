@@ -230,6 +230,42 @@ TEST_F(Loading, TypeIsFoundOnceAndKeptPerSlot)
     EXPECT_EQ(intexttype, 3);
 }
 
+// The line ends found at the ends of the read chunks are reported when
+// they differ from the type of the file being edited while it loads.
+TEST_F(Loading, DetectedTypeIsComparedWithTheFileBeingEdited)
+{
+    // Each file spans two chunks; what ends the first chunk is the kind.
+    std::string dos;
+    for (int i = 0; i < 60; i++) dos += std::string(19, 'b') + "\r\n";
+    const struct {
+        const char *what;
+        std::string bytes;
+        int current;   // type of the file being edited
+        int reported;  // filekind, 0 for nothing
+    } cases[] = {
+        {"UNIX file while a DOS file is edited", lines(60, 19), 1, 3},
+        {"UNIX file while a UNIX file is edited", lines(60, 19), 3, 0},
+        {"DOS ends after an LF while a DOS file is edited", "a\n" + dos, 1, 0},
+        {"DOS ends after an LF while a UNIX file is edited", "a\n" + dos, 3, 1},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = tmp / ("kind" + std::to_string(n++));
+        writebytes(path, c.bytes);
+        ASSERT_GT(c.bytes.size(), (size_t)SIZEBLOCK);
+        intexttype = outtexttype = c.current;
+        filekind = 0;
+        char name[MAXFN];
+        std::strcpy(name, path.c_str());
+        int slot = getafile(name);
+        ASSERT_GT(slot, 1);
+        EXPECT_EQ(filekind, c.reported);
+        EXPECT_EQ(intexttype, c.current) << "the edited file keeps its type";
+        scrapfile(slot);
+    }
+}
+
 TEST_F(Loading, OnlyRegularFilesAreRead)
 {
     // Each of these would block the open or the reads, never end, or holds

@@ -299,6 +299,14 @@ Ended inOwnSession(void (*body)())
         e.code = e.exited ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
         break;
     }
+    // What it wrote just before it ended may still wait on the master side.
+    for (;;) {
+        struct pollfd p {master, POLLIN, 0};
+        char buf[4096];
+        ssize_t n = poll(&p, 1, 100) > 0 ? read(master, buf, sizeof buf) : 0;
+        if (n <= 0) break;
+        e.output.append(buf, (size_t)n);
+    }
     close(master);
     return e;
 }
