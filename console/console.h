@@ -4,6 +4,7 @@
 
 #include "console/settings.h"
 #include "console/terminal.h"
+#include "console/signals.h"
 #include "console/termcap.h"
 #include "console/screen.h"
 #include "console/display.h"

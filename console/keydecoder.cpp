@@ -174,6 +174,8 @@ TailCall repeatentered() { return sysarg == 0 ? macrorecord() : runorstop(); }
 
 int getbyte()
 {
+    // A long replay reads no key, yet a signal from outside must be heard.
+    actonsignals();
     while (macrun) {
         if (macind < macmax) return (unsigned char)macbuf[macind++];
         if (macind == 0) statblank = 1;
@@ -209,6 +211,7 @@ int getbyte()
 
 int getkey()
 {
+    actonsignals();   // so must a long repetition
     if (repeats > 1) {
         repeats--;
         if (ccBIOS(2) == 0) return repkey;

@@ -100,11 +100,14 @@ void termSetup()
     if (havesettings) tmp2 = tmp1;
     termraw();
     catchwinch(win_change);
+    catchendsignals();
+    catchstopsignals(1);
     termout = open("/dev/tty", O_WRONLY | O_CLOEXEC);
     if (termout < 0) {
         int e = errno;
         termcanon();
         catchwinch(SIG_DFL);
+        catchstopsignals(0);
         std::fprintf(stderr, "qx: cannot open /dev/tty: %s\n", std::strerror(e));
         std::exit(1);
     }
@@ -124,18 +127,50 @@ void termDoExit()
     }
     termcanon();
     catchwinch(SIG_DFL);
+    // Given back, the editor stops and continues as any program does.
+    catchstopsignals(0);
+}
+
+void retake()
+{
+    // Whatever was deferred, taking the terminal must reach it.
+    int hidden = nodisp;
+    nodisp = 0;
+    if (termout < 0) {
+        setup();
+    } else {
+        // Never given back: the settings found at start-up are still the
+        // ones to restore, whatever the terminal was switched to meanwhile,
+        // and whoever had it may have switched bracketed paste off.
+        tmp1 = tmp2;
+        termraw();
+        released = true;
+    }
+    initterminal();
+    nodisp = hidden;
+}
+
+void leaveterminal()
+{
+    if (termout < 0) return;   // given back already
+    if (tcgetpgrp(termout) == getpgrp()) {
+        // Before start-up has made the buffers there is no screen to clear.
+        if (sysfile) exitterminal();
+        termDoExit();
+        return;
+    }
+    // Hung up, or taken by the shell while the editor was stopped: its
+    // settings and its screen are no longer the editor's to restore.
+    close(termout);
+    termout = -1;
 }
 
 // ---- Type-ahead buffer ----
 
-// A closed or hung-up terminal never gives another key: give the terminal
-// back as on leaving and end, rather than read nothing for ever.
-[[noreturn]] static void endofinput()
-{
-    exitterminal();
-    termDoExit();
-    std::exit(1);
-}
+// A closed or hung-up terminal never gives another key: keep the changed
+// texts, give the terminal back as on leaving and end, rather than read
+// nothing for ever.
+[[noreturn]] static void endofinput() { keepandexit(1); }
 
 int unattended;
 
@@ -152,15 +187,19 @@ static int readbyte()
     // answered with Return instead of blocking.
     if (unattended && waitingbytes() == 0) return '\r';
     for (;;) {
+        // An end, a stop or a continue from outside is acted on before the
+        // wait and ends it when it arrives during it.
+        actonsignals();
+        if (termin >= 0) {
+            struct pollfd p[2] = {{termin, POLLIN, 0}, {wakefd(), POLLIN, 0}};
+            int r = poll(p, 2, -1);
+            if (r < 0 && errno == EINTR) continue;
+            if (r > 0 && !p[0].revents) continue;
+        }
         unsigned char c;
         ssize_t n = read(termin, &c, 1);
         if (n == 1) return c;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            struct pollfd p {termin, POLLIN, 0};
-            poll(&p, 1, -1);
-            continue;
-        }
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         endofinput();
     }
 }
@@ -349,8 +388,9 @@ int quit(int code)
     // SIGTSTP, not SIGSTOP: the kernel discards it for a process group that
     // no shell would continue, and the editor then simply carries on.
     kill(0, SIGTSTP);
-    setup();
-    initterminal();
+    // Told to end while stopped: the terminal stays as the shell has it.
+    endifasked();
+    retake();
     return 0;
 }
 

@@ -24,6 +24,7 @@
 #include "engine/words.h"
 #include "engine/searchdialog.h"
 #include "engine/saving.h"
+#include "engine/rescue.h"
 
 namespace qx {
 

@@ -264,7 +264,7 @@ TailCall loadtail()
     int r = getfile(sysfile);
     bool reloading = loop.reloadslot >= 0;
     if (reloading) renameslot(loop.reloadslot, sysv);
-    if (r >= 0) return setupslot(r);
+    if (r >= 0) return noticekept(setupslot(r), r);
     loop.reloadslot = -1;
     switch (r) {
     case LOAD_NOSLOT:
@@ -275,7 +275,7 @@ TailCall loadtail()
         // A reload that cannot read the file keeps the text it has.
         if (!reloading && getyesno("New File") && *sysfile) {
             int slot = getslot();
-            if (slot >= 0) return setupslot(slot);
+            if (slot >= 0) return noticekept(setupslot(slot), slot);
         }
         break;
     case LOAD_NOTAFILE:

@@ -14,6 +14,7 @@ namespace qx {
 char *bufbase, *lbuf, *hbuf, *ebuf;
 int row, col, curoff, lncount = 1;
 int lastline;
+int rowsinstore;
 
 void emptylinestore()
 {
@@ -308,6 +309,7 @@ static void unpackrows(int n, int top)
             freshrow(line[r]);
         }
     for (int r = n; r <= ROWMAX; r++) hiPull(line[r]);
+    rowsinstore = 0;
 }
 
 int UnPackScreenBuffer(int n)
@@ -338,6 +340,7 @@ int PackScreenBuffer(int n)
         }
         high++;
     }
+    rowsinstore = 1;
     return 0;
 }
 

@@ -59,6 +59,7 @@ void Prefreshh(int dir);
 int middle(int n);                // centring row for a move of n lines
 void printrow(int r);             // shows screen row r from column 0
 int PackScreenBuffer(int n);      // rows above n onto the low stack, the rest onto the high; -1 no room
+extern int rowsinstore;           // 1 from a packing until the rows are filled again: their lines are in the stacks
 int UnPackScreenBuffer(int n);    // the reverse, for the window at lncount and row; 0
 
 }  // namespace qx

@@ -111,6 +111,9 @@ static bool unloadrow(int fd, int r)
 // a save needs neither room in the line store nor a free block.
 static bool unloadrows(int fd)
 {
+    // Rows packed into the stacks (while a file is read into this one) are
+    // written from there.
+    if (rowsinstore) return true;
     for (int r = 0; r <= ROWMAX; r++)
         if (rowreal(r) && !unloadrow(fd, r)) return false;
     return true;
@@ -238,7 +241,7 @@ void setbackups()
 
 // The backup folder of the current mode; an existing folder is left as it
 // is, a new one is made for the owner only.
-static std::string backupfolder()
+std::string backupfolder()
 {
     std::string f;
     if (BACKUPS == 2) {

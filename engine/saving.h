@@ -6,6 +6,8 @@
 // the backup folder (or get deleted).
 #pragma once
 
+#include <string>
+
 #include "engine/keyloop.h"
 
 namespace qx {
@@ -23,6 +25,7 @@ int modeSetup(const char *path);
 int modeFix(const char *path);
 int mymkdir(const char *path);
 void getbackupfname(char *dst);
+std::string backupfolder();      // the folder backups of the current mode go to (HOME's with backups off)
 void setbackups();
 
 int savecurrent();               // saves the current file under its name; writeFile's result

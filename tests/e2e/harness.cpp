@@ -403,15 +403,20 @@ testing::AssertionResult Qx::waitExit(ms timeout)
     }
 }
 
-// 1 when qx is blocked reading its standard input, 0 when it is doing
+// 1 when qx is blocked waiting for its standard input, 0 when it is doing
 // something else (also "running" on a processor), -1 when that cannot be
-// told.
+// told. It waits in poll, beside its signal wake-up, and the only poll it
+// makes is that one.
 static int readingKeys(pid_t pid)
 {
     std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
     std::string nr, fd;
     if (!(f >> nr)) return -1;
     if (nr == "running" || !(f >> fd)) return 0;
+#ifdef SYS_poll
+    if (nr == std::to_string(SYS_poll)) return 1;
+#endif
+    if (nr == std::to_string(SYS_ppoll)) return 1;
     return nr == std::to_string(SYS_read) && fd == "0x0" ? 1 : 0;
 }
 
@@ -466,6 +471,36 @@ void Qx::resize(int rows, int cols)
     ws.ws_col = (unsigned short)cols;
     ioctl(master_, TIOCSWINSZ, &ws);
     screen_.resize(rows, cols);
+}
+
+void Qx::signal(int sig)
+{
+    pump(0);
+    if (sig == SIGCONT) stopped_ = false;
+    kill(pid_, sig);
+}
+
+testing::AssertionResult Qx::waitStopped(ms timeout)
+{
+    auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        pump(0);
+        reap(false);
+        if (stopped_) return testing::AssertionSuccess();
+        if (status_ >= 0) return testing::AssertionFailure() << "qx ended with status " << status_;
+        int left = remainingMs(end);
+        if (left == 0) return testing::AssertionFailure() << "qx not stopped after " << timeout.count() << " ms";
+        pump(std::min(left, 20));
+    }
+}
+
+void Qx::setSettings(const struct termios &t) { tcsetattr(slave_, TCSANOW, &t); }
+
+void Qx::hangup()
+{
+    pump(0);
+    if (master_ >= 0) close(master_);
+    master_ = -1;
 }
 
 struct termios Qx::settingsNow() const

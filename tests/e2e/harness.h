@@ -95,6 +95,14 @@ public:
     // Sets the pty's window size (the kernel sends SIGWINCH) and the screen's.
     void resize(int rows, int cols);
 
+    // Sends qx a signal from outside; SIGCONT also clears the stopped state.
+    void signal(int sig);
+    testing::AssertionResult waitStopped(ms timeout = kWait);
+    // Sets the pty's settings, as a shell does when a job stops.
+    void setSettings(const struct termios &t);
+    // Closes the terminal's side of the pty, as a closed terminal window does.
+    void hangup();
+
     bool running();
     int status() const { return status_; }   // exit status; 128+signal when killed; -1 while running
     bool wasStopped() const { return stopped_; }

@@ -380,6 +380,73 @@ void suspendUnderAShell()
     _exit(WIFEXITED(st) ? WEXITSTATUS(st) : 12);
 }
 
+// Waits until the terminal's settings are raw or not, as asked; false when
+// they do not become so within a few seconds.
+bool settlesRaw(bool raw)
+{
+    for (int i = 0; i < 500; i++) {
+        termios t;
+        tcgetattr(0, &t);
+        if (((t.c_lflag & ICANON) == 0) == raw) return true;
+        struct timespec d {0, 10 * 1000 * 1000};
+        nanosleep(&d, nullptr);
+    }
+    return false;
+}
+
+// The parent plays the shell; the editor waits for a key when a terminal
+// stop comes from elsewhere. Each way the editor fails gives its own code.
+void stopFromOutsideUnderAShell()
+{
+    int go[2], ready[2];
+    if (pipe(go) != 0 || pipe(ready) != 0) _exit(30);
+    pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        char b;
+        if (read(go[0], &b, 1) != 1) _exit(31);
+        qxtest::headless();
+        unattended = 0;
+        termin = 0;
+        setup();
+        if (write(ready[1], "r", 1) != 1) _exit(32);
+        ccBIOS(0);
+        _exit(33);   // a key nobody typed
+    }
+    setpgid(child, child);
+    termios cooked;
+    tcgetattr(0, &cooked);
+    tcsetpgrp(0, child);
+    char b;
+    if (write(go[1], "g", 1) != 1 || read(ready[0], &b, 1) != 1) _exit(34);
+    if (!settlesRaw(true)) _exit(10);
+    kill(child, SIGTSTP);
+    int st;
+    waitpid(child, &st, WUNTRACED);
+    if (!WIFSTOPPED(st) || WSTOPSIG(st) != SIGTSTP) {
+        kill(child, SIGKILL);
+        _exit(11);
+    }
+    termios t;
+    tcgetattr(0, &t);
+    if (t.c_lflag != cooked.c_lflag) _exit(12);   // given back before it stopped
+    kill(child, SIGCONT);
+    if (!settlesRaw(true)) _exit(13);   // taken again
+    kill(child, SIGTERM);
+    waitpid(child, &st, 0);
+    if (!WIFEXITED(st) || WEXITSTATUS(st) != 128 + SIGTERM) _exit(14);
+    if (!settlesRaw(false)) _exit(15);   // given back for good
+    _exit(0);
+}
+
+TEST(Suspend, AStopFromOutsideGivesTheTerminalBackAndTakesItAgain)
+{
+    Ended e = inOwnSession(stopFromOutsideUnderAShell);
+    EXPECT_TRUE(e.exited);
+    EXPECT_EQ(e.code, 0) << "10: not raw, 11: not stopped by SIGTSTP, 12: stopped raw, 13: not taken again, "
+                            "14: not ended by SIGTERM as asked, 15: left raw";
+}
+
 TEST(Suspend, StopsOnlyWhereAShellCanContinueIt)
 {
     // Started by no job-control shell: nothing would ever continue a stop,

@@ -1,0 +1,190 @@
+// Keeping the changed texts when the editor must end at once.
+#include "engine/rescue.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "engine/editor.h"
+
+namespace qx {
+
+std::string keptname(const std::string &name, int n)
+{
+    std::string s = name + KEPTSUFFIX;
+    if (n > 0) s += "." + std::to_string(n);
+    return s;
+}
+
+static bool changed(int slot)
+{
+    const FileInfo &f = finfo[slot];
+    if (!f.state) return false;
+    // The current slot's flag lives in `fiddle` until it is stored.
+    return f.dirty || (slot == curfile && fiddle);
+}
+
+// The slot's text in file order with its own line ends, through the save's
+// line writer, which puts cut pieces back onto their lines and leaves the
+// bookmarks out; fd is closed. 1 when every write went well. The current
+// text is written as a save writes it; another slot's lies in its blocks.
+static int writetext(int fd, int slot)
+{
+    // The file keeps the owner-only mode it was made with.
+    int mode = stattmp;
+    stattmp = 0;
+    int ok;
+    if (slot == curfile) {
+        ok = FILEtoDISK(fd);
+    } else {
+        int type = outtexttype;
+        outtexttype = finfo[slot].outtexttype;
+        unload(-1, "", nullptr);
+        outtexttype = type;
+        for (int i = 0;; i++) {
+            int p = getmeminfoindex(slot, i);
+            if (p < 0) break;
+            const char *b = getmemblock(meminfo[p].block);
+            if (!unload(fd, b, b + meminfo[p].bytes - 1)) break;
+        }
+        ok = unload(fd, nullptr, nullptr);
+    }
+    stattmp = mode;
+    return ok;
+}
+
+// A new file at the first free name base.qxsave, base.qxsave.1, ...:
+// nothing that stands at a name, a symbolic link included, is opened.
+static int createkept(const std::string &base, std::string &path)
+{
+    for (int n = 0; n < MAXKEPT; n++) {
+        path = keptname(base, n);
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+static bool unnamed(const char *name) { return !*name || !std::strcmp(name, NOTEPAD) || !std::strcmp(name, UNTITLED); }
+
+static const char *basename_(const char *name)
+{
+    const char *slash = std::strrchr(name, '/');
+    return slash ? slash + 1 : name;
+}
+
+// The name the slot's text is known by.
+static const char *textname(int slot)
+{
+    if (slot == 0) return NOTEPAD;
+    // A reload under way has marked the slot's own name; the name it
+    // reloads is in sysfile.
+    if (slot == loop.reloadslot && slot == curfile) return sysfile;
+    return finfo[slot].name ? finfo[slot].name : "";
+}
+
+static KeptText keep(int slot)
+{
+    const char *name = textname(slot);
+    // Beside the file first; where that cannot be, in the backup folder.
+    std::string folder = backupfolder();
+    std::vector<std::string> bases;
+    if (unnamed(name)) {
+        bases.push_back(folder + "/" + (*name ? name : UNTITLED));
+    } else {
+        bases.push_back(name);
+        bases.push_back(folder + "/" + basename_(name));
+    }
+    KeptText k{slot, "", 0};
+    for (size_t i = 0; i < bases.size(); i++) {
+        if (bases[i].compare(0, folder.size(), folder) == 0) mkdir(folder.c_str(), 0700);
+        std::string path;
+        int fd = createkept(bases[i], path);
+        if (fd < 0) {
+            k.error = errno;
+            continue;
+        }
+        errno = 0;
+        if (writetext(fd, slot)) {
+            k.path = path;
+            k.error = 0;
+            return k;
+        }
+        k.error = errno ? errno : EIO;
+        unlink(path.c_str());   // a part of the text must not pass for all of it
+    }
+    return k;
+}
+
+std::vector<KeptText> keeptexts()
+{
+    std::vector<KeptText> kept;
+    if (!finfo) return kept;
+    for (int s = 0; s < maxinfo; s++)
+        if (changed(s)) kept.push_back(keep(s));
+    return kept;
+}
+
+static void report(const std::string &text)
+{
+    std::string line = "qx: " + text + "\n";
+    ssize_t n = write(2, line.data(), line.size());
+    (void)n;
+}
+
+void keepandexit(int status)
+{
+    holdsignals();
+    // Whatever the way out meets, it keeps the texts only once.
+    static bool leaving;
+    if (leaving) std::exit(status);
+    leaving = true;
+    std::vector<KeptText> kept = keeptexts();
+    leaveterminal();
+    for (const KeptText &k : kept) {
+        const char *name = *textname(k.slot) ? textname(k.slot) : UNTITLED;
+        if (!k.path.empty())
+            report(std::string("unsaved text of ") + name + " kept in " + k.path);
+        else
+            report(std::string("unsaved text of ") + name + " could not be kept: " + std::strerror(k.error));
+    }
+    std::exit(status);
+}
+
+std::string newestkept(const char *name)
+{
+    // Kept texts take the first free number, so the newest is the one
+    // written last, not the highest.
+    std::string found;
+    struct timespec newest {};
+    struct stat st;
+    for (int n = 0; n < MAXKEPT; n++) {
+        std::string path = keptname(name, n);
+        if (lstat(path.c_str(), &st) != 0) continue;
+        if (found.empty() || st.st_mtim.tv_sec > newest.tv_sec ||
+            (st.st_mtim.tv_sec == newest.tv_sec && st.st_mtim.tv_nsec > newest.tv_nsec)) {
+            found = path;
+            newest = st.st_mtim;
+        }
+    }
+    return found;
+}
+
+TailCall noticekept(TailCall t, int slot)
+{
+    if (curfile != slot || unnamed(sysfile)) return t;
+    std::string kept = newestkept(sysfile);
+    if (kept.empty()) return t;
+    // The status row is built first, so the word stays until the next key.
+    runtail(t, KC_NOOP);
+    banner((std::string(basename_(kept.c_str())) + " holds unsaved text from an earlier session").c_str());
+    curses();
+    return Tail::none;
+}
+
+}  // namespace qx

@@ -1,0 +1,31 @@
+// Keeping the changed texts when the editor must end at once (an end signal,
+// or the terminal went away). Each changed text goes into a new file beside
+// its own, "NAME.qxsave" (then "NAME.qxsave.1", ...), never over the file
+// itself or over anything already there; the NotePad and UnTitled texts go
+// into the backup folder. Nothing in the editor changes and, as for a save,
+// no block is needed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/keyloop.h"
+
+namespace qx {
+
+constexpr char KEPTSUFFIX[] = ".qxsave";
+constexpr int MAXKEPT = 1000;    // NAME.qxsave and NAME.qxsave.1 .. .999
+
+struct KeptText {
+    int slot;
+    std::string path;   // the file written; "" when the text could not be kept
+    int error;          // errno of the last attempt when it could not
+};
+
+std::string keptname(const std::string &name, int n);   // NAME.qxsave for 0, NAME.qxsave.n after
+std::vector<KeptText> keeptexts();     // every changed text, in slot order
+[[noreturn]] void keepandexit(int status);   // keeps the texts, gives the terminal back, reports, exits with status
+std::string newestkept(const char *name);    // the NAME.qxsave, NAME.qxsave.1 ... written last; "" when none
+TailCall noticekept(TailCall t, int slot);   // after opening slot: its tail, then a word on a kept text beside it
+
+}  // namespace qx

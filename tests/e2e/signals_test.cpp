@@ -1,0 +1,252 @@
+// Signals from outside: an end keeps every changed text beside its file and
+// gives the terminal back; a stop gives it back and a continue takes it
+// again; the next start tells of a kept text.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "harness.h"
+#include "keys.h"
+
+namespace {
+
+using e2e::Qx;
+using keys::readfile;
+
+const std::string kNewFile = "\x0b\x15";   // ^K^U
+const std::string kNext = "\x0c";          // ^L
+const std::string kOpen = "\x0b\x0c";      // ^K^L
+
+bool sameSettings(const termios &a, const termios &b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+bool isRaw(const termios &t) { return (t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 && (t.c_iflag & ICRNL) == 0; }
+
+bool exists(const std::string &path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// Three changed texts: the file a.txt (x typed on its first line and, a
+// page further on line 24, y), the NotePad and a new UnTitled file, which
+// is current.
+void changeThreeTexts(Qx &q)
+{
+    ASSERT_TRUE(q.waitIdle());
+    q.send("x" + keys::PGDN + "y");
+    q.send(kNext + "pad" + keys::RET + "board");   // wraps to the NotePad
+    q.send(kNewFile + "new");
+    ASSERT_TRUE(q.waitIdle());
+    ASSERT_EQ(q.row(1), "new");
+}
+
+std::string lines(int from, int to)
+{
+    std::string s;
+    for (int i = from; i <= to; i++) s += "line " + std::to_string(i) + "\n";
+    return s;
+}
+
+TEST(EndSignals, KeepEveryChangedTextAndGiveTheTerminalBack)
+{
+    const std::string original = lines(1, 60);
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(sig));
+        Qx q(keys::withfile(original));
+        changeThreeTexts(q);
+        size_t mark = q.raw().size();
+        // A second end signal must not cut the first one's work short.
+        q.signal(sig);
+        q.signal(SIGTERM);
+        ASSERT_TRUE(q.waitExit());
+        EXPECT_EQ(q.status(), 128 + sig);
+
+        // The terminal as before start: settings, colours, keypad and paste.
+        EXPECT_TRUE(sameSettings(q.settingsNow(), q.settingsBefore()));
+        for (int r = 0; r < 20; r++) EXPECT_EQ(q.cell(r, 70).bg, e2e::kDefault) << "row " << r;
+        std::string leaving = q.raw().substr(mark);
+        EXPECT_NE(leaving.find("\x1b[?1l\x1b>"), std::string::npos) << e2e::visible(leaving);
+        EXPECT_NE(leaving.find("\x1b[?2004l"), std::string::npos) << e2e::visible(leaving);
+
+        // Each text beside its file or in the backup folder; the file itself
+        // untouched.
+        const std::string w = q.workdir(), b = q.home() + "/QXbackups";
+        EXPECT_EQ(readfile(w + "/a.txt"), original);
+        std::string changed = original;
+        changed.insert(0, "x");
+        size_t at = changed.find("line 24\n");
+        ASSERT_NE(at, std::string::npos);
+        changed.insert(at + 1, "y");   // the page move keeps the column
+        EXPECT_EQ(readfile(w + "/a.txt.qxsave"), changed);
+        EXPECT_EQ(readfile(b + "/NotePad.qxsave"), "pad\nboard\n");
+        EXPECT_EQ(readfile(b + "/UnTitled.qxsave"), "new\n");
+        EXPECT_TRUE(q.waitFor("a.txt kept in a.txt.qxsave")) << "the way out names what it kept";
+    }
+}
+
+TEST(EndSignals, AnUnchangedEditorKeepsNothing)
+{
+    Qx q(keys::withfile("a\n"));
+    ASSERT_TRUE(q.waitIdle());
+    q.signal(SIGTERM);
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_EQ(q.status(), 128 + SIGTERM);
+    EXPECT_FALSE(exists(q.workdir() + "/a.txt.qxsave"));
+    EXPECT_FALSE(exists(q.home() + "/QXbackups"));
+}
+
+// A question waits for its key inside a command: the signal is heard there
+// as well.
+TEST(EndSignals, AreHeardWhileAQuestionWaits)
+{
+    Qx q(keys::withfile("a\n"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send("b" + keys::QUIT);
+    ASSERT_TRUE(q.waitFor("Quit Editor"));
+    ASSERT_TRUE(q.waitIdle());
+    q.signal(SIGHUP);
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_EQ(q.status(), 128 + SIGHUP);
+    EXPECT_EQ(readfile(q.workdir() + "/a.txt.qxsave"), "ba\n");
+    EXPECT_EQ(readfile(q.workdir() + "/a.txt"), "a\n");
+    EXPECT_TRUE(sameSettings(q.settingsNow(), q.settingsBefore()));
+}
+
+TEST(EndSignals, AClosedTerminalKeepsTheText)
+{
+    Qx q(keys::withfile("a\n"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send("b");
+    ASSERT_TRUE(q.waitIdle());
+    q.hangup();
+    ASSERT_TRUE(q.waitExit());
+    // The hang-up signal or the end of input, whichever comes first.
+    EXPECT_NE(q.status(), 0);
+    EXPECT_EQ(readfile(q.workdir() + "/a.txt.qxsave"), "ba\n");
+    EXPECT_EQ(readfile(q.workdir() + "/a.txt"), "a\n");
+}
+
+TEST(EndSignals, AnEarlierKeptTextStaysAsItIs)
+{
+    e2e::Options o = keys::withfile("a\n");
+    o.files.push_back({"a.txt.qxsave", "earlier\n"});
+    Qx q(o);
+    ASSERT_TRUE(q.waitIdle());
+    q.send(keys::RIGHT + "b");
+    ASSERT_TRUE(q.waitIdle());
+    q.signal(SIGTERM);
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_EQ(readfile(q.workdir() + "/a.txt.qxsave"), "earlier\n");
+    EXPECT_EQ(readfile(q.workdir() + "/a.txt.qxsave.1"), "ab\n");
+}
+
+TEST(KeptTexts, TheNextStartTellsOfThem)
+{
+    e2e::Options o = keys::withfile("a\n");
+    o.files.push_back({"a.txt.qxsave", "kept\n"});
+    o.files.push_back({"b.txt", "b\n"});
+    o.files.push_back({"b.txt.qxsave.1", "kept\n"});
+    Qx q(o);
+    ASSERT_TRUE(q.waitFor("a.txt.qxsave holds unsaved text from an earlier session"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.cursor(), std::make_pair(1, 0));
+    // Once: the next key brings the status row back.
+    q.send(keys::RIGHT);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << q.row(0);
+    EXPECT_FALSE(q.screen().contains("qxsave"));
+
+    // Opened by the open command too, with the ENTER text as its name.
+    q.send(keys::ENTER + "b.txt" + kOpen);
+    ASSERT_TRUE(q.waitFor("b.txt.qxsave.1 holds unsaved text from an earlier session"));
+    EXPECT_EQ(q.row(1), "b");
+    q.send(keys::QUIT);
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_EQ(q.status(), 0);
+}
+
+TEST(KeptTexts, NoWordForAFileWithoutOne)
+{
+    Qx q(keys::withfile("a\n"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << q.row(0);
+    q.send(keys::QUIT);
+    ASSERT_TRUE(q.waitExit());
+}
+
+// SIGSTOP cannot be caught: the editor stops with the terminal raw, and a
+// shell puts back its own settings (or, after a "kill -CONT" from
+// elsewhere, nobody touches them). On SIGCONT the editor takes the terminal
+// again and redraws; leaving restores the settings of start-up either way.
+TEST(StopAndContinue, AStopNoOneCanCatchIsMadeGoodOnContinue)
+{
+    for (bool shell : {true, false}) {
+        SCOPED_TRACE(shell ? "the shell took the terminal" : "nobody touched the terminal");
+        Qx q(keys::withfile("one\ntwo\n"));
+        ASSERT_TRUE(q.waitIdle());
+        q.signal(SIGSTOP);
+        ASSERT_TRUE(q.waitStopped());
+        if (shell) q.setSettings(q.settingsBefore());
+        size_t mark = q.raw().size();
+        q.signal(SIGCONT);
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_TRUE(isRaw(q.settingsNow()));
+        std::string back = q.raw().substr(mark);
+        EXPECT_NE(back.find("\x1b[?1h\x1b="), std::string::npos) << e2e::visible(back);
+        EXPECT_NE(back.find("\x1b[?2004h"), std::string::npos) << e2e::visible(back);
+        EXPECT_NE(back.find("one\x1b[K\r\ntwo"), std::string::npos) << "redrawn: " << e2e::visible(back);
+        EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << q.row(0);
+
+        // Keys arrive one by one again, without echo.
+        q.send("z");
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(q.row(1), "zone");
+        q.send(keys::QUIT);
+        ASSERT_TRUE(q.waitFor("Quit Editor"));
+        q.send("y");
+        ASSERT_TRUE(q.waitExit());
+        EXPECT_EQ(q.status(), 0);
+        EXPECT_TRUE(sameSettings(q.settingsNow(), q.settingsBefore()));
+    }
+}
+
+// A SIGTSTP from outside gives the terminal back as the suspend command
+// does before the editor stops; here no shell could continue it, so the
+// kernel drops the stop and the editor takes the terminal again at once.
+TEST(StopAndContinue, ATerminalStopFromOutsideGivesTheTerminalBackFirst)
+{
+    Qx q(keys::withfile("one\n"));
+    ASSERT_TRUE(q.waitIdle());
+    size_t mark = q.raw().size();
+    q.signal(SIGTSTP);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_FALSE(q.wasStopped());
+    std::string seen = q.raw().substr(mark);
+    size_t off = seen.find("\x1b[?2004l"), local = seen.find("\x1b[?1l\x1b>");
+    size_t on = seen.find("\x1b[?2004h"), keypad = seen.find("\x1b[?1h\x1b=");
+    ASSERT_NE(off, std::string::npos) << e2e::visible(seen);
+    ASSERT_NE(local, std::string::npos) << e2e::visible(seen);
+    ASSERT_NE(on, std::string::npos) << e2e::visible(seen);
+    ASSERT_NE(keypad, std::string::npos) << e2e::visible(seen);
+    EXPECT_LT(off, on);
+    EXPECT_LT(local, keypad);
+    EXPECT_TRUE(isRaw(q.settingsNow()));
+    EXPECT_EQ(q.row(1), "one");
+    EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << q.row(0);
+    q.send("z");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), "zone");
+    q.send(keys::QUIT + "y");
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_EQ(q.status(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// Keeping the changed texts when the editor must end at once: each kept
+// text holds what a save would write, wherever its lines lie, with nothing
+// changed in the editor, no block taken, and nothing overwritten.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <dirent.h>
+#include <set>
+
+#include "tempfolder.h"
+
+namespace {
+
+using namespace qx;
+using qxtest::gettext;
+using qxtest::present;
+using qxtest::readbytes;
+using qxtest::writebytes;
+
+std::set<std::string> entries(const std::string &dir)
+{
+    std::set<std::string> out;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d))
+            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) out.insert(e->d_name);
+        closedir(d);
+    }
+    return out;
+}
+
+std::string numbered(int n, const std::string &end = "\n")
+{
+    std::string s;
+    for (int i = 1; i <= n; i++) s += "line " + std::to_string(i) + end;
+    return s;
+}
+
+class Rescue : public qxtest::FileTest {
+protected:
+    std::string homedir, work;
+
+    void SetUp() override
+    {
+        FileTest::SetUp();
+        homedir = tmp / "h";
+        work = tmp / "w";
+        mkdir(homedir.c_str(), 0755);
+        mkdir(work.c_str(), 0755);
+        home.reset();   // the one set for the fixture puts HOME back first
+        home = std::make_unique<qxtest::EnvVar>("HOME", homedir);
+        BACKUPS = 1;
+        fiddle = 0;   // the headless file starts unchanged, whatever a test before left
+    }
+
+    int open(const std::string &name, const std::string &bytes)
+    {
+        writebytes(work + "/" + name, bytes);
+        return qxtest::openfile(work + "/" + name);
+    }
+
+    void edit(int r, const char *text)
+    {
+        if (rowline(r) > lastline) lastline = rowline(r);
+        std::strcpy(line[r], text);
+        fiddle = 1;
+    }
+
+    // The one kept text of the current slot, checked to be where it belongs.
+    std::string keptcurrent(const std::string &name)
+    {
+        std::vector<KeptText> kept = keeptexts();
+        EXPECT_EQ(kept.size(), 1u);
+        if (kept.size() != 1) return "<" + std::to_string(kept.size()) + " kept>";
+        EXPECT_EQ(kept[0].slot, curfile);
+        EXPECT_EQ(kept[0].path, work + "/" + name + ".qxsave");
+        return readbytes(kept[0].path);
+    }
+};
+
+// The reference is the save itself: after the rescue, saving the same text
+// must write the same bytes.
+TEST_F(Rescue, AKeptTextIsWhatASaveWrites)
+{
+    const std::string longx(200, 'x');
+    const struct {
+        const char *what;
+        std::string text;
+        int move;     // lines the window moves before the edit
+        int outtype;  // 0: as loaded
+    } cases[] = {
+        {"short", "a\nb\nc\n", 0, 0},
+        {"many blocks, window in the middle", numbered(400), 180, 0},
+        {"many blocks, window at the end", numbered(400), 395, 0},
+        {"long lines cut on reading", "a\n" + longx + "\n\x02own\n" + longx + "\nz\n", 0, 0},
+        {"the file's own bookmark-like lines", "\x11\x11 Bookmarked at 10:15 AM\nb\n", 0, 0},
+        {"tabs kept on unchanged lines", "all:\n\tcc -o a a.c\n\t\techo\tdone\n", 0, 0},
+        {"CR LF", numbered(50, "\r\n"), 20, 0},
+        {"written with NUL ends", "a\nb\n", 0, 4},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        for (bool packed : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (packed ? ", rows packed" : ""));
+            std::string name = "f" + std::to_string(n++);
+            open(name, c.text);
+            if (c.move) Crefreshh(c.move);
+            if (c.outtype) outtexttype = c.outtype;
+            edit(1, "edited");
+            edit(3, "\x11\x11 Bookmarked at 10:16 AM");   // the editor's own: never written
+            setrowmark(line[3], LineMark::bookmark);
+            std::vector<std::string> before = gettext();
+            std::string rows;
+            for (int r = 0; r <= ROWMAX; r++) rows += std::string(line[r]) + "|";
+            int blocks = USEDBLOCK;
+
+            // Packed as in the middle of a load into the current file: the
+            // rows' lines are in the stacks and must not be written twice.
+            if (packed) {
+                ASSERT_EQ(PackScreenBuffer(row), 0);
+            }
+            std::string kept = keptcurrent(name);
+            if (packed) UnPackScreenBuffer(row);
+
+            EXPECT_EQ(readbytes(work + "/" + name), c.text) << "the file itself is untouched";
+            EXPECT_EQ(gettext(), before) << "the text is unchanged";
+            std::string rowsafter;
+            for (int r = 0; r <= ROWMAX; r++) rowsafter += std::string(line[r]) + "|";
+            EXPECT_EQ(rowsafter, rows);
+            EXPECT_LE(USEDBLOCK, blocks) << "no block taken";
+            EXPECT_EQ(fiddle, 1) << "still changed";
+
+            if (outtexttype == 4) answer("y");   // the save asks before it writes NUL ends
+            ASSERT_EQ(savecurrent(), 1);
+            EXPECT_EQ(kept, readbytes(work + "/" + name));
+        }
+    }
+}
+
+// Every changed slot and only those, in slot order, each with its own line
+// ends; the NotePad and UnTitled texts in the backup folder.
+TEST_F(Rescue, EveryChangedTextAndNoOther)
+{
+    int a = open("a", "a1\na2\n");
+    edit(0, "A1");
+    int b = open("b", "b1\n");
+    int c = open("c", "c1\nc2\n");
+    edit(1, "C2");
+    outtexttype = 1;
+    qxtest::switchslot(0);
+    edit(0, "pad");
+    runtail(newfilecommand(), KC_NEWFILE);
+    int u = curfile;
+    edit(0, "untitled");
+    qxtest::switchslot(a);   // a is current, the others lie in blocks
+
+    std::vector<KeptText> kept = keeptexts();
+    std::vector<int> slots;
+    for (auto &k : kept) slots.push_back(k.slot);
+    EXPECT_EQ(slots, (std::vector<int>{0, a, c, u}));
+    (void)b;
+    EXPECT_EQ(readbytes(homedir + "/QXbackups/NotePad.qxsave"), "pad\n");
+    EXPECT_EQ(readbytes(work + "/a.qxsave"), "A1\na2\n");
+    EXPECT_EQ(readbytes(work + "/c.qxsave"), "c1\r\nC2\r\n");
+    EXPECT_EQ(readbytes(homedir + "/QXbackups/UnTitled.qxsave"), "untitled\n");
+    EXPECT_EQ(entries(work), (std::set<std::string>{"a", "b", "c", "a.qxsave", "c.qxsave"}));
+    EXPECT_EQ(entries(homedir + "/QXbackups"), (std::set<std::string>{"NotePad.qxsave", "UnTitled.qxsave"}));
+    struct stat st;
+    ASSERT_EQ(stat((work + "/a.qxsave").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "for the owner only, as the text may be private";
+
+    // With backups off the NotePad still goes to the home folder's.
+    BACKUPS = 0;
+    keeptexts();
+    EXPECT_EQ(readbytes(homedir + "/QXbackups/NotePad.qxsave.1"), "pad\n");
+}
+
+// An earlier kept text, a symbolic link planted at the name, or a link to
+// nowhere: each is passed over, nothing at those names is written to.
+TEST_F(Rescue, NothingIsOverwrittenOrFollowed)
+{
+    writebytes(work + "/a.qxsave", "earlier\n");
+    writebytes(tmp / "victim", "victim\n");
+    ASSERT_EQ(symlink((tmp / "victim").c_str(), (work + "/a.qxsave.1").c_str()), 0);
+    ASSERT_EQ(symlink((tmp / "nowhere").c_str(), (work + "/a.qxsave.2").c_str()), 0);
+    open("a", "a\n");
+    edit(0, "new");
+    std::vector<KeptText> kept = keeptexts();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].path, work + "/a.qxsave.3");
+    EXPECT_EQ(readbytes(work + "/a.qxsave.3"), "new\n");
+    EXPECT_EQ(readbytes(work + "/a.qxsave"), "earlier\n");
+    EXPECT_EQ(readbytes(tmp / "victim"), "victim\n");
+    EXPECT_FALSE(present(tmp / "nowhere"));
+    EXPECT_EQ(newestkept((work + "/a").c_str()), work + "/a.qxsave.3");
+    EXPECT_EQ(newestkept((work + "/b").c_str()), "");
+}
+
+// Where the file's folder refuses, the text goes to the backup folder; where
+// that refuses too, the others are kept all the same.
+TEST_F(Rescue, AFailureGoesOnToTheBackupFolderAndTheOthers)
+{
+    mkdir((work + "/gone").c_str(), 0755);
+    int a = open("gone/a", "a\n");
+    edit(0, "A");
+    int b = open("b", "b\n");
+    edit(0, "B");
+    std::string path = work + "/gone/a";
+    unlink(path.c_str());
+    rmdir((work + "/gone").c_str());
+
+    std::vector<KeptText> kept = keeptexts();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].slot, a);
+    EXPECT_EQ(kept[0].path, homedir + "/QXbackups/a.qxsave");
+    EXPECT_EQ(readbytes(homedir + "/QXbackups/a.qxsave"), "A\n");
+    EXPECT_EQ(kept[1].slot, b);
+    EXPECT_EQ(readbytes(work + "/b.qxsave"), "B\n");
+
+    // A home folder that cannot be: nothing is kept of a, and b still is.
+    qxtest::EnvVar nohome("HOME", tmp / "no/such/home");
+    kept = keeptexts();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].path, "");
+    EXPECT_EQ(kept[0].error, ENOENT);
+    EXPECT_EQ(kept[1].path, work + "/b.qxsave.1");
+}
+
+// Neither a free block nor room in the line store is needed.
+TEST_F(Rescue, AFullPoolAndLineStoreKeepEverything)
+{
+    open("room", numbered(40));
+    Crefreshh(20);
+    while (crBLOCK() >= 0) {}
+    std::string l(60, 'z');
+    std::vector<char> buf(l.begin(), l.end());
+    buf.push_back(0);
+    int pushed = 0;
+    while (hiPush(buf.data())) pushed++;
+    lastline += pushed;
+    edit(0, "edited");
+    std::vector<std::string> before = gettext();
+    std::string want;
+    for (auto &s : before) want += s + "\n";
+    EXPECT_EQ(keptcurrent("room"), want);
+    EXPECT_EQ(gettext(), before);
+}
+
+}  // namespace
