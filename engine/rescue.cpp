@@ -182,7 +182,7 @@ TailCall noticekept(TailCall t, int slot)
     if (kept.empty()) return t;
     // The status row is built first, so the word stays until the next key.
     runtail(t, KC_NOOP);
-    banner((std::string(basename_(kept.c_str())) + " holds unsaved text from an earlier session").c_str());
+    banner((outsidetext(basename_(kept.c_str())) + " holds unsaved text from an earlier session").c_str());
     curses();
     return Tail::none;
 }
