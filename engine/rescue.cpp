@@ -130,9 +130,20 @@ std::vector<KeptText> keeptexts()
     return kept;
 }
 
+// The shell's terminal gets no control byte of a file name: each shows as
+// "^" and a letter.
 static void report(const std::string &text)
 {
-    std::string line = "qx: " + text + "\n";
+    std::string line = "qx: ";
+    for (unsigned char c : text) {
+        if (c < 32 || c == 127) {
+            line += '^';
+            line += (char)(c ^ 0x40);
+        } else {
+            line += (char)c;
+        }
+    }
+    line += "\n";
     ssize_t n = write(2, line.data(), line.size());
     (void)n;
 }
