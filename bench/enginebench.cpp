@@ -38,17 +38,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: enginebench FILE XMS\n");
         return 2;
     }
+    resetall();
     defaultsettings();
     nodisp = 1;
     termout = -1;
     MAXXMS = std::atoi(argv[2]);
     ROWMAX = 22;
     COLMAX = 78;
-    derivesizes();
-    XMSinit();
-    getcorememblock();
-    allocbuffers();
-    initslots();
+    allocall();
     BACKUPS = 0;
     ReportExportImport = 0;
 

@@ -1,5 +1,5 @@
-// Terminal, keyboard, configuration and dialogs: the globals this subsystem
-// owns and the calls the rest of the editor makes into it.
+// Terminal, keyboard, configuration and dialogs: every topic header, for the
+// program's main and the tests. Product code includes the topic headers it uses.
 #pragma once
 
 #include "console/settings.h"
@@ -20,19 +20,4 @@
 #include "console/mouse.h"
 #include "console/fileprompts.h"
 #include "console/browser.h"
-
-namespace qx {
-
-// ---- Settings (rc keys in console/settings.cpp) ----
-extern int KEYMODE, INDENAUTO, HangingIndent, WRDWRP, margin, BITSTRIP, DETABBER,
-    FOLDCASE, INSMD, BACKUPS, DOSTATUS, TSTOPS, STOPS, drawstyle, intexttype,
-    outtexttype, ReportExportImport, MAXMB, maxinfo, MACNUM, SYSATT, titlattr,
-    windattr, bordattr, boxcharset, MAXLN, MAXROWS, ROWMAX, COLMAX, EMACSMODE,
-    _egavga, abortkey, PRTlpp, PRTleft, PRTtop, PRTbot, PRTff, TABINSERT, zero,
-    MAXKILLER, MAXXMS, SIZEKBLOCK, ACTIONSTART, BLANKSTRIP, mouseswitch, ansimode,
-    textfgcolor, textbgcolor, menufgcolor, menubgcolor, SUSPENDexit,
-    keymapcomplaint;
-
-constexpr int MAXKEYS = 282;
-
-}  // namespace qx
+#include "console/defaultkeys.h"

@@ -12,6 +12,12 @@ namespace qx {
 int nodisp, halfdone;
 std::string drawbuff;
 
+void resetdisplay()
+{
+    nodisp = halfdone = 0;
+    drawbuff = std::string();
+}
+
 const char *restorecolours() { return *UNIXtextfgbg ? UNIXtextfgbg : NORMVIDEO; }
 
 void showbyte(std::string &out, unsigned char c, const char *restore)

@@ -9,6 +9,7 @@ extern int nodisp;            // all output suppressed
 extern int halfdone;          // a full redraw is owed
 extern std::string drawbuff;  // the composed full screen
 
+void resetdisplay();          // output on, no redraw owed
 void ePrint(const char *s);                     // at the cursor, at most COLMAX+1 characters
 void xPrint(const char *s, int row, int col);   // at (row, col), clipped at the last column
 inline void xPrint(const char *s) { ePrint(s); }

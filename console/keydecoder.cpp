@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -21,6 +22,7 @@ int *macromax;
 char *macbuf;
 int macmax, macind, macrun, record, macrep = 1;
 int recordfull;
+int macrodepth;
 
 namespace {
 
@@ -137,7 +139,7 @@ static TailCall stopall()
 {
     macabort();
     nodisp = 0;
-    loop.macrodepth = 0;
+    macrodepth = 0;
     banner("Stopped Recording");
     lnumcount();
     return Tail::cursor;
@@ -156,9 +158,9 @@ TailCall stoprecording()
 
 TailCall runorstop()
 {
-    if (loop.macrodepth > 0) {
-        loop.macrodepth--;
-        setlevel(loop.macrodepth, 0);
+    if (macrodepth > 0) {
+        macrodepth--;
+        setlevel(macrodepth, 0);
         return Tail::cursor;
     }
     if (record) return stoprecording();
@@ -171,6 +173,34 @@ TailCall runorstop()
 TailCall repeatentered() { return sysarg == 0 ? macrorecord() : runorstop(); }
 
 }  // namespace
+
+void getmacrocore()
+{
+    macrobuf = reinterpret_cast<char **>(core((int)sizeof(char *) * (MACNUM + 1)));
+    macromax = reinterpret_cast<int *>(core((int)sizeof(int) * (MACNUM + 1)));
+    macbuf = macrobuf[0] = core(MAXMB + 1);
+}
+
+void releasemacrocore()
+{
+    if (macrobuf)
+        for (int i = 0; i <= MACNUM; i++) std::free(macrobuf[i]);
+    std::free(macrobuf);
+    std::free(macromax);
+    macrobuf = nullptr;
+    macromax = nullptr;
+    macbuf = nullptr;
+}
+
+void resetkeydecoder()
+{
+    repeats = 1;
+    repkey = getkeynchars = 0;
+    macabort();
+    macmax = recordfull = macrodepth = 0;
+    for (MacroLevel &l : level) l = {};
+    keystart = -1;
+}
 
 int getbyte()
 {
@@ -343,16 +373,16 @@ void setlevel(int lvl, int save)
 TailCall macrokey(int n)
 {
     if (n < 1 || n > MACNUM || macromax[n] <= 0) return Tail::none;
-    if (loop.macrodepth >= MAXLEVEL) {
+    if (macrodepth >= MAXLEVEL) {
         // Too deep: every replay stops. A recording put aside under them
         // ends with what it had; the recorded keys are not touched otherwise.
-        for (int i = 0; i < loop.macrodepth; i++)
+        for (int i = 0; i < macrodepth; i++)
             if (level[i].record) macromax[0] = level[i].macmax;
         return stopall();
     }
     if (macrun || record) {
-        setlevel(loop.macrodepth, 1);
-        loop.macrodepth++;
+        setlevel(macrodepth, 1);
+        macrodepth++;
     }
     macabort();
     startreplay(n);
@@ -376,7 +406,7 @@ TailCall macrorecord()
     macmax = 0;
     nodisp = 0;
     macromax[0] = 0;
-    loop.macrodepth = 0;
+    macrodepth = 0;
     macbuf = macrobuf[0];
     *macbuf = 0;
     recordbanner();
@@ -396,7 +426,7 @@ TailCall macrorepeat()
 TailCall macrosave()
 {
     macabort();
-    loop.macrodepth = 0;
+    macrodepth = 0;
     macmax = macromax[0];
     macbuf = macrobuf[0];
     copymacro();

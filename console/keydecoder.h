@@ -27,6 +27,11 @@ extern int macrep;           // replays still to run, at least 1
 extern int recordfull;       // the recording is full and keeps no byte more: 1 until told, then 2; 0 otherwise
 
 constexpr int MAXLEVEL = 10;   // macros started from macros, at most this deep
+extern int macrodepth;         // macros put aside under the one replaying, 0 .. MAXLEVEL
+
+void getmacrocore();         // the macro store for MACNUM macros of MAXMB bytes, every slot empty
+void releasemacrocore();     // gives it back with every macro in it (only tests make it twice)
+void resetkeydecoder();      // no repetition, no macro recorded, replayed or put aside
 
 int getbyte();               // 0 .. 255 (a typed NUL is 128), -1 when a replay ended
 int getkey();

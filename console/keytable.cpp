@@ -13,13 +13,7 @@ KeyBinding ourkeys[NDEFAULTKEYS];
 int iSort[MAXKEYS];
 char *LeadinSTR;
 
-// Every run starts from the compiled-in bindings. The copy is made while the
-// program is initialised, before main runs and any key map changes a slot;
-// ourkeysLINUX is constant data, ready before any such copy.
-static const bool keysloaded = [] {
-    std::copy(ourkeysLINUX.begin(), ourkeysLINUX.end(), ourkeys);
-    return true;
-}();
+void loaddefaultkeys() { std::copy(ourkeysLINUX.begin(), ourkeysLINUX.end(), ourkeys); }
 
 void basicDecode(const char *bytes, char *out)
 {

@@ -3,6 +3,8 @@
 
 namespace qx {
 
+constexpr int MAXKEYS = 282;   // slots of the key table
+
 // One slot of the key table: the bytes a key sends and the keycode they run.
 // A free slot has keycode -1 and an empty sequence. A NUL typed inside a key
 // is stored as the byte 0x80. The compiled-in sequences are constants; a
@@ -16,6 +18,11 @@ struct KeyBinding {
 extern KeyBinding ourkeys[];   // MAXKEYS slots, then one record that is never a slot
 extern int iSort[];            // the MAXKEYS slot numbers in byte order of their sequences
 extern char *LeadinSTR;        // the distinct first bytes of all bound sequences
+
+// Every run starts from the compiled-in bindings, copied in before any key
+// map changes a slot. A slot's heap copy is not freed: the table is loaded
+// once, before any copy is made.
+void loaddefaultkeys();
 
 const char *identifykey(int keycode);
 void copymacro();

@@ -297,6 +297,12 @@ static const char *einit()
 
 // ---- Start-up ----
 
+void resetrcfile()
+{
+    *rcnotice = 0;
+    *notregularset = 0;
+}
+
 void loadinifile(int argc, char **argv)
 {
     for (char **g : {&SRCDIR, &USERFILE, &DUMPKEY, &QXMACROS}) {

@@ -18,6 +18,15 @@ namespace qx {
 static int outrow, outcol;
 static bool outknown;
 
+const char *heldbanner;
+
+void resetscreen()
+{
+    outrow = outcol = 0;
+    outknown = false;
+    heldbanner = nullptr;
+}
+
 void putcursor(int r, int c)
 {
     etputs(tgoto(cm_termcap, c, r + 1), 1);
@@ -383,8 +392,6 @@ void bbannerRow(const char *s1, const char *s2, int r)
     }
     setcolorsUNIX(1);
 }
-
-const char *heldbanner;
 
 int noroom()
 {

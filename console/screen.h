@@ -8,6 +8,7 @@ namespace qx {
 constexpr int ROWMIN = 0;            // first text row; ROWMIN-1 is the status row
 constexpr char ERACHR[] = "\b \b";   // rub out the character left of the cursor
 
+void resetscreen();             // nothing written yet, no message held
 void putcursor(int r, int c);   // text row r (-1: the status row), column c
 void home();                    // the status row, column 0
 void curses();                  // the cursor back to row, col

@@ -4,6 +4,16 @@
 
 namespace qx {
 
+// The settings, each named by its rc key in the table below.
+extern int KEYMODE, INDENAUTO, HangingIndent, WRDWRP, margin, BITSTRIP, DETABBER,
+    FOLDCASE, INSMD, BACKUPS, DOSTATUS, TSTOPS, STOPS, drawstyle, intexttype,
+    outtexttype, ReportExportImport, MAXMB, maxinfo, MACNUM, SYSATT, titlattr,
+    windattr, bordattr, boxcharset, MAXLN, MAXROWS, ROWMAX, COLMAX, EMACSMODE,
+    _egavga, abortkey, PRTlpp, PRTleft, PRTtop, PRTbot, PRTff, TABINSERT, zero,
+    MAXKILLER, MAXXMS, SIZEKBLOCK, ACTIONSTART, BLANKSTRIP, mouseswitch, ansimode,
+    textfgcolor, textbgcolor, menufgcolor, menubgcolor, SUSPENDexit,
+    keymapcomplaint;
+
 // A rule a setting's value must meet besides its range.
 enum class Also {
     nothing,

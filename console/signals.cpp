@@ -64,6 +64,14 @@ void catchstopsignals(int on)
     install(SIGCONT, on ? noted : SIG_DFL);
 }
 
+void resetsignals()
+{
+    endsignal = 0;
+    stopsignal = 0;
+    contsignal = 0;
+    drainwake();
+}
+
 int wakefd() { return wake[0]; }
 
 void drainwake()

@@ -14,6 +14,7 @@ extern volatile sig_atomic_t contsignal;   // 1 after a SIGCONT
 
 void catchendsignals();       // handlers for the end signals, kept for the whole run; the wake-up pipe
 void catchstopsignals(int on);   // handlers for SIGTSTP and SIGCONT while the terminal is held; 0 the default actions
+void resetsignals();          // no signal noted
 int wakefd();                 // read end of the wake-up pipe, -1 when there is none
 void drainwake();             // empties the wake-up pipe
 void holdsignals();           // blocks every signal that could cut a rescue or the way out short

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "console/console.h"
 #include "engine/editor.h"
@@ -385,6 +386,26 @@ void loadtcap(int argc, char **argv)
     *mytermcapbuf = 0;
     decodetermcap(tgetent(mytermcapbuf, name), name);
     resetWinSize(ROWMAX, COLMAX);
+}
+
+void resettermcap()
+{
+    static char *const vt100[] = {vt_cm, vt_al, vt_dl, vt_ce, vt_cd, noval, vt_sf, vt_sr,
+                                  noval, vt_ks, vt_ke, vt_bl, vt_so, vt_me, vt_md};
+    static_assert(std::size(vt100) == std::size(capstrings));
+    for (size_t i = 0; i < std::size(capstrings); i++) {
+        if (ownstrings) freeup(*capstrings[i]);
+        *capstrings[i] = vt100[i];
+    }
+    ownstrings = false;
+    if (ownname) freeup(termtype);
+    termtype = vt_name;
+    ownname = false;
+    HASINSERTLINE = HASDELETELINE = 1;
+    HASSCROLL = 0;
+    *mytermcapbuf = 0;
+    eebuf = mytermcapbuf;
+    joinedbuf = joinednames = nullptr;
 }
 
 // Expands % codes; the pending value starts as the row and after every

@@ -24,6 +24,7 @@ extern char *BOLDF;      // md
 extern char *termtype;   // the terminal name used
 extern int HASINSERTLINE, HASDELETELINE, HASSCROLL;
 
+void resettermcap();   // vt100 again, as before any description was read
 void loadtcap(int argc, char **argv);
 // buf has TCAPSIZE bytes. 1 found, 0 not in the file, -1 no usable source.
 int tgetent(char *buf, const char *name);

@@ -394,4 +394,20 @@ int quit(int code)
     return 0;
 }
 
+// ---- A run's start ----
+
+void resetterminal()
+{
+    tmp1 = tmp2 = {};
+    termout = -1;
+    termin = 0;
+    unattended = 0;
+    havesettings = released = false;
+    savcount = curchr = abortkeycount = 0;
+    updateWinsize = 0;
+    replacestring(UNIXtextfgbg, "");
+    replacestring(UNIXmenufgbg, "");
+    syscolor = 0;
+}
+
 }  // namespace qx

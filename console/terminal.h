@@ -12,6 +12,7 @@ extern int termout;           // descriptor of "/dev/tty" for output, -1 while r
 extern int termin;            // descriptor keys are read from
 extern int unattended;        // no one at the keyboard: an unanswered wait reads Return
 
+void resetterminal();         // as a run begins: no terminal, nothing typed ahead, no colours
 void setup();                 // termSetup: used at start-up and to take the terminal back
 void termSetup();
 void termraw();

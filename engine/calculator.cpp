@@ -10,6 +10,14 @@ namespace qx {
 // Stand-in: the least that lets the editor build and run until this part
 // is built.
 
+char *MATHFMT;
+
+void resetcalculator()
+{
+    freeup(MATHFMT);
+    newcore(&MATHFMT, "%.08g");
+}
+
 void MathOpsMessage() {}
 
 }  // namespace qx

@@ -19,6 +19,14 @@ void initfinfo()
     finfo = reinterpret_cast<FileInfo *>(core((int)(sizeof(FileInfo) * maxinfo)));
 }
 
+void releaseslots()
+{
+    if (!finfo) return;
+    for (int i = 0; i < maxinfo; i++) std::free(finfo[i].name);
+    std::free(finfo);
+    finfo = nullptr;
+}
+
 int corefinfo(int slot, const char *name)
 {
     FileInfo &f = finfo[slot];
@@ -232,7 +240,7 @@ void scrapfile(int slot)
 // the next one instead of switching.
 TailCall nextfilecommand()
 {
-    if (loop.moreargs) {
+    if (cmdline.moreargs) {
         walkargs();
         return Tail::none;
     }

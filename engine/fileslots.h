@@ -21,10 +21,13 @@ struct FileInfo {
 };
 
 extern FileInfo *finfo;
+extern int curfile;   // the slot being edited
+extern int fiddle;    // the edited text has changed since it was loaded or saved
 extern const char NOTEPAD[];
 extern const char UNTITLED[];
 
 void initfinfo();
+void releaseslots();   // gives the table and its names back (only tests make it twice)
 int corefinfo(int slot, const char *name);
 int renameslot(int slot, const char *name);   // 0 when no copy could be made: the old name stays
 void setfinfo(FileInfo *p);
@@ -42,7 +45,6 @@ void setoffset(int off);   // the current slot keeps the horizontal scroll
 int newedit(int slot);     // leaves the current file for slot; -1 when it cannot
 void scrapfile(int slot);  // releases the slot's text; slot 0 is only emptied
 int stowaway();            // the line store into blocks, the cursor into the slot; -1 no block
-void setoffset(int off);
 int prevslot(int s);       // the used slot found searching downward from s, wrapping round
 
 // Commands

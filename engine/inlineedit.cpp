@@ -12,6 +12,8 @@
 
 namespace qx {
 
+int insmode, tabstop;
+
 // A row past the end of the text holds no text: whatever padding it was
 // given is dropped before it is looked at or edited.
 static void clearpastend()

@@ -5,6 +5,9 @@
 
 namespace qx {
 
+extern int insmode;   // typed characters are inserted, not written over
+extern int tabstop;
+
 // The character under the cursor; a line shorter than the cursor's text
 // column is first padded with blanks up to it.
 char *curchar();

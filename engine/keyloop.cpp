@@ -12,6 +12,12 @@ namespace qx {
 LoopState loop;
 int lastkeycode, sysarg;
 
+void resetkeyloop()
+{
+    loop = LoopState{};
+    lastkeycode = sysarg = 0;
+}
+
 [[noreturn]] void keyloop()
 {
     for (;;) keypass();
@@ -241,9 +247,9 @@ TailCall setupslot(int r)
         col = MYmin(oldcol, COLMAX);
         return Tail::gotoline;
     }
-    if (loop.gototext[0]) {
-        strcpy(sysv, loop.gototext);
-        loop.gototext[0] = 0;
+    if (cmdline.gototext[0]) {
+        strcpy(sysv, cmdline.gototext);
+        cmdline.gototext[0] = 0;
         return Tail::gotoline;
     }
     return Tail::status;
@@ -335,7 +341,7 @@ void haltinput()
 {
     macabort();
     // Nothing put aside under the stopped macro may resume later either.
-    loop.macrodepth = 0;
+    macrodepth = 0;
     clrcon();
 }
 
@@ -350,7 +356,7 @@ TailCall leavetail(int keycode)
         if (!isdirty() || showdirty() == 0) quit(1);
         return Tail::redraw;
     }
-    if (!loop.xswitch) quit(2);
+    if (!cmdline.xswitch) quit(2);
     return Tail::redraw;
 }
 

@@ -16,26 +16,22 @@ struct TailCall {
 
 inline TailCall switchto(int slot) { return {Tail::switchto, slot}; }
 
-constexpr int GOTOTEXT = 64;
-
-// Loop state that commands of other parts read and change.
+// The key loop's own state for the pass under way, which the commands of
+// other parts read and change.
 struct LoopState {
-    int argc = 0;
-    char **argv = nullptr;
     int keycode = 0;          // the keycode of this pass
     int enterflag = 0;        // the keycode came out of the "ENTER:" prompt
     int pendingrepeat = 0;    // repeat count waiting for the next keycode
-    int macrodepth = 0;       // macro nesting depth, 0 .. 10
     int wasreplaying = 0;     // a macro was replaying when this pass read its key
     int recordmark = -1;      // bytes recorded when this pass began reading, -1 when not recording
-    int xswitch = 0;          // "-x": suspend commands only redraw
-    char gototext[GOTOTEXT] = "";  // "-gN" text for the file being loaded
-    int argpos = 1;           // next command-line argument to walk
-    int moreargs = 0;         // file arguments remain for KC_NEXTFILE
     int reloadslot = -1;      // slot being reloaded, -1 when none
     int nextkey = 0;          // keycode to run next instead of reading one
 };
 extern LoopState loop;
+extern int lastkeycode;   // the keycode of the pass before
+extern int sysarg;        // the number typed at the "ENTER:" prompt
+
+void resetkeyloop();      // a loop that has run no pass
 
 [[noreturn]] void keyloop();
 void keypass();                      // one pass of the loop

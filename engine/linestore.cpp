@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,31 @@ char *bufbase, *lbuf, *hbuf, *ebuf;
 int row, col, curoff, lncount = 1;
 int lastline;
 int rowsinstore;
+
+static char *storecore;   // the line store's buffer, 3 x HEADROOM bytes
+
+unsigned char *rowmarks;
+char *roworig;
+
+void getlinestorecore()
+{
+    storecore = core(3 * HEADROOM);
+    bufbase = storecore + 1;               // the byte before it stays NUL
+    ebuf = storecore + 3 * HEADROOM - 1;   // so does the last one
+    emptylinestore();
+    rowmarks = reinterpret_cast<unsigned char *>(core(MAXROWS));
+    roworig = core(SCRSIZE);
+    rowsinstore = 0;
+}
+
+void releaselinestorecore()
+{
+    std::free(storecore);
+    std::free(rowmarks);
+    std::free(roworig);
+    storecore = bufbase = lbuf = hbuf = ebuf = roworig = nullptr;
+    rowmarks = nullptr;
+}
 
 void emptylinestore()
 {
@@ -36,9 +62,6 @@ int stillroom()
 static bool stripping() { return BLANKSTRIP && curfile != 0; }
 
 // ---- Line marks ----
-
-unsigned char *rowmarks;
-char *roworig;
 
 // Set in `rowmarks` beside the mark while `roworig` holds the row's line as
 // it came.

@@ -33,6 +33,13 @@ const char *storedtext(const char *stored);     // the text of a stored line, wi
 LineMark storedmark(const char *stored);        // the mark a stored line carries
 const char *storedform(const char *s);          // the stored form of a row's line (or of any text), in a scratch buffer
 
+// ---- The cursor and the text around it ----
+extern char *bufbase, *lbuf, *hbuf, *ebuf;   // the store's first byte, the low stack's last, the high stack's first, its end
+extern int row, col, curoff, lncount;        // cursor row and column, horizontal scroll, line number of the cursor row
+extern int lastline;          // number of the last line of the text; rows below it are not text
+
+void getlinestorecore();          // the store, empty, and the rows' marks, for the sizes derived
+void releaselinestorecore();      // gives them back (only tests make them twice)
 void emptylinestore();            // both stacks empty
 int stillroom();                  // 1 when a push may proceed, 0 after "Out of room"
 char *loPush(char *s);            // a row's line (or a text) in its stored form; s, or NULL when there is no room

@@ -20,6 +20,8 @@ int filekind, splitlines, blockflag;
 // did not decide it.
 static int loadedtype;
 
+void resetloading() { filekind = splitlines = blockflag = loadedtype = 0; }
+
 int eread(int fd, char *buf, int n)
 {
     ssize_t r;

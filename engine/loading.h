@@ -23,6 +23,7 @@ constexpr int LOAD_DECLINED = -3;   // already loaded and not loaded again
 constexpr int LOAD_NOBLOCKS = -4;   // the blocks ran out and the part read was not kept
 constexpr int LOAD_NOTAFILE = -5;   // a folder, FIFO, device or socket: nothing read
 
+void resetloading();         // no file read yet
 int getfile(char *name);     // new slot, or one of the LOAD_ results
 int getafile(char *name);    // reads the file into a new slot; as getfile without LOAD_DECLINED
 void notafile(const char *name);    // "NAME is not a regular file" with a bell; waits for a key

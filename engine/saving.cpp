@@ -366,6 +366,13 @@ static bool readonly(const char *path, const struct stat &st)
 // file keep no more of them while that one is there.
 static std::map<std::string, std::string> keptold;
 
+void resetsaving()
+{
+    out = {};
+    keptold.clear();
+    stattmp = 0;
+}
+
 static void nobackup(const std::string &real, const std::string &ph, bool hadold)
 {
     auto it = keptold.find(real);

@@ -15,6 +15,7 @@ namespace qx {
 extern const char QXBACKUPS[];   // "QXbackups"
 extern int stattmp;              // mode bits the next saved file gets
 
+void resetsaving();              // no file saved yet, no old version kept
 int writeFile(char *name);       // 1 saved, 0 nothing written, -1 failed
 int FILEtoDISK(int fd);          // the current file's text, screen rows as they stand, to fd, which is then closed; 1 when all went well
 int unload(int fd, const char *from, const char *to);

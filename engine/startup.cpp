@@ -57,16 +57,7 @@ const char *const helpTEXT[41] = {
     " More than one -set: and -key: may be supplied.",
 };
 
-int SIZEBLOCK, HEADROOM, LINESIZE, SCRSIZE, FARSCROLL;
-char **line;
-char *scrbuf, *optbuf, *lineOneBottom, *lineTwoBottom, *savebuf;
-char *sysv, *sysx, *sysvv;
-char *srcharg, *lastarg, *replarg, *replsave, *reportBuf;
-char *sysfile, *cd;
-char *MATHFMT;
-int insmode, tabstop;
-
-static char *linestore;   // the line store's buffer, 3 x HEADROOM bytes
+CommandLine cmdline;
 
 void showHelpTEXT(int argc, char **argv)
 {
@@ -80,99 +71,45 @@ void showHelpTEXT(int argc, char **argv)
     }
 }
 
-void derivesizes()
+void resetall()
 {
-    checksettings();
-    // However the terminal describes itself, the rows and lines stay sizes
-    // that the buffers below can be made for.
-    ROWMAX = MYmax(1, MYmin(ROWMAX, 1000));
-    COLMAX = MYmax(1, MYmin(COLMAX, 8192));
-    if (MAXLN <= COLMAX) MAXLN = COLMAX + 10;
-
-    char note[128];
-    // The row buffers live in one allocation. Too many rows for lines this
-    // long: the rows give way, for the line length is what the text needs.
-    if ((long long)MAXROWS * (MAXLN + 1) > INT_MAX / 2) {
-        std::snprintf(note, sizeof note, "too many for lin=%d", MAXLN);
-        refusesetting(&MAXROWS, note);
-    }
-    if (MAXROWS <= ROWMAX) MAXROWS = ROWMAX + 1;
-    // The Tab key's stops must leave room on a line, as the tab question asks.
-    if (TSTOPS > MAXLN - 2) {
-        std::snprintf(note, sizeof note, "more than lin=%d allows", MAXLN);
-        refusesetting(&TSTOPS, note);
-    }
-    // A block must hold two whole lines with room to spare: a block size
-    // too small for the lines is raised, and the user told.
-    if ((long long)SIZEKBLOCK * 1024 <= 2LL * (MAXLN + 1)) {
-        const int raised = 2 * (MAXLN + 1) / 1024 + 1;
-        std::snprintf(note, sizeof note, "Setting blo=%d raised to %d to hold two lines of lin=%d", SIZEKBLOCK,
-                      raised, MAXLN);
-        notesetting(note);
-        SIZEKBLOCK = raised;
-    }
-    SIZEBLOCK = SIZEKBLOCK * 1024;
-    HEADROOM = SIZEBLOCK + 2 * (MAXLN + 1);
-    LINESIZE = MAXROWS;
-    long long rows = (long long)MAXROWS * (MAXLN + 1);
-    SCRSIZE = rows > INT_MAX ? -1 : MYmax((int)rows, HEADROOM);   // -1: "Out of memory"
-
-    FARSCROLL = ROWMAX + 1;
+    loaddefaultkeys();
+    resetkeydecoder();
+    resetkeyloop();
+    cmdline = CommandLine{};
+    resetterminal();
+    resettermcap();
+    resetsignals();
+    resetscreen();
+    resetdisplay();
+    resetrcfile();
+    clearsettingsnotes();
+    resetstatusrow();
+    resetloading();
+    resetsaving();
+    resetcalculator();
 }
 
-void allocbuffers()
+void allocall()
 {
-    const int L = MAXLN + 1;
-    const int S = MYmax(L, MAXFN);
-    line = reinterpret_cast<char **>(core((int)sizeof(char *) * LINESIZE));
-    scrbuf = core(SCRSIZE);
-    // The save writes the screen rows as they stand, so its output needs
-    // memory of its own: a block and two lines.
-    savebuf = core(HEADROOM);
-    optbuf = core(L);
-    lineOneBottom = core(L);
-    lineTwoBottom = core(L);
+    derivesizes();
+    XMSinit();
+    getcorememblock();
+    allocbuffers();
+    getlinestorecore();
+    getmacrocore();
     getkillercore();
-    macrobuf = reinterpret_cast<char **>(core((int)sizeof(char *) * (MACNUM + 1)));
-    macromax = reinterpret_cast<int *>(core((int)sizeof(int) * (MACNUM + 1)));
-    for (int r = 0; r < MAXROWS; r++) line[r] = scrbuf + r * L;
-    rowmarks = reinterpret_cast<unsigned char *>(core(MAXROWS));
-    roworig = core(SCRSIZE);
-    macbuf = macrobuf[0] = core(MAXMB + 1);
-    sysv = core(S);
-    sysx = core(S);
-    sysvv = core(S);
-    srcharg = core(L);
-    lastarg = core(L);
-    replarg = core(L);
-    replsave = core(L);
-    reportBuf = core(2 * L);
-    sysfile = core(MAXFN);
-    cd = core(4096);
-    linestore = core(3 * HEADROOM);
-    bufbase = linestore + 1;               // the byte before it stays NUL
-    ebuf = linestore + 3 * HEADROOM - 1;   // so does the last one
-    emptylinestore();
-    *cd = 0;
+    initslots();
 }
 
-void releasebuffers()
+void releaseall()
 {
-    char *all[] = {scrbuf, savebuf, optbuf, lineOneBottom, lineTwoBottom, macbuf, sysv, sysx, sysvv,
-                   srcharg, lastarg, replarg, replsave, reportBuf, sysfile, cd, linestore, roworig};
-    for (char *p : all) std::free(p);
-    std::free(rowmarks);
-    rowmarks = nullptr;
-    roworig = nullptr;
-    std::free(line);
-    std::free(macrobuf);
-    std::free(macromax);
-    if (finfo) {
-        for (int i = 0; i < maxinfo; i++) std::free(finfo[i].name);
-        std::free(finfo);
-        finfo = nullptr;
-    }
+    releaseslots();
     releasekillercore();
+    releasemacrocore();
+    releaselinestorecore();
+    releasebuffers();
+    releasepool();
 }
 
 void initslots()
@@ -183,13 +120,14 @@ void initslots()
     finfo[0].outtexttype = outtexttype;
     setfile(0);
     finfo[0].state = 1;
+    getfinfo(&fiddle);
 }
 
 void scanswitches()
 {
-    for (int i = 1; i < loop.argc; i++) {
-        const char *a = loop.argv[i];
-        if (a[0] == '-' && a[1] == 'x') loop.xswitch = 1;
+    for (int i = 1; i < cmdline.argc; i++) {
+        const char *a = cmdline.argv[i];
+        if (a[0] == '-' && a[1] == 'x') cmdline.xswitch = 1;
         if (a[0] == '-' && a[1] == 'm') {
             mouseswitch = 1;
             setmouse(1);
@@ -200,21 +138,21 @@ void scanswitches()
 void walkargs()
 {
     const int S = MYmax(MAXLN + 1, MAXFN);
-    while (loop.argpos < loop.argc) {
-        int i = loop.argpos++;
-        const char *a = loop.argv[i];
+    while (cmdline.argpos < cmdline.argc) {
+        int i = cmdline.argpos++;
+        const char *a = cmdline.argv[i];
         strncpy(sysv, a, S - 1);
         if (a[0] == '-' || isinfo(a)) continue;
-        loop.gototext[0] = 0;
-        if (i + 1 < loop.argc && std::strncmp(loop.argv[i + 1], "-g", 2) == 0)
-            strncpy(loop.gototext, loop.argv[i + 1] + 2, GOTOTEXT - 1);
-        loop.moreargs = i + 1 < loop.argc;
+        cmdline.gototext[0] = 0;
+        if (i + 1 < cmdline.argc && std::strncmp(cmdline.argv[i + 1], "-g", 2) == 0)
+            strncpy(cmdline.gototext, cmdline.argv[i + 1] + 2, GOTOTEXT - 1);
+        cmdline.moreargs = i + 1 < cmdline.argc;
         runtail(Tail::load, KC_NOOP);
-        loop.gototext[0] = 0;   // a file that did not load takes its "-g" with it
+        cmdline.gototext[0] = 0;   // a file that did not load takes its "-g" with it
         return;
     }
     copydefaultfile();
-    loop.moreargs = 0;
+    cmdline.moreargs = 0;
     if (usedfiles() != 1) {
         drawall();
     } else if (ACTIONSTART) {
@@ -229,19 +167,13 @@ void walkargs()
 void qxmain(int argc, char **argv)
 {
     showHelpTEXT(argc, argv);
+    resetall();
     setup();
     progname = argv[0];
     loadinifile(argc, argv);
     loadtcap(argc, argv);
     insmode = INSMD;
-    derivesizes();
-    macmax = tabstop = fiddle = 0;
-    XMSinit();
-    getcorememblock();
-    allocbuffers();
-    initslots();
-    *replarg = *replsave = 0;
-    newcore(&MATHFMT, "%.08g");
+    allocall();
     KEYMODE = 0;
     loadkeys(argc, argv);
     etype("\x1b[?2004h");
@@ -254,9 +186,9 @@ void qxmain(int argc, char **argv)
     toggleOffAllMsg();
     stylechange(drawstyle);
     if (argc > 1) drawall();
-    loop.argc = argc;
-    loop.argv = argv;
-    loop.argpos = 1;
+    cmdline.argc = argc;
+    cmdline.argv = argv;
+    cmdline.argpos = 1;
     scanswitches();
     walkargs();
     showrcnotice();

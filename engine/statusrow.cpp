@@ -22,6 +22,11 @@ static const char *const statusname[4] = {"OFF", "NORMAL", "FILEONLY", "ASCII TA
 // The counter text last printed; only its changed tail is sent again.
 static char old[64];
 
+void resetstatusrow()
+{
+    statblank = 0;
+    *old = 0;
+}
 
 char *char2asciiBASE(unsigned char value, char *out, int base, int term)
 {

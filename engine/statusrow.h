@@ -12,6 +12,7 @@ namespace qx {
 extern int statblank;   // the status row must be rebuilt
 extern const char HELPSTR[], INSERTMODE[], LINEDRAWMODE[];
 
+void resetstatusrow();  // nothing shown on it yet
 void lcount();          // repaints the status row as far as needed
 void lnumcount();       // the line counter only
 void recordbanner();    // the row while a macro is recorded; starts the recording state

@@ -22,6 +22,7 @@ struct Sizes {
 
 inline void headless(const Sizes &s = {})
 {
+    qx::resetall();
     qx::defaultsettings();
     qx::nodisp = 1;
     qx::termout = -1;
@@ -31,14 +32,9 @@ inline void headless(const Sizes &s = {})
     qx::SIZEKBLOCK = s.kblock;
     qx::MAXROWS = s.maxrows;
     qx::MAXXMS = s.xms;
-    qx::derivesizes();
     qx::ROWMAX = s.rowmax;
     qx::COLMAX = s.colmax;
-    qx::FARSCROLL = qx::ROWMAX + 1;
-    qx::XMSinit();
-    qx::getcorememblock();
-    qx::allocbuffers();
-    qx::initslots();
+    qx::allocall();
     if (!s.notepad) {
         qx::corefinfo(1, "text");
         qx::setfile(1);
@@ -46,17 +42,9 @@ inline void headless(const Sizes &s = {})
     qx::row = qx::col = qx::curoff = 0;
     qx::lncount = 1;
     qx::lastline = 0;
-    qx::loop = qx::LoopState{};
-    qx::repeats = 1;
-    qx::repkey = 0;
-    qx::heldbanner = nullptr;
 }
 
-inline void teardown()
-{
-    qx::releasebuffers();
-    qx::releasepool();
-}
+inline void teardown() { qx::releaseall(); }
 
 // The current file becomes these lines, the cursor on line 1.
 inline void puttext(const std::vector<std::string> &lines)

@@ -600,7 +600,7 @@ TEST_F(Keys, MacroStartedFromAMacroReturnsToIt)
     std::vector<int> ran;
     for (int i = 0; i < 7; i++) ran.push_back(pass());
     EXPECT_EQ(ran, (std::vector<int>{MACROKEY + 1, 'a', MACROKEY + 2, 'c', KC_MACRORUN, 'b', KC_NOOP}));
-    EXPECT_EQ(loop.macrodepth, 0);
+    EXPECT_EQ(macrodepth, 0);
     EXPECT_EQ(macrun, 0);
 }
 
@@ -617,7 +617,7 @@ TEST_F(Keys, NestingTooDeepStopsTheReplaysOnly)
     while (macrun && passes < 30);
     EXPECT_EQ(passes, MAXLEVEL + 2);
     EXPECT_EQ(macrun, 0);
-    EXPECT_EQ(loop.macrodepth, 0);
+    EXPECT_EQ(macrodepth, 0);
     EXPECT_EQ(recorded(), "abc") << "the recorded keys are not touched";
 
     // Started while recording: the recording ends with what it had.
@@ -637,7 +637,7 @@ TEST_F(Keys, NestingTooDeepStopsTheReplaysOnly)
 // which may come back to the text, does neither.
 TEST_F(Keys, EverySuspendStopsTheMacroAndDropsTheTypeAhead)
 {
-    loop.xswitch = 1;
+    cmdline.xswitch = 1;
     setmacro(1, "abc");
     const struct {
         int code;
@@ -650,7 +650,7 @@ TEST_F(Keys, EverySuspendStopsTheMacroAndDropsTheTypeAhead)
     for (const auto &w : ways) {
         SCOPED_TRACE(w.code);
         macrokey(1);
-        loop.macrodepth = 2;
+        macrodepth = 2;
         fiddle = 0;
         *sysv = 0;
         type("xyz");
@@ -663,7 +663,7 @@ TEST_F(Keys, EverySuspendStopsTheMacroAndDropsTheTypeAhead)
             EXPECT_EQ(leavetail(w.code).tail, Tail::redraw);
         }
         EXPECT_EQ(macrun, 0);
-        EXPECT_EQ(loop.macrodepth, 0);
+        EXPECT_EQ(macrodepth, 0);
         EXPECT_EQ(savcount, 0);
         type("q");
         EXPECT_EQ(getkey(), 'q') << "nothing typed before is left";
@@ -707,10 +707,10 @@ TEST_F(Keys, SaveCommandTakesTheRecording)
     macromax[0] = 2;
     setmacro(3, "xyz");
     macrokey(3);
-    loop.macrodepth = 2;
+    macrodepth = 2;
     EXPECT_EQ(macrosave().tail, Tail::status);
     EXPECT_EQ(macrun, 0);
-    EXPECT_EQ(loop.macrodepth, 0);
+    EXPECT_EQ(macrodepth, 0);
     EXPECT_EQ(macbuf, macrobuf[0]);
     EXPECT_EQ(macmax, 2);
 }

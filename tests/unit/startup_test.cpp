@@ -271,9 +271,9 @@ protected:
         args = std::move(a);
         argv.clear();
         for (auto &s : args) argv.push_back(s.data());
-        loop.argc = (int)argv.size();
-        loop.argv = argv.data();
-        loop.argpos = 1;
+        cmdline.argc = (int)argv.size();
+        cmdline.argv = argv.data();
+        cmdline.argpos = 1;
         scanswitches();
     }
 };
@@ -281,7 +281,7 @@ protected:
 TEST_F(Walk, SwitchesCountWhereverTheyStand)
 {
     start({"qx", "a", "b", "-x", "-m"});
-    EXPECT_EQ(loop.xswitch, 1);
+    EXPECT_EQ(cmdline.xswitch, 1);
     EXPECT_EQ(mouseswitch, 1);
 }
 
@@ -290,15 +290,15 @@ TEST_F(Walk, NextFileResumesTheWalkUntilTheArgumentsEnd)
     // No file can be loaded here; the walk still goes argument by argument.
     start({"qx", "a", "-g5", "b", "-x"});
     walkargs();
-    EXPECT_EQ(loop.argpos, 2);
-    EXPECT_EQ(loop.moreargs, 1);
-    EXPECT_EQ(loop.gototext[0], 0) << "the -g of a file that did not load is dropped";
+    EXPECT_EQ(cmdline.argpos, 2);
+    EXPECT_EQ(cmdline.moreargs, 1);
+    EXPECT_EQ(cmdline.gototext[0], 0) << "the -g of a file that did not load is dropped";
     loop.keycode = KC_NEXTFILE;
     runtail(commandhandler(KC_NEXTFILE)(), KC_NEXTFILE);
-    EXPECT_EQ(loop.argpos, 4);
-    EXPECT_EQ(loop.moreargs, 1);
+    EXPECT_EQ(cmdline.argpos, 4);
+    EXPECT_EQ(cmdline.moreargs, 1);
     runtail(commandhandler(KC_NEXTFILE)(), KC_NEXTFILE);
-    EXPECT_EQ(loop.moreargs, 0);
+    EXPECT_EQ(cmdline.moreargs, 0);
     EXPECT_EQ(loop.nextkey, KC_MENU) << "with only the NotePad, the menu opens";
     EXPECT_STREQ(sysfile, "NotePad");
 }
@@ -309,8 +309,8 @@ TEST_F(Walk, FilesAlreadyLoadedArePassedOver)
     finfo[2].state = 1;
     start({"qx", "a", "a"});
     walkargs();
-    EXPECT_EQ(loop.argpos, 3);
-    EXPECT_EQ(loop.moreargs, 0);
+    EXPECT_EQ(cmdline.argpos, 3);
+    EXPECT_EQ(cmdline.moreargs, 0);
 }
 
 }  // namespace
