@@ -6,8 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "engine/fileslots.h"
 
 namespace qx {
 

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/keytable.h"
+#include "engine/keycodes.h"
 
 namespace qx {
 

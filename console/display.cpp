@@ -4,8 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/termcap.h"
+#include "console/terminal.h"
+#include "engine/buffers.h"
+#include "engine/statusrow.h"
+#include "engine/utilities.h"
 
 namespace qx {
 

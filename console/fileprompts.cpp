@@ -7,8 +7,8 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "engine/buffers.h"
+#include "engine/utilities.h"
 
 namespace qx {
 

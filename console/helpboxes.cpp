@@ -1,10 +1,6 @@
 // Prompt help boxes.
 #include "console/helpboxes.h"
 
-
-#include "console/console.h"
-#include "engine/editor.h"
-
 namespace qx {
 
 // Stand-in: the least that lets the editor build and run until this part

@@ -7,8 +7,17 @@
 #include <cstring>
 #include <utility>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/display.h"
+#include "console/keytable.h"
+#include "console/questions.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/signals.h"
+#include "console/terminal.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/statusrow.h"
+#include "engine/utilities.h"
 
 namespace qx {
 

@@ -1,10 +1,6 @@
 // Key maps: key-map files and the key lines of the rc and macro files.
 #include "console/keymaps.h"
 
-
-#include "console/console.h"
-#include "engine/editor.h"
-
 namespace qx {
 
 const char *skipto(const char *chars, const char *text)

@@ -3,9 +3,7 @@
 
 #include <algorithm>
 
-#include "console/console.h"
 #include "console/defaultkeys.h"
-#include "engine/editor.h"
 
 namespace qx {
 

@@ -1,10 +1,6 @@
 // The key tutor, the macro library editor and key display.
 #include "console/keytutor.h"
 
-
-#include "console/console.h"
-#include "engine/editor.h"
-
 namespace qx {
 
 // Stand-in: the least that lets the editor build and run until this part

@@ -1,9 +1,7 @@
 // Pull-down menus and the Tools list.
 #include "console/menus.h"
 
-
-#include "console/console.h"
-#include "engine/editor.h"
+#include "engine/keycodes.h"
 
 namespace qx {
 

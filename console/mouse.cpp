@@ -1,9 +1,7 @@
 // xterm mouse reports.
 #include "console/mouse.h"
 
-
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/settings.h"
 
 namespace qx {
 

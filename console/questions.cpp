@@ -4,8 +4,15 @@
 #include <cstring>
 #include <string>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/keydecoder.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/buffers.h"
+#include "engine/keycodes.h"
+#include "engine/linestore.h"
+#include "engine/statusrow.h"
+#include "engine/utilities.h"
 
 namespace qx {
 

@@ -9,8 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/fileprompts.h"
+#include "console/keymaps.h"
+#include "console/questions.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "engine/buffers.h"
+#include "engine/saving.h"
+#include "engine/utilities.h"
 
 namespace qx {
 

@@ -6,8 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/display.h"
+#include "console/settings.h"
+#include "console/termcap.h"
+#include "console/terminal.h"
+#include "engine/buffers.h"
+#include "engine/linestore.h"
+#include "engine/statusrow.h"
+#include "engine/utilities.h"
 
 namespace qx {
 

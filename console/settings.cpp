@@ -4,9 +4,6 @@
 #include <climits>
 #include <cstdio>
 
-#include "console/console.h"
-#include "engine/editor.h"
-
 namespace qx {
 
 int KEYMODE = 0, INDENAUTO = 1, HangingIndent = 1, WRDWRP = 0, margin = 72, BITSTRIP = 0,

@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/display.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "engine/rescue.h"
 
 namespace qx {
 

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/utilities.h"
 
 namespace qx {
 

@@ -13,8 +13,17 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/display.h"
+#include "console/keydecoder.h"
+#include "console/mouse.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/signals.h"
+#include "console/termcap.h"
+#include "engine/buffers.h"
+#include "engine/rescue.h"
+#include "engine/statusrow.h"
+#include "engine/utilities.h"
 
 namespace qx {
 

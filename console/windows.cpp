@@ -1,10 +1,6 @@
 // Boxed windows and message boxes.
 #include "console/windows.h"
 
-
-#include "console/console.h"
-#include "engine/editor.h"
-
 namespace qx {
 
 // Stand-in: the least that lets the editor build and run until this part

@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/settings.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/loading.h"
+#include "engine/utilities.h"
 
 namespace qx {
 

@@ -1,9 +1,7 @@
 // The calculator.
 #include "engine/calculator.h"
 
-
-#include "console/console.h"
-#include "engine/editor.h"
+#include "engine/utilities.h"
 
 namespace qx {
 

@@ -2,8 +2,21 @@
 // an entry are ignored by the key loop.
 #include "engine/commands.h"
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/keydecoder.h"
+#include "console/keytutor.h"
+#include "console/questions.h"
+#include "console/settings.h"
+#include "console/windows.h"
+#include "engine/buffers.h"
+#include "engine/cursor.h"
+#include "engine/fileslots.h"
+#include "engine/inlineedit.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/loading.h"
+#include "engine/saving.h"
+#include "engine/searchdialog.h"
+#include "engine/statusrow.h"
 
 namespace qx {
 

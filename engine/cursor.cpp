@@ -5,9 +5,20 @@
 #include <cstring>
 #include <vector>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/display.h"
+#include "console/questions.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/termcap.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/inlineedit.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/linestore.h"
 #include "engine/notepad.h"
+#include "engine/storeblocks.h"
+#include "engine/utilities.h"
 
 namespace qx {
 

@@ -5,10 +5,20 @@
 #include <string>
 #include <vector>
 
-#include <cstring>
-
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/display.h"
+#include "console/keydecoder.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "engine/buffers.h"
+#include "engine/cursor.h"
+#include "engine/fileslots.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/killlist.h"
+#include "engine/linestore.h"
+#include "engine/settingscmds.h"
+#include "engine/statusrow.h"
+#include "engine/utilities.h"
 
 namespace qx {
 
@@ -402,6 +412,5 @@ TailCall clearlinecommand()
     killlineToEnd();
     return Tail::unmark;
 }
-
 
 }  // namespace qx

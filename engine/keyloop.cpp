@@ -4,8 +4,34 @@
 #include <climits>
 #include <cstring>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/display.h"
+#include "console/keydecoder.h"
+#include "console/keytable.h"
+#include "console/keytutor.h"
+#include "console/menus.h"
+#include "console/questions.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "console/windows.h"
+#include "engine/blockmarks.h"
+#include "engine/buffers.h"
+#include "engine/calculator.h"
+#include "engine/commands.h"
+#include "engine/fileslots.h"
+#include "engine/inlineedit.h"
+#include "engine/keycodes.h"
+#include "engine/linedraw.h"
+#include "engine/linestore.h"
+#include "engine/loading.h"
+#include "engine/programs.h"
+#include "engine/rescue.h"
+#include "engine/settingscmds.h"
+#include "engine/startup.h"
+#include "engine/statusrow.h"
+#include "engine/storeblocks.h"
+#include "engine/utilities.h"
+#include "engine/words.h"
 
 namespace qx {
 

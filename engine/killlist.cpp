@@ -3,8 +3,9 @@
 
 #include <cstring>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/screen.h"
+#include "engine/buffers.h"
+#include "engine/linestore.h"
 
 namespace qx {
 

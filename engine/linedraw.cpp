@@ -1,10 +1,6 @@
 // Line drawing.
 #include "engine/linedraw.h"
 
-
-#include "console/console.h"
-#include "engine/editor.h"
-
 namespace qx {
 
 // Stand-in: the least that lets the editor build and run until this part

@@ -7,8 +7,14 @@
 #include <cstring>
 #include <vector>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/display.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/termcap.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/storeblocks.h"
+#include "engine/utilities.h"
 
 namespace qx {
 

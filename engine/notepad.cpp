@@ -1,9 +1,6 @@
 // NotePad records and block transfers.
 #include "engine/notepad.h"
 
-#include "console/console.h"
-#include "engine/editor.h"
-
 namespace qx {
 
 // Stand-in: the least that lets the editor build and run until this part

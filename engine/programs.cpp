@@ -1,9 +1,7 @@
 // External programs and the command pipe.
 #include "engine/programs.h"
 
-
-#include "console/console.h"
-#include "engine/editor.h"
+#include "engine/keycodes.h"
 
 namespace qx {
 

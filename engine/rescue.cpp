@@ -9,8 +9,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/signals.h"
+#include "console/terminal.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/saving.h"
 
 namespace qx {
 

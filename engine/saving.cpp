@@ -11,8 +11,23 @@
 #include <unistd.h>
 #include <vector>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/browser.h"
+#include "console/display.h"
+#include "console/fileprompts.h"
+#include "console/questions.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "console/windows.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/linestore.h"
+#include "engine/loading.h"
+#include "engine/statusrow.h"
+#include "engine/utilities.h"
 
 namespace qx {
 

@@ -1,9 +1,7 @@
 // The search dialog and query-replace.
 #include "engine/searchdialog.h"
 
-
-#include "console/console.h"
-#include "engine/editor.h"
+#include "engine/keycodes.h"
 
 namespace qx {
 

@@ -3,8 +3,14 @@
 
 #include <string>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/display.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/termcap.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/linestore.h"
+#include "engine/utilities.h"
 
 namespace qx {
 

@@ -6,8 +6,34 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/display.h"
+#include "console/helpboxes.h"
+#include "console/keydecoder.h"
+#include "console/keymaps.h"
+#include "console/keytable.h"
+#include "console/mouse.h"
+#include "console/rcfile.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/signals.h"
+#include "console/termcap.h"
+#include "console/terminal.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/calculator.h"
+#include "engine/fileslots.h"
+#include "engine/inlineedit.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/killlist.h"
+#include "engine/linedraw.h"
+#include "engine/linestore.h"
+#include "engine/loading.h"
+#include "engine/programs.h"
+#include "engine/saving.h"
+#include "engine/statusrow.h"
+#include "engine/utilities.h"
+#include "engine/words.h"
 
 namespace qx {
 

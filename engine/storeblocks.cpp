@@ -3,8 +3,16 @@
 
 #include <cstring>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/browser.h"
+#include "console/display.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/linestore.h"
+#include "engine/statusrow.h"
+#include "engine/utilities.h"
 
 namespace qx {
 

@@ -1,9 +1,9 @@
 // Words, case, transposes and accents.
 #include "engine/words.h"
 
-
-#include "console/console.h"
-#include "engine/editor.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/utilities.h"
 
 namespace qx {
 
