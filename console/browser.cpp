@@ -20,14 +20,7 @@ int isadir(const char *path)
     return access(path, R_OK) == 0 && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int isafile(const char *path)
-{
-    if (isadir(path) || access(path, F_OK) != 0) return 0;
-    FILE *f = std::fopen(path, "r");
-    if (!f) return 0;
-    std::fclose(f);
-    return 1;
-}
+int isafile(const char *path) { return !isadir(path) && classify(path) != READ_NONE; }
 
 void addslash(char *s)
 {
@@ -38,17 +31,12 @@ void addslash(char *s)
 void dirsplit(const char *path, char *dst)
 {
     if (!std::strcmp(path, NOTEPAD) || !std::strcmp(path, UNTITLED)) return;
-    const char *slash = std::strrchr(path, '/');
-    size_t n = slash ? (size_t)(slash + 1 - path) : 0;
+    size_t n = basenameof(path) - path;
     std::memmove(dst, path, n);
     dst[n] = 0;
 }
 
-char *ffname(char *path)
-{
-    char *slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
-}
+char *ffname(char *path) { return path + (basenameof(path) - path); }
 
 int fileCount(char *) { return 0; }
 

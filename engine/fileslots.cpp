@@ -14,6 +14,8 @@ int curfile, fiddle;
 const char NOTEPAD[] = "NotePad";
 const char UNTITLED[] = "UnTitled";
 
+bool isfilename(const char *name) { return *name && std::strcmp(name, NOTEPAD) && std::strcmp(name, UNTITLED); }
+
 void initfinfo()
 {
     finfo = reinterpret_cast<FileInfo *>(core((int)(sizeof(FileInfo) * maxinfo)));

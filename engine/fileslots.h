@@ -23,6 +23,7 @@ struct FileInfo {
 extern FileInfo *finfo;
 extern const char NOTEPAD[];
 extern const char UNTITLED[];
+bool isfilename(const char *name);   // not "", NOTEPAD or UNTITLED: a name that stands for a file
 
 void initfinfo();
 int corefinfo(int slot, const char *name);

@@ -137,18 +137,6 @@ int FILEtoDISK(int fd)
 
 // ---- Names, modes and folders ----
 
-static std::string folderof(const char *name)
-{
-    const char *slash = std::strrchr(name, '/');
-    return slash ? std::string(name, slash + 1 - name) : std::string();
-}
-
-static const char *basename_(const char *name)
-{
-    const char *slash = std::strrchr(name, '/');
-    return slash ? slash + 1 : name;
-}
-
 static bool taken(const char *path)
 {
     struct stat st;
@@ -157,7 +145,7 @@ static bool taken(const char *path)
 
 int maketempfilename(char *path)
 {
-    char *base = const_cast<char *>(basename_(path));
+    char *base = path + (basenameof(path) - path);
     if (*base == '.') *base = '#';
     if (std::strlen(path) > 4086) path[4086] = 0;
     char *suffix = path + std::strlen(path);
@@ -172,20 +160,9 @@ int maketempfilename(char *path)
     return 0;
 }
 
-int classify(const char *path)
-{
-    // Without waiting, so a pipe without a writer cannot stall, and
-    // without taking a terminal for the controlling one.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    int r = isatty(fd) ? 2 : 1;
-    close(fd);
-    return r;
-}
-
 int exists(char *path)
 {
-    if (classify(path) != 1) return 0;
+    if (classify(path) != READ_FILE) return 0;
     std::string q = outsidetext(path) + " exists. Overwrite?";
     if (getyesno(q.c_str())) return 0;
     statblank = 1;
@@ -223,8 +200,7 @@ void getbackupfname(char *dst)
         *dst = 0;
         return;
     }
-    const char *home = getenv("HOME");
-    std::string f = BACKUPS == 2 ? std::string(".") : std::string(home ? home : ".");
+    std::string f = BACKUPS == 2 ? "." : homefolder();
     f += "/";
     f += QXBACKUPS;
     strncpy(dst, f.c_str(), MAXFN - 1);
@@ -249,8 +225,7 @@ std::string backupfolder()
         if (f.empty()) f = ".";
         if (f.back() != '/') f += "/";
     } else {
-        const char *home = getenv("HOME");
-        f = home && *home ? home : ".";
+        f = homefolder();
         f += "/";
     }
     f += QXBACKUPS;
@@ -330,8 +305,6 @@ static int failend()
     return -1;
 }
 
-static bool isnamed(const char *name) { return *name && std::strcmp(name, NOTEPAD) && std::strcmp(name, UNTITLED); }
-
 // Where a save writes: the name itself, or for a symbolic link the file
 // it leads to, so the link stays a link and its file gets the text and the
 // backup. Empty after a report when the link leads nowhere.
@@ -393,7 +366,7 @@ int writeFile(char *name)
     std::string checked;   // the file the questions below were asked for
     for (;;) {
         clearstatus();
-        if (!isnamed(name)) {
+        if (!isfilename(name)) {
             bell();
             char chosen[MAXFN] = "";
             if (!getfname("Enter output file name: ", chosen) || exists(chosen)) {
@@ -414,13 +387,13 @@ int writeFile(char *name)
         }
         const std::string real = savetarget(name);
         if (real.empty()) return failend();
-        int kind = classify(real.c_str());
+        Readable kind = classify(real.c_str());
         if (real != checked) {
             checked = real;
             replacing = false;
             struct stat st;
             bool there = lstat(real.c_str(), &st) == 0;
-            if (there && (kind != 1 || !S_ISREG(st.st_mode))) {
+            if (there && (kind != READ_FILE || !S_ISREG(st.st_mode))) {
                 // Something that cannot be read or is no plain file is not
                 // replaced without asking, and asking comes before anything
                 // is written or reported as saved.
@@ -439,7 +412,7 @@ int writeFile(char *name)
                 }
             }
         }
-        if (replacing) kind = 0;   // replaced as it stands, not kept
+        if (replacing) kind = READ_NONE;   // replaced as it stands, not kept
         modeSetup(real.c_str());
         clearstatus();
         std::string tmp = (retry ? std::string("/tmp/") : folderof(real.c_str())) + "qxXXXXXX";
@@ -477,7 +450,7 @@ int writeFile(char *name)
         ph = phname.data();
         if (pfd >= 0) close(pfd);
         bool moved = false;
-        if (kind == 1) {
+        if (kind == READ_FILE) {
             moved = pfd >= 0 && rename(real.c_str(), ph.c_str()) == 0;
             if (!moved) {
                 if (pfd >= 0) unlink(ph.c_str());
@@ -505,12 +478,12 @@ int writeFile(char *name)
         }
         std::string folder = backupfolder();
         mkdir(folder.c_str(), 0700);
-        std::string backup = folder + "/" + basename_(real.c_str());
+        std::string backup = folder + "/" + basenameof(real.c_str());
         std::vector<char> bname(MAXFN + 8, 0);
         strncpy(bname.data(), backup.c_str(), MAXFN - 1);
         maketempfilename(bname.data());
         backup = bname.data();
-        if (classify(ph.c_str()) == 1 && moveto(ph.c_str(), backup.c_str()) != 0) {
+        if (classify(ph.c_str()) == READ_FILE && moveto(ph.c_str(), backup.c_str()) != 0) {
             makefolderof(backup);
             if (moveto(ph.c_str(), backup.c_str()) != 0) nobackup(real, ph, moved);
         }

@@ -20,7 +20,6 @@ int FILEtoDISK(int fd);          // the current file's text, screen rows as they
 int unload(int fd, const char *from, const char *to);
 int maketempfilename(char *path);   // path becomes its first free backup name
 int exists(char *path);          // 1 when path exists and overwriting it was declined (path emptied)
-int classify(const char *path);  // 0 unreadable, 1 readable, 2 a terminal
 int modeSetup(const char *path);
 int modeFix(const char *path);
 int mymkdir(const char *path);

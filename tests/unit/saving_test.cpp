@@ -340,6 +340,21 @@ TEST_F(Saving, BackupModeCycles)
     EXPECT_STREQ(folder, "");
 }
 
+TEST_F(Saving, AnEmptyHomeIsNoHome)
+{
+    // The backup folder shown and the one a save uses agree: the working
+    // folder's, never one at the root.
+    BACKUPS = 1;
+    for (bool set : {true, false}) {
+        if (set) setenv("HOME", "", 1);
+        else unsetenv("HOME");
+        char folder[MAXFN];
+        getbackupfname(folder);
+        EXPECT_STREQ(folder, "./QXbackups") << "HOME set: " << set;
+        EXPECT_EQ(backupfolder(), "./QXbackups") << "HOME set: " << set;
+    }
+}
+
 TEST_F(Saving, WriteFailureLeavesTheOldFile)
 {
     std::string path = tmp / "w/big";
