@@ -308,12 +308,10 @@ void tellrecordfull()
     if (!record || recordfull != 1) return;
     recordfull = 2;
     // Heard and seen even while output is held back for keys typed ahead.
-    int held = nodisp;
-    nodisp = 0;
+    NodispGuard shown(0);
     bell();
     banner("Recording full");
     curses();
-    nodisp = held;
 }
 
 void testdraw()

@@ -163,11 +163,14 @@ int massdelete(int copy, int n)
     } else {
         s = m;
     }
-    int saved = nodisp;
-    curses();
-    if (!HASDELETELINE && !HASSCROLL) nodisp = 1;
-    for (int k = 1; k < s; k++) delln(sysvv);
-    nodisp = saved;
+    {
+        // A terminal that can neither delete nor scroll rows repaints the
+        // rows below at each delete: only the last is shown.
+        NodispGuard hold;
+        curses();
+        if (!HASDELETELINE && !HASSCROLL) nodisp = 1;
+        for (int k = 1; k < s; k++) delln(sysvv);
+    }
     delln(sysvv);
     return 1;
 }

@@ -276,11 +276,10 @@ static void typechar(int key)
 
 void editln(int key)
 {
-    int saved = nodisp;
+    NodispGuard hold;
     if (key == 8 || key == 127) backspace();
     else if (key == 0) delchar();
     else typechar(key);
-    nodisp = saved;
 }
 
 // ---- Commands ----
@@ -371,9 +370,8 @@ TailCall literalcommand()
 {
     int b = getbyte();
     if (b < 0) return Tail::status;   // a replayed macro ended: nothing to type
-    int saved = nodisp;
+    NodispGuard hold;
     typechar(b);
-    nodisp = saved;
     return Tail::changed;
 }
 
@@ -385,9 +383,10 @@ TailCall highbitcommand()
     int saved = insmode;
     edleft();
     insmode = 0;
-    int savedisp = nodisp;
-    typechar(c);
-    nodisp = savedisp;
+    {
+        NodispGuard hold;
+        typechar(c);
+    }
     insmode = saved;
     return Tail::changed;
 }

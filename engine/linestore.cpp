@@ -361,13 +361,12 @@ int refreshh(int k)
     } else if (t < top) {
         int n = top - (int)t;
         if (n < FARSCROLL) {
-            int saved = nodisp;
+            NodispGuard hold;
             if (!HASINSERTLINE && !HASSCROLL) {
                 nodisp = 1;
                 redraw = true;
             }
             while (n-- > 0 && lineup()) top--;
-            nodisp = saved;
         } else {
             if (PackScreenBuffer(0) != 0) return 0;
             int moves = n - (ROWMAX + 1), done = 0;

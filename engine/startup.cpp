@@ -244,7 +244,7 @@ void qxmain(int argc, char **argv)
     newcore(&MATHFMT, "%.08g");
     KEYMODE = 0;
     loadkeys(argc, argv);
-    etype("\x1b[?2004h");
+    pastemarkerson();
     setdrawbuff();
     sorttable();
     getSHELL();
