@@ -187,11 +187,7 @@ void setoffset(int off) { finfo[curfile].curoff = off; }
 
 int stowaway()
 {
-    int r;
-    while ((r = putHIblock()) == 0) {}
-    if (r == -2) return -1;
-    while ((r = putLOWblock()) == 0) {}
-    if (r == -2) return -1;
+    if (putallHI() == MOVE_NOROOM || putallLOW() == MOVE_NOROOM) return -1;
     FileInfo &f = finfo[curfile];
     f.row = row;
     f.col = col;

@@ -200,7 +200,7 @@ int hiempty() { return hbuf >= ebuf && !hasblocksbelow(); }
 int lotake(char *dst)
 {
     if (lbuf < bufbase) {
-        if (getLOWblock() != 0) return 0;
+        if (getLOWblock() != MOVE_DONE) return 0;
         if (hbuf - lbuf <= HEADROOM) putHIblock();
     }
     if (lbuf < bufbase) return 0;
@@ -213,7 +213,7 @@ int lotake(char *dst)
 int hitake(char *dst)
 {
     if (hbuf >= ebuf) {
-        if (getHIblock() == 0 && hbuf - lbuf <= HEADROOM) putLOWblock();
+        if (getHIblock() == MOVE_DONE && hbuf - lbuf <= HEADROOM) putLOWblock();
     }
     if (hbuf >= ebuf) {
         hbuf = ebuf;
