@@ -286,9 +286,9 @@ TailCall saveclosecommand()
 {
     if (loop.keycode == KC_SAVECLOSE + ENTERFORM) return writeunderenter();
     if (!fiddle) return usedfiles() > 1 ? closetail(0) : TailCall(Tail::leave);
-    int r = savecurrent();
-    if (r == -1) return Tail::redraw;
-    if (r == 0) return Tail::none;
+    SaveResult r = savecurrent();
+    if (r == SAVE_FAILED) return Tail::redraw;
+    if (r == SAVE_NOTHING) return Tail::none;
     return closetail(0);
 }
 
