@@ -200,9 +200,8 @@ void getbackupfname(char *dst)
         *dst = 0;
         return;
     }
-    std::string f = BACKUPS == 2 ? "." : homefolder();
-    f += "/";
-    f += QXBACKUPS;
+    // The home folder's is shown as it is used.
+    std::string f = BACKUPS == 2 ? std::string("./") + QXBACKUPS : backupfolder();
     strncpy(dst, f.c_str(), MAXFN - 1);
 }
 
@@ -239,17 +238,17 @@ static void makefolderof(const std::string &path)
 }
 
 // Copies from to a new file to and removes from: a rename that cannot cross
-// file systems.
-static int copyandremove(const char *from, const char *to)
+// file systems. True when done; a failure leaves from as it was.
+static bool copyandremove(const char *from, const char *to)
 {
     int in = open(from, O_RDONLY | O_CLOEXEC);
-    if (in < 0) return -1;
+    if (in < 0) return false;
     struct stat st;
     int mode = fstat(in, &st) == 0 ? (st.st_mode & 07777) : 0600;
     int outfd = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (outfd < 0) {
         close(in);
-        return -1;
+        return false;
     }
     std::vector<char> buf(1 << 16);
     bool ok = true;
@@ -267,17 +266,18 @@ static int copyandremove(const char *from, const char *to)
     if (close(outfd) != 0) ok = false;
     if (!ok) {
         unlink(to);
-        return -1;
+        return false;
     }
     unlink(from);
-    return 0;
+    return true;
 }
 
-static int moveto(const char *from, const char *to)
+// rename, or the copy where the two names lie on different file systems.
+static bool moveto(const char *from, const char *to)
 {
-    if (rename(from, to) == 0) return 0;
+    if (rename(from, to) == 0) return true;
     if (errno == EXDEV) return copyandremove(from, to);
-    return -1;
+    return false;
 }
 
 // ---- Writing ----
@@ -518,9 +518,9 @@ static Step keepbackup(Save &s)
     strncpy(bname.data(), backup.c_str(), MAXFN - 1);
     maketempfilename(bname.data());
     backup = bname.data();
-    if (classify(ph) == READ_FILE && moveto(ph, backup.c_str()) != 0) {
+    if (classify(ph) == READ_FILE && !moveto(ph, backup.c_str())) {
         makefolderof(backup);
-        if (moveto(ph, backup.c_str()) != 0) nobackup(s.target, s.placeholder, s.movedold);
+        if (!moveto(ph, backup.c_str())) nobackup(s.target, s.placeholder, s.movedold);
     }
     return Step::saved;
 }
