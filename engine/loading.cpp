@@ -469,7 +469,7 @@ int injectFile(char *name)
 
 TailCall injectcommand()
 {
-    if (loop.keycode != KC_INJECT + ENTERFORM) {
+    if (!isenterform(loop.keycode)) {
         *sysv = 0;
         if (!getfname("Enter file to inject: ", sysv)) return Tail::status;
     }

@@ -545,14 +545,12 @@ TailCall writeunderenter()
 
 TailCall savecommand()
 {
-    if (loop.keycode == KC_SAVE + ENTERFORM) return writeunderenter();
     if (savecurrent() == -1) return Tail::redraw;
     return Tail::none;
 }
 
 TailCall savecopycommand()
 {
-    if (loop.keycode == KC_SAVECOPY + ENTERFORM) return writeunderenter();
     const char *cur = finfo[curfile].name ? finfo[curfile].name : "";
     std::string orig = cur;
     strncpy(sysv, cur, MAXFN - 1);
