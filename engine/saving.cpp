@@ -159,7 +159,8 @@ int maketempfilename(char *path)
 {
     char *base = const_cast<char *>(basename_(path));
     if (*base == '.') *base = '#';
-    if (std::strlen(path) > 4086) path[4086] = 0;
+    // Room for the dot and four hex digits.
+    if (std::strlen(path) > MAXFN - 10) path[MAXFN - 10] = 0;
     char *suffix = path + std::strlen(path);
     *suffix++ = '.';
     // A name is free only when nothing at all stands there, so no earlier
