@@ -228,6 +228,8 @@ void walkargs()
 
 void qxmain(int argc, char **argv)
 {
+    // Before anything reads a setting.
+    defaultsettings();
     showHelpTEXT(argc, argv);
     setup();
     progname = argv[0];
