@@ -33,6 +33,4 @@ extern int KEYMODE, INDENAUTO, HangingIndent, WRDWRP, margin, BITSTRIP, DETABBER
     textfgcolor, textbgcolor, menufgcolor, menubgcolor, SUSPENDexit,
     keymapcomplaint;
 
-constexpr int MAXKEYS = 282;
-
 }  // namespace qx

@@ -3,6 +3,8 @@
 
 namespace qx {
 
+constexpr int MAXKEYS = 282;   // the key table's slots
+
 // One slot of the key table: the bytes a key sends and the keycode they run.
 // A free slot has keycode -1 and an empty sequence. A NUL typed inside a key
 // is stored as the byte 0x80. The compiled-in sequences are constants; a

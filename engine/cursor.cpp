@@ -227,7 +227,7 @@ TailCall insertlinecommand()
 // the end (or the top) of the file.
 static TailCall page(int dir)
 {
-    if (loop.keycode > ENTERFORM) {
+    if (isenterform(loop.keycode)) {
         if (!*sysv) {
             if (dir > 0) eofile();
             else topfile();
@@ -246,7 +246,7 @@ TailCall pageupcommand() { return page(-1); }
 
 TailCall scrollfwdcommand()
 {
-    if (loop.keycode > ENTERFORM) {
+    if (isenterform(loop.keycode)) {
         Crefreshh(sysarg);
         return Tail::status;
     }
@@ -258,7 +258,7 @@ TailCall scrollfwdcommand()
 
 TailCall scrollbackcommand()
 {
-    if (loop.keycode > ENTERFORM) {
+    if (isenterform(loop.keycode)) {
         Crefreshh(sysarg == INT_MIN ? INT_MAX : -sysarg);
         return Tail::status;
     }
@@ -276,7 +276,6 @@ TailCall fileendcommand()
 
 TailCall filetopcommand()
 {
-    if (loop.keycode > ENTERFORM) return fileendcommand();
     topfile();
     return Tail::none;
 }

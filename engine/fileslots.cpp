@@ -235,7 +235,7 @@ TailCall nextfilecommand()
         return Tail::none;
     }
     long long n = 1;
-    if (loop.keycode == KC_NEXTFILE + ENTERFORM) n = sysarg ? sysarg : -1;
+    if (isenterform(loop.keycode)) n = sysarg ? sysarg : -1;
     if (n < 0) return switchto(prevslot(slotstep(n)));
     return switchto(nextfile(slotstep(n)));
 }
@@ -244,7 +244,7 @@ TailCall nextfilecommand()
 // between does not turn the search upward.
 TailCall prevfilecommand()
 {
-    long long n = loop.keycode == KC_PREVFILE + ENTERFORM ? sysarg : 1;
+    long long n = isenterform(loop.keycode) ? sysarg : 1;
     if (n < 0) n = -n;
     return switchto(prevslot(slotstep(-n)));
 }
@@ -260,7 +260,7 @@ TailCall newfilecommand()
 
 TailCall opencommand()
 {
-    if (loop.keycode == KC_OPEN + ENTERFORM) return Tail::load;
+    if (isenterform(loop.keycode)) return Tail::load;
     char name[MAXFN] = "";
     if (!getfnameAction("Enter file to load: ", name, 2) || isadir(name)) return Tail::status;
     strncpy(sysv, name, MAXFN - 1);
@@ -284,7 +284,6 @@ TailCall closecommand()
 
 TailCall saveclosecommand()
 {
-    if (loop.keycode == KC_SAVECLOSE + ENTERFORM) return writeunderenter();
     if (!fiddle) return usedfiles() > 1 ? closetail(0) : TailCall(Tail::leave);
     SaveResult r = savecurrent();
     if (r == SAVE_FAILED) return Tail::redraw;

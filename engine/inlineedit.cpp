@@ -286,7 +286,6 @@ void editln(int key)
 
 TailCall tabcommand()
 {
-    if (loop.keycode > ENTERFORM) return backtabcommand();
     int n = TSTOPS - (curoff + col) % TSTOPS;
     if (!TABINSERT) {
         col = MYmin(COLMAX, col + n);

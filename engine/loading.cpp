@@ -544,7 +544,7 @@ LoadResult injectFile(char *name)
 
 TailCall injectcommand()
 {
-    if (loop.keycode != KC_INJECT + ENTERFORM) {
+    if (!isenterform(loop.keycode)) {
         *sysv = 0;
         if (!getfname("Enter file to inject: ", sysv)) return Tail::status;
     }

@@ -147,7 +147,8 @@ int maketempfilename(char *path)
 {
     char *base = path + (basenameof(path) - path);
     if (*base == '.') *base = '#';
-    if (std::strlen(path) > 4086) path[4086] = 0;
+    // Room for the dot and four hex digits.
+    if (std::strlen(path) > MAXFN - 10) path[MAXFN - 10] = 0;
     char *suffix = path + std::strlen(path);
     *suffix++ = '.';
     // A name is free only when nothing at all stands there, so no earlier
@@ -581,14 +582,12 @@ TailCall writeunderenter()
 
 TailCall savecommand()
 {
-    if (loop.keycode == KC_SAVE + ENTERFORM) return writeunderenter();
     if (savecurrent() == SAVE_FAILED) return Tail::redraw;
     return Tail::none;
 }
 
 TailCall savecopycommand()
 {
-    if (loop.keycode == KC_SAVECOPY + ENTERFORM) return writeunderenter();
     const char *cur = finfo[curfile].name ? finfo[curfile].name : "";
     std::string orig = cur;
     strncpy(sysv, cur, MAXFN - 1);

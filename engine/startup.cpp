@@ -148,7 +148,7 @@ void allocbuffers()
     replsave = core(L);
     reportBuf = core(2 * L);
     sysfile = core(MAXFN);
-    cd = core(4096);
+    cd = core(MAXFN);
     linestore = core(3 * HEADROOM);
     bufbase = linestore + 1;               // the byte before it stays NUL
     ebuf = linestore + 3 * HEADROOM - 1;   // so does the last one
@@ -228,6 +228,8 @@ void walkargs()
 
 void qxmain(int argc, char **argv)
 {
+    // Before anything reads a setting.
+    defaultsettings();
     showHelpTEXT(argc, argv);
     setup();
     progname = argv[0];
