@@ -1,7 +1,6 @@
 // The folders-and-files browser, directory listing and small path routines.
 #include "console/browser.h"
 
-#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>

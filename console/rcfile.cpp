@@ -380,7 +380,7 @@ int queryLocalQxSet()
     char *path = sysvv;
     const char *base = basenameof(USERFILE);
     if (!joinpath(path, cwd(), base)) return 0;
-    if (classify(path) == READ_FILE) return 1;
+    if (classify(path) == READ_OK) return 1;
     if (!getyesno("Create local .qxrc")) return 0;
     if (!CreateFILEcopy(USERFILE, path)) return 0;
     setpath(&USERFILE, path);

@@ -163,7 +163,7 @@ int maketempfilename(char *path)
 
 int exists(char *path)
 {
-    if (classify(path) != READ_FILE) return 0;
+    if (classify(path) != READ_OK) return 0;
     std::string q = outsidetext(path) + " exists. Overwrite?";
     if (getyesno(q.c_str())) return 0;
     statblank = 1;
@@ -415,7 +415,7 @@ static Step checktarget(Save &s)
         s.replacing = false;
         struct stat st;
         bool there = lstat(s.target.c_str(), &st) == 0;
-        if (there && (s.found != READ_FILE || !S_ISREG(st.st_mode))) {
+        if (there && (s.found != READ_OK || !S_ISREG(st.st_mode))) {
             // Something that cannot be read or is no plain file is not
             // replaced without asking, and asking comes before anything is
             // written or reported as saved.
@@ -480,7 +480,7 @@ static Step swapin(Save &s)
     if (pfd >= 0) close(pfd);
     const char *ph = s.placeholder.c_str();
     s.movedold = false;
-    if (s.found == READ_FILE) {
+    if (s.found == READ_OK) {
         s.movedold = s.haveplaceholder && rename(target, ph) == 0;
         if (!s.movedold) {
             if (s.haveplaceholder) unlink(ph);
@@ -519,7 +519,7 @@ static Step keepbackup(Save &s)
     strncpy(bname.data(), backup.c_str(), MAXFN - 1);
     maketempfilename(bname.data());
     backup = bname.data();
-    if (classify(ph) == READ_FILE && !moveto(ph, backup.c_str())) {
+    if (classify(ph) == READ_OK && !moveto(ph, backup.c_str())) {
         makefolderof(backup);
         if (!moveto(ph, backup.c_str())) nobackup(s.target, s.placeholder, s.movedold);
     }

@@ -91,7 +91,7 @@ Readable classify(const char *path)
 {
     int fd = openwithoutwaiting(path);
     if (fd < 0) return READ_NONE;
-    Readable r = isatty(fd) ? READ_TERMINAL : READ_FILE;
+    Readable r = isatty(fd) ? READ_TERMINAL : READ_OK;
     close(fd);
     return r;
 }

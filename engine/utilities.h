@@ -37,7 +37,7 @@ FILE *fopenregular(const char *path, long most);
 // waiting on a FIFO and without taking a terminal for the controlling one.
 enum Readable : int {
     READ_NONE = 0,       // cannot be opened for reading
-    READ_FILE = 1,       // opens, and is no terminal
+    READ_OK = 1,         // opens, and is no terminal (a folder opens too)
     READ_TERMINAL = 2,   // opens, and is a terminal
 };
 Readable classify(const char *path);
