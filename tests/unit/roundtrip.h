@@ -3,6 +3,7 @@
 // tests and the round-trip fuzz target both run.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,33 @@ inline bool ownmarkerlines(const std::vector<std::string> &lines, int maxln)
     return own02 && cut;
 }
 
+// Bytes shown with escapes, for failure messages.
+inline std::string shown(const std::string &s, size_t from = 0, size_t n = std::string::npos)
+{
+    std::string out;
+    for (size_t i = from; i < s.size() && i - from < n; i++) {
+        unsigned char c = (unsigned char)s[i];
+        char b[8];
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out += (char)c;
+        } else {
+            std::snprintf(b, sizeof b, "\\x%02x", c);
+            out += b;
+        }
+    }
+    return out;
+}
+
+// Where two byte strings part, with what each holds there.
+inline std::string difference(const std::string &got, const std::string &want)
+{
+    size_t i = 0;
+    while (i < got.size() && i < want.size() && got[i] == want[i]) i++;
+    size_t from = i > 20 ? i - 20 : 0;
+    return "sizes " + std::to_string(got.size()) + " and " + std::to_string(want.size()) + ", first difference at " +
+           std::to_string(i) + "\n  got:  ..." + shown(got, from, 60) + "\n  want: ..." + shown(want, from, 60);
+}
+
 struct Trip {
     bool loaded = false;
     int intype = 0, outtype = 0;   // the text types the load decided
@@ -103,6 +131,24 @@ inline Trip loadsave(const std::string &path, const std::string &bytes, Answers 
     t.resaved = save();
     t.walked = readbytes(path);
     return t;
+}
+
+// What went wrong in a trip of the bytes in, "" when nothing: the load
+// decides one type for reading and writing (type, when it is not 0), and
+// both saves write every line read with that type's line end.
+inline std::string tripfaults(const std::string &in, const Trip &t, int type)
+{
+    if (!t.loaded) return "\n  not loaded";
+    std::string f;
+    if (t.intype != t.outtype)
+        f += "\n  input type " + std::to_string(t.intype) + ", output type " + std::to_string(t.outtype);
+    if (type && t.outtype != type) f += "\n  type " + std::to_string(t.outtype) + ", not " + std::to_string(type);
+    if (t.saved != 1) f += "\n  the save after loading returned " + std::to_string(t.saved);
+    if (t.resaved != 1) f += "\n  the save after the walk returned " + std::to_string(t.resaved);
+    std::string want = wanted(in, type ? type : t.outtype);
+    if (t.first != want) f += "\n  saved after loading: " + difference(t.first, want);
+    if (t.walked != want) f += "\n  saved after the walk: " + difference(t.walked, want);
+    return f;
 }
 
 }  // namespace qxtest

@@ -5,7 +5,6 @@
 // through the screen rows.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <random>
 
 #include "roundtrip.h"
@@ -13,33 +12,6 @@
 namespace {
 
 using namespace qx;
-
-// Bytes shown with escapes, for failure messages.
-std::string shown(const std::string &s, size_t from = 0, size_t n = std::string::npos)
-{
-    std::string out;
-    for (size_t i = from; i < s.size() && i - from < n; i++) {
-        unsigned char c = (unsigned char)s[i];
-        char b[8];
-        if (c >= 0x20 && c < 0x7f && c != '\\') {
-            out += (char)c;
-        } else {
-            std::snprintf(b, sizeof b, "\\x%02x", c);
-            out += b;
-        }
-    }
-    return out;
-}
-
-// Where two byte strings part, with what each holds there.
-std::string difference(const std::string &got, const std::string &want)
-{
-    size_t i = 0;
-    while (i < got.size() && i < want.size() && got[i] == want[i]) i++;
-    size_t from = i > 20 ? i - 20 : 0;
-    return "sizes " + std::to_string(got.size()) + " and " + std::to_string(want.size()) + ", first difference at " +
-           std::to_string(i) + "\n  got:  ..." + shown(got, from, 60) + "\n  want: ..." + shown(want, from, 60);
-}
 
 enum class Markers {
     apart,     // lines beginning with 0x02 only in files without a line long enough to be cut
@@ -205,22 +177,13 @@ protected:
         BACKUPS = 0;
     }
 
-    // Both saves write every line read, each with the line end of the
-    // type: of type when it is given, else of the type the load decided.
+    // Loads and saves the bytes in; type: the text type they must get, 0
+    // for whichever the load decides.
     void check(const std::string &in, int type, const std::string &what)
     {
-        qxtest::Trip t = qxtest::loadsave(tmp / "f", in, answer);
-        std::string about = what + ", MAXLN " + std::to_string(MAXLN) + ", block " + std::to_string(SIZEBLOCK) +
-                            ", type " + std::to_string(t.outtype) + "\n  file: " + shown(in, 0, 400);
-        ASSERT_TRUE(t.loaded) << about;
-        EXPECT_EQ(t.intype, t.outtype) << about;
-        if (!type) type = t.outtype;
-        EXPECT_EQ(t.outtype, type) << about;
-        EXPECT_EQ(t.saved, 1) << about;
-        EXPECT_EQ(t.resaved, 1) << about;
-        std::string want = qxtest::wanted(in, type);
-        EXPECT_TRUE(t.first == want) << about << "\n  saved after loading: " << difference(t.first, want);
-        EXPECT_TRUE(t.walked == want) << about << "\n  saved after the walk: " << difference(t.walked, want);
+        std::string f = qxtest::tripfaults(in, qxtest::loadsave(tmp / "f", in, answer), type);
+        EXPECT_TRUE(f.empty()) << what << ", MAXLN " << MAXLN << ", block " << SIZEBLOCK
+                               << "\n  file: " << qxtest::shown(in, 0, 400) << f;
     }
 
     // Files of each text type with its own line ends: the same bytes come
