@@ -34,7 +34,6 @@ public:
         int k = pick(10);
         s.maxln = k < 8 ? 80 + pick(49) : k == 8 ? 200 : 300;
         s.kblock = pick(5) == 0 ? 2 : 1;
-        s.colmax = 40;
         maxln = s.maxln;
         return s;
     }
