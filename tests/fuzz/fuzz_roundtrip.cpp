@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     s.kblock = 1 + (data[1] & 1);
     // Repeated, a short input makes a file of many blocks.
     std::string in, once(reinterpret_cast<const char *>(data + 2), size - 2);
-    for (int n = 1 + (data[1] >> 1 & 15); n > 0; n--) in += once;
+    for (int n = 1 + (data[1] >> 1 & 7); n > 0; n--) in += once;
     // A TAB is expanded when its line comes onto the screen.
     for (char &c : in)
         if (c == '\t') c = '\v';

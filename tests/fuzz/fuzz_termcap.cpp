@@ -1,10 +1,12 @@
 // Fuzz target: any termcap text, as a termcap file or as the TERMCAP
 // value, gives a usable terminal description (cursor motion and some
 // clearing, sizes the buffers can be made for), and no capability,
-// decoded or raw, expands beyond tgoto's buffer. Input: a mode byte, the
+// decoded or raw, expands beyond tgoto's buffer; any bytes written in
+// termcap notation decode to themselves. Input: a mode byte, the
 // column and the row for tgoto, the terminal name up to a NUL, the text.
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "fuzz.h"
@@ -27,6 +29,37 @@ void expands(const char *cap, int col, int row)
 {
     const char *out = qx::tgoto(cap, col, row);
     FUZZ_REQUIRE(std::strlen(out) <= 87, "tgoto of " + std::string(cap));
+}
+
+// Any bytes but NUL, written in termcap notation (each byte in one of its
+// forms, chosen by the byte after it), come back from tgetstr as they were.
+void notation(const std::string &bytes)
+{
+    std::string field = "t|t:xx=";
+    for (size_t i = 0; i < bytes.size(); i++) {
+        unsigned char c = (unsigned char)bytes[i], next = i + 1 < bytes.size() ? (unsigned char)bytes[i + 1] : 0;
+        bool special = c == ':' || c == '\\' || c == '^';
+        bool digitnext = next >= '0' && next <= '7';   // an octal form would take it in
+        char oct[8];
+        std::snprintf(oct, sizeof oct, "\\%o", c);
+        if (c == 27 && next % 2)
+            field += next % 4 == 1 ? "\\E" : "\\e";
+        else if (c < 64 && next % 3 == 0)
+            field += {'^', (char)(c + 64)};
+        else if (special && (next % 2 || digitnext))
+            field += {'\\', (char)c};
+        else if ((special || next % 5 == 0) && !digitnext)
+            field += oct;
+        else
+            field += (char)c;
+    }
+    field += ':';
+    if (field.size() >= (size_t)qx::TCAPSIZE || bytes.size() >= (size_t)qx::TCAPVALUE) return;
+    std::memcpy(qx::mytermcapbuf, field.c_str(), field.size() + 1);
+    qx::eebuf = qx::mytermcapbuf;
+    char area[qx::TCAPVALUE], *a = area;
+    const char *v = qx::tgetstr("xx", &a);
+    FUZZ_REQUIRE(v && bytes == v, field);
 }
 
 }  // namespace
@@ -85,5 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     FUZZ_REQUIRE(std::strlen(qx::edigits(col, row & 15)) <= 10, "edigits");
     qx::etputs(qx::skipdelay(text.c_str()), 1);
+    notation(text.c_str());
     return 0;
 }

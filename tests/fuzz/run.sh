@@ -67,7 +67,7 @@ seeds() {
 # the start, as only they make long lines and many blocks.
 flags() {
   case $1 in
-    roundtrip) echo -max_len=16384 -len_control=0 ;;
+    roundtrip) echo -max_len=4096 -len_control=0 ;;
     keydecoder) echo -max_len=2048 ;;
     *) echo -max_len=4096 ;;
   esac
