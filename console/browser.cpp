@@ -1,12 +1,12 @@
 // The folders-and-files browser, directory listing and small path routines.
 #include "console/browser.h"
 
-#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/fileslots.h"
+#include "engine/utilities.h"
 
 namespace qx {
 
@@ -19,14 +19,7 @@ int isadir(const char *path)
     return access(path, R_OK) == 0 && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int isafile(const char *path)
-{
-    if (isadir(path) || access(path, F_OK) != 0) return 0;
-    FILE *f = std::fopen(path, "r");
-    if (!f) return 0;
-    std::fclose(f);
-    return 1;
-}
+int isafile(const char *path) { return !isadir(path) && classify(path) != READ_NONE; }
 
 void addslash(char *s)
 {
@@ -37,17 +30,12 @@ void addslash(char *s)
 void dirsplit(const char *path, char *dst)
 {
     if (!std::strcmp(path, NOTEPAD) || !std::strcmp(path, UNTITLED)) return;
-    const char *slash = std::strrchr(path, '/');
-    size_t n = slash ? (size_t)(slash + 1 - path) : 0;
+    size_t n = basenameof(path) - path;
     std::memmove(dst, path, n);
     dst[n] = 0;
 }
 
-char *ffname(char *path)
-{
-    char *slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
-}
+char *ffname(char *path) { return path + (basenameof(path) - path); }
 
 int fileCount(char *) { return 0; }
 

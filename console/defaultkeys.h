@@ -8,7 +8,7 @@
 namespace qx {
 
 // The key table's slots and one record more, which is never a slot.
-constexpr int NDEFAULTKEYS = 283;
+constexpr int NDEFAULTKEYS = MAXKEYS + 1;
 
 extern const std::array<KeyBinding, NDEFAULTKEYS> ourkeysLINUX;
 

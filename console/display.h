@@ -9,6 +9,20 @@ extern int nodisp;            // all output suppressed
 extern int halfdone;          // a full redraw is owed
 extern std::string drawbuff;  // the composed full screen
 
+// Keeps nodisp for a scope: saves it (and sets it when given a value) and
+// puts it back however the scope is left.
+class NodispGuard {
+public:
+    NodispGuard() : saved(nodisp) {}
+    explicit NodispGuard(int value) : saved(nodisp) { nodisp = value; }
+    ~NodispGuard() { nodisp = saved; }
+    NodispGuard(const NodispGuard &) = delete;
+    NodispGuard &operator=(const NodispGuard &) = delete;
+
+private:
+    int saved;
+};
+
 void resetdisplay();          // output on, no redraw owed
 void ePrint(const char *s);                     // at the cursor, at most COLMAX+1 characters
 void xPrint(const char *s, int row, int col);   // at (row, col), clipped at the last column

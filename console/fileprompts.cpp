@@ -29,8 +29,9 @@ const char *cwd()
 {
     if (!*cd) {
         const char *pwd = getenv("PWD");
-        if (pwd) strncpy(cd, pwd, 4094);
-        else if (!getcwd(cd, 4095)) *cd = 0;
+        // Room for the slash.
+        if (pwd) strncpy(cd, pwd, MAXFN - 2);
+        else if (!getcwd(cd, MAXFN - 1)) *cd = 0;
         size_t n = std::strlen(cd);
         if (!n || cd[n - 1] != '/') std::strcat(cd, "/");
     }
@@ -42,7 +43,7 @@ int getRealPath(char *path)
     if (!*path) return 0;
     char real[PATH_MAX];
     if (!realpath(path, real)) return errno == ENOENT ? -1 : 0;
-    strncpy(path, real, 4095);
+    strncpy(path, real, MAXFN - 1);
     return 1;
 }
 

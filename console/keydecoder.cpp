@@ -35,7 +35,6 @@ int macrodepth;
 
 namespace {
 
-constexpr int NSORT = 282;     // the sort and the search always cover this many slots
 constexpr int MAXSEQ = 19;     // the longest sequence that can be recognised
 
 // A macro state put aside while a macro started from it replays.
@@ -77,7 +76,7 @@ void dropkeybytes()
 // they begin none.
 int lookup(const char *got, int n)
 {
-    int lo = 0, hi = NSORT - 1;
+    int lo = 0, hi = MAXKEYS - 1;
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
         const char *s = seqof(iSort[mid]);
@@ -311,9 +310,9 @@ int MYstrcmp(const char *a, const char *b)
 
 int sorttable()
 {
-    for (int i = 0; i < NSORT; i++) iSort[i] = i;
-    for (int g = NSORT / 2; g > 0; g /= 2)
-        for (int i = g; i < NSORT; i++)
+    for (int i = 0; i < MAXKEYS; i++) iSort[i] = i;
+    for (int g = MAXKEYS / 2; g > 0; g /= 2)
+        for (int i = g; i < MAXKEYS; i++)
             for (int j = i - g; j >= 0; j -= g) {
                 if (MYstrcmp(seqof(iSort[j]), seqof(iSort[j + g])) <= 0) break;
                 std::swap(iSort[j], iSort[j + g]);
@@ -347,12 +346,10 @@ void tellrecordfull()
     if (!record || recordfull != 1) return;
     recordfull = 2;
     // Heard and seen even while output is held back for keys typed ahead.
-    int held = nodisp;
-    nodisp = 0;
+    NodispGuard shown(0);
     bell();
     banner("Recording full");
     curses();
-    nodisp = held;
 }
 
 void testdraw()

@@ -3,7 +3,7 @@
 
 namespace qx {
 
-constexpr int MAXKEYS = 282;   // slots of the key table
+constexpr int MAXKEYS = 282;   // the key table's slots
 
 // One slot of the key table: the bytes a key sends and the keycode they run.
 // A free slot has keycode -1 and an empty sequence. A NUL typed inside a key

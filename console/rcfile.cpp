@@ -15,7 +15,6 @@
 #include "console/screen.h"
 #include "console/settings.h"
 #include "engine/buffers.h"
-#include "engine/saving.h"
 #include "engine/utilities.h"
 
 namespace qx {
@@ -65,19 +64,6 @@ static bool joinpath(char *dst, const char *folder, const char *name)
     if (slash) dst[f++] = '/';
     std::memcpy(dst + f, name, n + 1);
     return true;
-}
-
-// The home folder: HOME, or "." when it is not set.
-static const char *homefolder()
-{
-    const char *h = std::getenv("HOME");
-    return h ? h : ".";
-}
-
-static const char *basenameof(const char *path)
-{
-    const char *s = std::strrchr(path, '/');
-    return s ? s + 1 : path;
 }
 
 static bool samefile(const char *a, const char *b)
@@ -218,10 +204,9 @@ void setfiledefaults()
     joinpath(work, home, ".qxrc");
     setpath(&USERFILE, uselocalrc("./.qxrc", work) ? "./.qxrc" : work);
 
+    // The program's path is absolute: its folder is the support folder.
     getprogramname(work);
-    char *cut = std::strrchr(work, '/');
-    if (cut) cut[1] = 0;
-    if (!SRCDIR) setpath(&SRCDIR, work);
+    if (!SRCDIR) setpath(&SRCDIR, folderof(work).c_str());
 
     for (const UnixName &u : unixnames) {
         joinpath(work, SRCDIR, u.basename);
@@ -406,7 +391,7 @@ int queryLocalQxSet()
     char *path = sysvv;
     const char *base = basenameof(USERFILE);
     if (!joinpath(path, cwd(), base)) return 0;
-    if (classify(path) == 1) return 1;
+    if (classify(path) == READ_OK) return 1;
     if (!getyesno("Create local .qxrc")) return 0;
     if (!CreateFILEcopy(USERFILE, path)) return 0;
     setpath(&USERFILE, path);

@@ -356,9 +356,12 @@ void banner(const char *s)
     messageat(s, 0);
 }
 
+static const char redon[] = "\x1b[91m", redoff[] = "\x1b[39;49m";
+
+std::string redtext(const std::string &s) { return redon + s + redoff; }
+
 void bannerRed(const char *s)
 {
-    static const char redon[] = "\x1b[91m", redoff[] = "\x1b[39;49m";
     putcursor(-1, 0);
     eraseol();
     std::string out = redon;

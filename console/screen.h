@@ -36,6 +36,7 @@ void messageat(const char *s, int column);   // a message at the cursor, which s
 void killstatus();
 void banner(const char *s);
 void bannerRed(const char *s);
+std::string redtext(const std::string &s);   // s between the bright-red on and off sequences
 void bbanner(const char *s1, const char *s2);
 void bbannerRow(const char *s1, const char *s2, int r);
 int noroom();                   // "Out of room" with a bell, kept on the status row until the next key; 0

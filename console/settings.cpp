@@ -6,16 +6,13 @@
 
 namespace qx {
 
-int KEYMODE = 0, INDENAUTO = 1, HangingIndent = 1, WRDWRP = 0, margin = 72, BITSTRIP = 0,
-    DETABBER = 1, FOLDCASE = 1, INSMD = 1, BACKUPS = 1, DOSTATUS = 1, TSTOPS = 8, STOPS = 8,
-    drawstyle = 1, intexttype = 3, outtexttype = 3, ReportExportImport = 1, MAXMB = 256,
-    maxinfo = 500, MACNUM = 100, SYSATT = 7, titlattr = 128, windattr = 7, bordattr = 112,
-    boxcharset = 0, MAXLN = 2048, MAXROWS = 40, ROWMAX = 22, COLMAX = 79, EMACSMODE = 0,
-    _egavga = 1, abortkey = 21, PRTlpp = 55, PRTleft = 5, PRTtop = 5, PRTbot = 6, PRTff = 1,
-    TABINSERT = 0, zero = -128, MAXKILLER = 400, MAXXMS = 1024, SIZEKBLOCK = 16,
-    ACTIONSTART = 1, BLANKSTRIP = 0, mouseswitch = 0, ansimode = 1, textfgcolor = 30,
-    textbgcolor = 106, menufgcolor = 37, menubgcolor = 44, SUSPENDexit = 0,
-    keymapcomplaint = 1;
+// Zero until start-up fills them from the table below (defaultsettings).
+int KEYMODE, INDENAUTO, HangingIndent, WRDWRP, margin, BITSTRIP, DETABBER, FOLDCASE, INSMD, BACKUPS,
+    DOSTATUS, TSTOPS, STOPS, drawstyle, intexttype, outtexttype, ReportExportImport, MAXMB, maxinfo,
+    MACNUM, SYSATT, titlattr, windattr, bordattr, boxcharset, MAXLN, MAXROWS, ROWMAX, COLMAX,
+    EMACSMODE, _egavga, abortkey, PRTlpp, PRTleft, PRTtop, PRTbot, PRTff, TABINSERT, zero,
+    MAXKILLER, MAXXMS, SIZEKBLOCK, ACTIONSTART, BLANKSTRIP, mouseswitch, ansimode, textfgcolor,
+    textbgcolor, menufgcolor, menubgcolor, SUSPENDexit, keymapcomplaint;
 
 // Counts and sizes are bounded so that every buffer size computed from
 // them fits an int; the rest take the values their users understand.

@@ -52,7 +52,9 @@ void notesetting(const char *text);
 const char *settingsnotice();   // that text; "" when nothing was noted
 void clearsettingsnotes();
 
-// Puts every setting back to its compiled-in default, with no notes.
+// Sets every setting to its compiled-in default, with no notes. The table
+// is the only place that holds the defaults: start-up calls this before
+// anything reads a setting.
 void defaultsettings();
 
 }  // namespace qx

@@ -143,8 +143,7 @@ void termDoExit()
 void retake()
 {
     // Whatever was deferred, taking the terminal must reach it.
-    int hidden = nodisp;
-    nodisp = 0;
+    NodispGuard shown(0);
     if (termout < 0) {
         setup();
     } else {
@@ -156,7 +155,6 @@ void retake()
         released = true;
     }
     initterminal();
-    nodisp = hidden;
 }
 
 void leaveterminal()
@@ -362,10 +360,12 @@ void initterminal()
     etputs(ks_termcap, 1);
     if (std::strcmp(ks_termcap, "\x1b[?1h") == 0) etype("\x1b=");
     if (released) {
-        etype("\x1b[?2004h");
+        pastemarkerson();
         released = false;
     }
 }
+
+void pastemarkerson() { etype("\x1b[?2004h"); }
 
 void exitterminal()
 {

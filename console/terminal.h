@@ -21,6 +21,7 @@ void termDoExit();
 void retake();                // the terminal taken again after a stop: raw mode, screen, keypad and paste modes
 void leaveterminal();         // given back for good as on leaving, unless hung up or taken by the shell meanwhile
 void etype(const char *s);    // one write of the text, nothing while nodisp is set
+void pastemarkerson();        // the terminal marks pasted text from now on
 
 // ---- Type-ahead buffer ----
 constexpr int SAVBUFSIZE = 1024;

@@ -1,5 +1,5 @@
-// The command table: which function runs each command code. Codes without
-// an entry are ignored by the key loop.
+// The handler table: which function runs each command code and its ENTER
+// form. Codes without an entry are ignored by the key loop.
 #include "engine/commands.h"
 
 #include "console/keydecoder.h"
@@ -46,34 +46,36 @@ static TailCall gotolinecommand()
 
 static TailCall gotolinetext() { return Tail::gotoline; }
 
+// A command and what runs it; enter runs its ENTER form, NULL when ENTER
+// before the command does nothing. (The compiler cannot compare a handler
+// with NULL while it checks the rows, so each row says whether it has one.)
 struct Entry {
     int code;
     Handler run;
+    Handler enter = nullptr;
+    bool hasenter = false;
+    constexpr Entry(int c, Handler r) : code(c), run(r) {}
+    constexpr Entry(int c, Handler r, Handler e) : code(c), run(r), enter(e), hasenter(true) {}
 };
 
-static const Entry table[] = {
+// By command family.
+static constexpr Entry table[] = {
     // Key loop
     {KC_QUIT, quitcommand},
     {KC_SUSPEND, suspendcommand},
     {KC_REPEATCOUNT, repeatcount},
     {KC_MACROTOOLS, macrotoolscommand},
-    {KC_FIND, findcommand},
-    {KC_FIND + ENTERFORM, findcommand},
-    {KC_GOTOLINE, gotolinecommand},
-    {KC_GOTOLINE + ENTERFORM, gotolinetext},
+    {KC_FIND, findcommand, findcommand},
+    {KC_GOTOLINE, gotolinecommand, gotolinetext},
 
     // File slots
-    {KC_NEXTFILE, nextfilecommand},
-    {KC_NEXTFILE + ENTERFORM, nextfilecommand},
-    {KC_PREVFILE, prevfilecommand},
-    {KC_PREVFILE + ENTERFORM, prevfilecommand},
-    {KC_OPEN, opencommand},
-    {KC_OPEN + ENTERFORM, opencommand},
+    {KC_NEXTFILE, nextfilecommand, nextfilecommand},
+    {KC_PREVFILE, prevfilecommand, prevfilecommand},
+    {KC_OPEN, opencommand, opencommand},
     {KC_FINDWINDOW, findwindowcommand},
     {KC_NEWFILE, newfilecommand},
     {KC_CLOSE, closecommand},
-    {KC_SAVECLOSE, saveclosecommand},
-    {KC_SAVECLOSE + ENTERFORM, saveclosecommand},
+    {KC_SAVECLOSE, saveclosecommand, writeunderenter},
     {KC_RELOAD, reloadcommand},
     {KC_RENAME, renamecommand},
 
@@ -85,24 +87,18 @@ static const Entry table[] = {
     {KC_SCREENTOP, screentopcommand},
     {KC_SCREENBOTTOM, screenbottomcommand},
     {KC_INSERTLINE, insertlinecommand},
-    {KC_PAGEDOWN, pagedowncommand},
-    {KC_PAGEDOWN + ENTERFORM, pagedowncommand},
-    {KC_PAGEUP, pageupcommand},
-    {KC_PAGEUP + ENTERFORM, pageupcommand},
-    {KC_SCROLLFWD, scrollfwdcommand},
-    {KC_SCROLLFWD + ENTERFORM, scrollfwdcommand},
-    {KC_SCROLLBACK, scrollbackcommand},
-    {KC_SCROLLBACK + ENTERFORM, scrollbackcommand},
-    {KC_FILETOP, filetopcommand},
-    {KC_FILETOP + ENTERFORM, filetopcommand},
+    {KC_PAGEDOWN, pagedowncommand, pagedowncommand},
+    {KC_PAGEUP, pageupcommand, pageupcommand},
+    {KC_SCROLLFWD, scrollfwdcommand, scrollfwdcommand},
+    {KC_SCROLLBACK, scrollbackcommand, scrollbackcommand},
+    {KC_FILETOP, filetopcommand, fileendcommand},
     {KC_FILEEND, fileendcommand},
     {KC_END, endcommand},
     {KC_HOME, homecommand},
     {KC_FOCUS, focuscommand},
 
     // In-line editing
-    {KC_TAB, tabcommand},
-    {KC_TAB + ENTERFORM, tabcommand},
+    {KC_TAB, tabcommand, backtabcommand},
     {KC_BACKTAB, backtabcommand},
     {KC_RETURN, returncommand},
     {KC_NEWLINE, newlinecommand},
@@ -121,34 +117,53 @@ static const Entry table[] = {
     {KC_MACROSAVE, macrosave},
 
     // Loading
-    {KC_INJECT, injectcommand},
-    {KC_INJECT + ENTERFORM, injectcommand},
+    {KC_INJECT, injectcommand, injectcommand},
     {KC_DIRINJECT, dirinjectcommand},
 
     // Saving
-    {KC_SAVE, savecommand},
-    {KC_SAVE + ENTERFORM, savecommand},
-    {KC_SAVECOPY, savecopycommand},
-    {KC_SAVECOPY + ENTERFORM, savecopycommand},
+    {KC_SAVE, savecommand, writeunderenter},
+    {KC_SAVECOPY, savecopycommand, writeunderenter},
     {KC_SAVESUSPEND, savesuspendcommand},
     {KC_BACKUPMODES, backupmodescommand},
 
     // Status row
     {KC_STATUSLINE, statuslinecommand},
     {KC_ASCIISTATUS, asciistatuscommand},
-
 };
 
-constexpr int NCOMMANDS = 196;           // 1001 .. 1196
+// A handler is reached only through a stage, and an ENTER handler only
+// where the command's row gives its ENTER form a stage; a command whose
+// ENTER form has a stage needs one.
+static constexpr bool everyrowdispatched()
+{
+    for (const Entry &e : table) {
+        int i = keycodeindex(e.code);
+        if (i < 0 || !isdispatchstage(keycodes[i].stage)) return false;
+        if (e.hasenter != isdispatchstage(keycodes[i].enter)) return false;
+    }
+    return true;
+}
+
+static constexpr bool eachcodeonce()
+{
+    for (const Entry &a : table)
+        for (const Entry &b : table)
+            if (&a != &b && a.code == b.code) return false;
+    return true;
+}
+
+static_assert(everyrowdispatched(), "a handler row does not fit its command's stages");
+static_assert(eachcodeonce(), "a command has two handler rows");
+
+constexpr int NCOMMANDS = LASTCOMMAND - FIRSTCOMMAND + 1;
 constexpr int MACROSLOT = 2 * NCOMMANDS;  // KC_MACROSAVE
 constexpr int KEYSLOT = MACROSLOT + 1;    // every macro key
 constexpr int NSLOTS = KEYSLOT + 2;       // and one that holds nothing
 
 static int slotof(int code)
 {
-    if (code > 1000 && code <= 1000 + NCOMMANDS) return code - 1001;
-    if (code > 1000 + ENTERFORM && code <= 1000 + ENTERFORM + NCOMMANDS)
-        return NCOMMANDS + code - ENTERFORM - 1001;
+    if (code >= FIRSTCOMMAND && code <= LASTCOMMAND) return code - FIRSTCOMMAND;
+    if (isenterform(code)) return NCOMMANDS + code - ENTERFORM - FIRSTCOMMAND;
     if (code == MACROKEY) return MACROSLOT;
     if (code > MACROKEY && code <= MACROKEY + MACNUM) return KEYSLOT;
     return -1;
@@ -159,7 +174,10 @@ static Handler *handlers()
     static Handler all[NSLOTS];
     static bool built = false;
     if (!built) {
-        for (const Entry &e : table) all[slotof(e.code)] = e.run;
+        for (const Entry &e : table) {
+            all[slotof(e.code)] = e.run;
+            if (e.hasenter) all[slotof(e.code + ENTERFORM)] = e.enter;
+        }
         all[KEYSLOT] = macrokeycommand;
         built = true;
     }

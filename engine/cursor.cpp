@@ -174,11 +174,14 @@ int massdelete(int copy, int n)
     } else {
         s = m;
     }
-    int saved = nodisp;
-    curses();
-    if (!HASDELETELINE && !HASSCROLL) nodisp = 1;
-    for (int k = 1; k < s; k++) delln(sysvv);
-    nodisp = saved;
+    {
+        // A terminal that can neither delete nor scroll rows repaints the
+        // rows below at each delete: only the last is shown.
+        NodispGuard hold;
+        curses();
+        if (!HASDELETELINE && !HASSCROLL) nodisp = 1;
+        for (int k = 1; k < s; k++) delln(sysvv);
+    }
     delln(sysvv);
     return 1;
 }
@@ -235,7 +238,7 @@ TailCall insertlinecommand()
 // the end (or the top) of the file.
 static TailCall page(int dir)
 {
-    if (loop.keycode > ENTERFORM) {
+    if (isenterform(loop.keycode)) {
         if (!*sysv) {
             if (dir > 0) eofile();
             else topfile();
@@ -254,7 +257,7 @@ TailCall pageupcommand() { return page(-1); }
 
 TailCall scrollfwdcommand()
 {
-    if (loop.keycode > ENTERFORM) {
+    if (isenterform(loop.keycode)) {
         Crefreshh(sysarg);
         return Tail::status;
     }
@@ -266,7 +269,7 @@ TailCall scrollfwdcommand()
 
 TailCall scrollbackcommand()
 {
-    if (loop.keycode > ENTERFORM) {
+    if (isenterform(loop.keycode)) {
         Crefreshh(sysarg == INT_MIN ? INT_MAX : -sysarg);
         return Tail::status;
     }
@@ -284,7 +287,6 @@ TailCall fileendcommand()
 
 TailCall filetopcommand()
 {
-    if (loop.keycode > ENTERFORM) return fileendcommand();
     topfile();
     return Tail::none;
 }

@@ -28,6 +28,8 @@ int curfile, fiddle;
 const char NOTEPAD[] = "NotePad";
 const char UNTITLED[] = "UnTitled";
 
+bool isfilename(const char *name) { return *name && std::strcmp(name, NOTEPAD) && std::strcmp(name, UNTITLED); }
+
 void initfinfo()
 {
     finfo = reinterpret_cast<FileInfo *>(core((int)(sizeof(FileInfo) * maxinfo)));
@@ -207,11 +209,7 @@ void setoffset(int off) { finfo[curfile].curoff = off; }
 
 int stowaway()
 {
-    int r;
-    while ((r = putHIblock()) == 0) {}
-    if (r == -2) return -1;
-    while ((r = putLOWblock()) == 0) {}
-    if (r == -2) return -1;
+    if (putallHI() == MOVE_NOROOM || putallLOW() == MOVE_NOROOM) return -1;
     FileInfo &f = finfo[curfile];
     f.row = row;
     f.col = col;
@@ -259,7 +257,7 @@ TailCall nextfilecommand()
         return Tail::none;
     }
     long long n = 1;
-    if (loop.keycode == KC_NEXTFILE + ENTERFORM) n = sysarg ? sysarg : -1;
+    if (isenterform(loop.keycode)) n = sysarg ? sysarg : -1;
     if (n < 0) return switchto(prevslot(slotstep(n)));
     return switchto(nextfile(slotstep(n)));
 }
@@ -268,7 +266,7 @@ TailCall nextfilecommand()
 // between does not turn the search upward.
 TailCall prevfilecommand()
 {
-    long long n = loop.keycode == KC_PREVFILE + ENTERFORM ? sysarg : 1;
+    long long n = isenterform(loop.keycode) ? sysarg : 1;
     if (n < 0) n = -n;
     return switchto(prevslot(slotstep(-n)));
 }
@@ -284,7 +282,7 @@ TailCall newfilecommand()
 
 TailCall opencommand()
 {
-    if (loop.keycode == KC_OPEN + ENTERFORM) return Tail::load;
+    if (isenterform(loop.keycode)) return Tail::load;
     char name[MAXFN] = "";
     if (!getfnameAction("Enter file to load: ", name, 2) || isadir(name)) return Tail::status;
     strncpy(sysv, name, MAXFN - 1);
@@ -308,11 +306,10 @@ TailCall closecommand()
 
 TailCall saveclosecommand()
 {
-    if (loop.keycode == KC_SAVECLOSE + ENTERFORM) return writeunderenter();
     if (!fiddle) return usedfiles() > 1 ? closetail(0) : TailCall(Tail::leave);
-    int r = savecurrent();
-    if (r == -1) return Tail::redraw;
-    if (r == 0) return Tail::none;
+    SaveResult r = savecurrent();
+    if (r == SAVE_FAILED) return Tail::redraw;
+    if (r == SAVE_NOTHING) return Tail::none;
     return closetail(0);
 }
 

@@ -25,6 +25,7 @@ extern int curfile;   // the slot being edited
 extern int fiddle;    // the edited text has changed since it was loaded or saved
 extern const char NOTEPAD[];
 extern const char UNTITLED[];
+bool isfilename(const char *name);   // not "", NOTEPAD or UNTITLED: a name that stands for a file
 
 void initfinfo();
 void releaseslots();   // gives the table and its names back (only tests make it twice)

@@ -12,7 +12,6 @@
 #include "engine/buffers.h"
 #include "engine/cursor.h"
 #include "engine/fileslots.h"
-#include "engine/keycodes.h"
 #include "engine/keyloop.h"
 #include "engine/killlist.h"
 #include "engine/linestore.h"
@@ -288,18 +287,16 @@ static void typechar(int key)
 
 void editln(int key)
 {
-    int saved = nodisp;
+    NodispGuard hold;
     if (key == 8 || key == 127) backspace();
     else if (key == 0) delchar();
     else typechar(key);
-    nodisp = saved;
 }
 
 // ---- Commands ----
 
 TailCall tabcommand()
 {
-    if (loop.keycode > ENTERFORM) return backtabcommand();
     int n = TSTOPS - (curoff + col) % TSTOPS;
     if (!TABINSERT) {
         col = MYmin(COLMAX, col + n);
@@ -383,9 +380,8 @@ TailCall literalcommand()
 {
     int b = getbyte();
     if (b < 0) return Tail::status;   // a replayed macro ended: nothing to type
-    int saved = nodisp;
+    NodispGuard hold;
     typechar(b);
-    nodisp = saved;
     return Tail::changed;
 }
 
@@ -397,9 +393,10 @@ TailCall highbitcommand()
     int saved = insmode;
     edleft();
     insmode = 0;
-    int savedisp = nodisp;
-    typechar(c);
-    nodisp = savedisp;
+    {
+        NodispGuard hold;
+        typechar(c);
+    }
     insmode = saved;
     return Tail::changed;
 }

@@ -1,216 +1,42 @@
-// The table of keycodes with their names and dispatch stages.
+// The rules the command rows keep, checked as the table compiles: the
+// lookups search it in halves, and the key loop trusts its stages.
 #include "engine/keycodes.h"
 
 namespace qx {
+namespace {
 
-const KeycodeInfo keycodes[] = {
-    {1001, "KC_TAB", Stage::two},
-    {1002, "KC_RETURN", Stage::two},
-    {1003, "KC_BACKTAB", Stage::two},
-    {1004, "KC_UP", Stage::two},
-    {1005, "KC_DOWN", Stage::two},
-    {1006, "KC_LEFT", Stage::two},
-    {1007, "KC_RIGHT", Stage::two},
-    {1008, "KC_SCREENTOP", Stage::three},
-    {1009, "KC_INSERTLINE", Stage::two},
-    {1010, "KC_DELETELINE", Stage::two},
-    {1011, "KC_DELCHAR", Stage::two},
-    {1012, "KC_INSERTMODE", Stage::three},
-    {1013, "KC_SEARCHFWD", Stage::two},
-    {1014, "KC_SEARCHREV", Stage::two},
-    {1015, "KC_ENTERARG", Stage::pre},
-    {1016, "KC_PAGEDOWN", Stage::two},
-    {1017, "KC_SCROLLFWD", Stage::two},
-    {1018, "KC_FILETOP", Stage::three},
-    {1019, "KC_SCROLLBACK", Stage::two},
-    {1020, "KC_PAGEUP", Stage::two},
-    {1021, "KC_KILLTOEND", Stage::two},
-    {1022, "KC_MACRORUN", Stage::one},
-    {1023, "KC_COPYLINE", Stage::two},
-    {1024, "KC_PASTELINE", Stage::three},
-    {1026, "KC_SAVESUSPEND", Stage::three},
-    {1027, "KC_DIRINJECT", Stage::three},
-    {1028, "KC_OPEN", Stage::three},
-    {1029, "KC_INJECT", Stage::three},
-    {1031, "KC_SPLITLINE", Stage::two},
-    {1032, "KC_SAVE", Stage::three},
-    {1033, "KC_LITERAL", Stage::three},
-    {1034, "KC_SUSPEND", Stage::three},
-    {1035, "KC_PROMPTWORD", Stage::none},
-    {1036, "KC_KILLTONOTEPAD", Stage::two},
-    {1037, "KC_SETTABS", Stage::three},
-    {1038, "KC_STATUSLINE", Stage::three},
-    {1039, "KC_AUTOINDENT", Stage::three},
-    {1040, "KC_JUSTIFY", Stage::two},
-    {1041, "KC_MACRORECORD", Stage::one},
-    {1042, "KC_SHELL", Stage::three},
-    {1043, "KC_TEXTMANUAL", Stage::three},
-    {1044, "KC_WORDWRAP", Stage::three},
-    {1048, "KC_NEXTFILE", Stage::two},
-    {1049, "KC_SAVECLOSE", Stage::three},
-    {1050, "KC_HIGHBIT", Stage::three},
-    {1051, "KC_SETDETAB", Stage::three},
-    {1052, "KC_HIGHSTRIP", Stage::three},
-    {1053, "KC_INFO", Stage::three},
-    {1054, "KC_FOLDCASE", Stage::three},
-    {1055, "KC_CLOSE", Stage::three},
-    {1080, "KC_QUIT", Stage::three},
-    {1081, "KC_LOWERCHAR", Stage::two},
-    {1082, "KC_LOWERWORD", Stage::two},
-    {1083, "KC_UPPERCHAR", Stage::two},
-    {1084, "KC_UPPERWORD", Stage::two},
-    {1085, "KC_NOOP", Stage::none},
-    {1086, "KC_SAVECOPY", Stage::three},
-    {1087, "KC_GOTOLINE", Stage::three},
-    {1088, "KC_MENU", Stage::pre},
-    {1089, "KC_FIND", Stage::one},
-    {1090, "KC_CENTER", Stage::two},
-    {1091, "KC_DUPTONOTEPAD", Stage::three},
-    {1092, "KC_ERASENOTEPAD", Stage::three},
-    {1093, "KC_NEWFILE", Stage::three},
-    {1094, "KC_BRIEFMANUAL", Stage::three},
-    {1095, "KC_MACROREPEAT", Stage::one},
-    {1096, "KC_BOXDRAW", Stage::three},
-    {1098, "KC_EXPORTIMPORT", Stage::three},
-    {1099, "KC_RENAME", Stage::three},
-    {1100, "KC_FILLREGX", Stage::three},
-    {1101, "KC_PASTEREGX", Stage::three},
-    {1102, "KC_APPENDREGX", Stage::three},
-    {1103, "KC_KILLREGX", Stage::three},
-    {1104, "KC_ERASELINES", Stage::three},
-    {1105, "KC_END", Stage::three},
-    {1106, "KC_HOME", Stage::three},
-    {1108, "KC_WRITEDUMPKEY", Stage::three},
-    {1109, "KC_WINDOWRESIZE", Stage::three},
-    {1110, "KC_REPLACE", Stage::two},
-    {1111, "KC_READKEYMAP", Stage::three},
-    {1112, "KC_SCREENBOTTOM", Stage::three},
-    {1113, "KC_FILEEND", Stage::three},
-    {1114, "KC_PASTEBLOCK", Stage::three},
-    {1116, "KC_MOVEBLOCK", Stage::three},
-    {1118, "KC_COPYBLOCK", Stage::three},
-    {1120, "KC_CLEARLINE", Stage::two},
-    {1121, "KC_PREVFILE", Stage::two},
-    {1122, "KC_EXECINFORM", Stage::three},
-    {1123, "KC_ACCENT", Stage::three},
-    {1124, "KC_MARKBLOCK", Stage::three},
-    {1125, "KC_REVEALBLOCK", Stage::three},
-    {1126, "KC_SWAPMARK", Stage::three},
-    {1127, "KC_WRITEMACROKEY", Stage::three},
-    {1128, "KC_CAPITALIZE", Stage::two},
-    {1129, "KC_NEXTWORD", Stage::two},
-    {1130, "KC_PREVWORD", Stage::two},
-    {1131, "KC_COLORSETUP", Stage::three},
-    {1132, "KC_CHARTRANSPOSE", Stage::three},
-    {1133, "KC_LINETRANSPOSE", Stage::three},
-    {1134, "KC_WORDERASE", Stage::two},
-    {1135, "KC_PRINT", Stage::three},
-    {1136, "KC_ASCIISTATUS", Stage::three},
-    {1137, "KC_PRINTER", Stage::three},
-    {1138, "KC_REPEATCOUNT", Stage::three},
-    {1139, "KC_RECOVERLINES", Stage::three},
-    {1140, "KC_MEMORYPURGE", Stage::three},
-    {1141, "KC_BACKUPMODES", Stage::one},
-    {1142, "KC_EMACSKEYS", Stage::three},
-    {1143, "KC_WORDSTARKEYS", Stage::three},
-    {1144, "KC_WORDPERFECTKEYS", Stage::three},
-    {1145, "KC_NEWLINE", Stage::two},
-    {1147, "KC_KEYTUTOR", Stage::pre},
-    {1148, "KC_MOUSE", Stage::one},
-    {1149, "KC_MOUSEREPLY_t", Stage::one},
-    {1150, "KC_MOUSEREPLY_T", Stage::one},
-    {1151, "KC_MOUSEON", Stage::one},
-    {1152, "KC_MOUSEOFF", Stage::one},
-    {1153, "KC_TOINT", Stage::one},
-    {1156, "KC_FINDWINDOW", Stage::two},
-    {1157, "KC_SEARCHFWDLINE", Stage::two},
-    {1158, "KC_SEARCHREVLINE", Stage::two},
-    {1159, "KC_ZEROCHAR", Stage::two},
-    {1160, "KC_TODOUBLE", Stage::one},
-    {1161, "KC_MATHFORMAT", Stage::one},
-    {1162, "KC_CALCULATE", Stage::one},
-    {1164, "KC_SETBOOKMARK", Stage::three},
-    {1165, "KC_GOTOBOOKMARK", Stage::three},
-    {1166, "KC_FOCUS", Stage::two},
-    {1168, "KC_RESIZE", Stage::three},
-    {1169, "KC_EXECQUIET", Stage::three},
-    {1170, "KC_RELOAD", Stage::three},
-    {1171, "KC_MACROTOOLS", Stage::three},
-    {1172, "KC_HEXTODEC", Stage::one},
-    {1173, "KC_OCTTODEC", Stage::one},
-    {1174, "KC_HANGINGINDENT", Stage::three},
-    {1175, "KC_HTMLMANUAL", Stage::three},
-    {1176, "KC_SETBROWSER", Stage::three},
-    {1177, "KC_PIPEINJECT", Stage::three},
-    {1178, "KC_MENUBOXSET", Stage::three},
-    {1179, "KC_TRAILINGSPACE", Stage::three},
-    {1180, "KC_SHOWKEY", Stage::pre},
-    {1181, "KC_CREATEFOLDER", Stage::three},
-    {1184, "KC_KEYCONFLICT", Stage::three},
-    {1185, "KC_BACKSPACE", Stage::three},
-    {1186, "KC_NEKEYS", Stage::three},
-    {1187, "KC_QXKEYS", Stage::none},
-    {1188, "KC_MOUSEHILITE", Stage::one},
-    {1189, "KC_KILLTOSTART", Stage::two},
-    {1190, "KC_PASTEMODE", Stage::one},
-    {1191, "KC_PASTESTART", Stage::one},
-    {1192, "KC_PASTEEND", Stage::one},
-    {1193, "KC_BOOKMARKS", Stage::three},
-    {1194, "KC_TABSETUP", Stage::three},
-    {1195, "KC_BANNERERRORS", Stage::three},
-    {1196, "KC_MATHHELP", Stage::pre},
-    {15000, "KC_MACROSAVE", Stage::three},
-};
-const int nkeycodes = sizeof keycodes / sizeof keycodes[0];
-
-const KeycodeInfo enterforms[] = {
-    {6001, "KC_TAB", Stage::two},
-    {6010, "KC_DELETELINE", Stage::two},
-    {6013, "KC_SEARCHFWD", Stage::two},
-    {6014, "KC_SEARCHREV", Stage::two},
-    {6016, "KC_PAGEDOWN", Stage::two},
-    {6017, "KC_SCROLLFWD", Stage::two},
-    {6018, "KC_FILETOP", Stage::three},
-    {6019, "KC_SCROLLBACK", Stage::two},
-    {6020, "KC_PAGEUP", Stage::two},
-    {6021, "KC_KILLTOEND", Stage::two},
-    {6023, "KC_COPYLINE", Stage::three},
-    {6024, "KC_PASTELINE", Stage::three},
-    {6028, "KC_OPEN", Stage::three},
-    {6029, "KC_INJECT", Stage::three},
-    {6032, "KC_SAVE", Stage::three},
-    {6036, "KC_KILLTONOTEPAD", Stage::two},
-    {6042, "KC_SHELL", Stage::three},
-    {6048, "KC_NEXTFILE", Stage::two},
-    {6049, "KC_SAVECLOSE", Stage::three},
-    {6086, "KC_SAVECOPY", Stage::three},
-    {6087, "KC_GOTOLINE", Stage::three},
-    {6089, "KC_FIND", Stage::one},
-    {6091, "KC_DUPTONOTEPAD", Stage::three},
-    {6121, "KC_PREVFILE", Stage::two},
-    {6122, "KC_EXECINFORM", Stage::three},
-    {6157, "KC_SEARCHFWDLINE", Stage::two},
-    {6158, "KC_SEARCHREVLINE", Stage::two},
-    {6169, "KC_EXECQUIET", Stage::three},
-};
-const int nenterforms = sizeof enterforms / sizeof enterforms[0];
-
-static const KeycodeInfo *find(const KeycodeInfo *table, int n, int code)
+constexpr bool sortedandunique()
 {
-    int lo = 0, hi = n - 1;
-    while (lo <= hi) {
-        int mid = (lo + hi) / 2;
-        if (table[mid].code == code) return &table[mid];
-        if (table[mid].code < code) lo = mid + 1;
-        else hi = mid - 1;
+    for (int i = 1; i < nkeycodes; i++)
+        if (keycodes[i - 1].code >= keycodes[i].code) return false;
+    return true;
+}
+
+constexpr bool withinthespan()
+{
+    for (const KeycodeInfo &k : keycodes)
+        if (k.code != KC_MACROSAVE && (k.code < FIRSTCOMMAND || k.code > LASTCOMMAND)) return false;
+    return true;
+}
+
+// Stage 1 takes its commands before ENTER has a say, so each of them says
+// what ENTER makes of it; no other command keeps its plain form, and a code
+// the stages never see has no ENTER form either.
+constexpr bool entercolumnfits()
+{
+    for (const KeycodeInfo &k : keycodes) {
+        if (k.stage == Stage::plain || k.enter == Stage::pre) return false;
+        if (k.stage == Stage::one && k.enter != Stage::plain && k.enter != Stage::one) return false;
+        if (k.stage != Stage::one && k.enter == Stage::plain) return false;
+        if (!isdispatchstage(k.stage) && k.enter != Stage::none) return false;
     }
-    return nullptr;
+    return true;
 }
 
-const KeycodeInfo *keycodeinfo(int code)
-{
-    if (code > ENTERFORM && code < MACROKEY) return find(enterforms, nenterforms, code);
-    return find(keycodes, nkeycodes, code);
-}
+static_assert(sortedandunique(), "the command rows are in number order, each number once");
+static_assert(withinthespan(), "a command number lies in FIRSTCOMMAND .. LASTCOMMAND");
+static_assert(entercolumnfits(), "a command's ENTER column does not fit its stage");
+static_assert(LASTCOMMAND + ENTERFORM < MACROKEY, "the ENTER forms lie below the macro keys");
 
+}  // namespace
 }  // namespace qx

@@ -161,11 +161,17 @@ void predispatch()
     dispatchstages(k);
 }
 
-static bool isstage1(int k)
+static bool ismacrokey(int k) { return k > MACROKEY && k <= MACROKEY + MACNUM; }
+
+// ENTER makes a code its ENTER form, except what stage 1 takes as it is: a
+// macro key, or a command that reads the ENTER flag itself or ignores it.
+// Codes already of ENTER form or above get one too, which has no command,
+// so ENTER before such a key does nothing. Negative codes are none.
+static int entered(int k)
 {
-    if (k > MACROKEY && k <= MACROKEY + MACNUM) return true;
-    const KeycodeInfo *ki = k < ENTERFORM ? keycodeinfo(k) : nullptr;
-    return ki && ki->stage == Stage::one && k != KC_FIND;
+    if (ismacrokey(k) || keepsplain(k)) return k;
+    if (k > 0 && k <= INT_MAX - ENTERFORM) return k + ENTERFORM;
+    return k;
 }
 
 static void run(int k)
@@ -176,25 +182,18 @@ static void run(int k)
 
 int dispatchstages(int &k)
 {
-    if (isstage1(k)) {
+    if (loop.enterflag) k = entered(k);
+    Stage s = ismacrokey(k) ? Stage::one : stageof(k);
+    if (s == Stage::one) {
         run(k);
         return 1;
     }
-    // Every code that stage 1 does not take has its ENTER form, codes
-    // already of ENTER form or above included: those forms have no command,
-    // so ENTER before such a key does nothing. Negative codes are none.
-    if (loop.enterflag && k > 0 && k <= INT_MAX - ENTERFORM) k += ENTERFORM;
-    if (k == KC_FIND || k == KC_FIND + ENTERFORM) {
-        run(k);
-        return 1;
-    }
-    const KeycodeInfo *ki = keycodeinfo(k);
-    if (ki && ki->stage == Stage::two) {
+    if (s == Stage::two) {
         run(k);
         return 2;
     }
     if (!macrun) repeats = 1;
-    if (ki && ki->stage == Stage::three) {
+    if (s == Stage::three) {
         run(k);
         return 3;
     }

@@ -229,7 +229,7 @@ int hiempty() { return hbuf >= ebuf && !hasblocksbelow(); }
 int lotake(char *dst)
 {
     if (lbuf < bufbase) {
-        if (getLOWblock() != 0) return 0;
+        if (getLOWblock() != MOVE_DONE) return 0;
         if (hbuf - lbuf <= HEADROOM) putHIblock();
     }
     if (lbuf < bufbase) return 0;
@@ -242,7 +242,7 @@ int lotake(char *dst)
 int hitake(char *dst)
 {
     if (hbuf >= ebuf) {
-        if (getHIblock() == 0 && hbuf - lbuf <= HEADROOM) putLOWblock();
+        if (getHIblock() == MOVE_DONE && hbuf - lbuf <= HEADROOM) putLOWblock();
     }
     if (hbuf >= ebuf) {
         hbuf = ebuf;
@@ -390,13 +390,12 @@ int refreshh(int k)
     } else if (t < top) {
         int n = top - (int)t;
         if (n < FARSCROLL) {
-            int saved = nodisp;
+            NodispGuard hold;
             if (!HASINSERTLINE && !HASSCROLL) {
                 nodisp = 1;
                 redraw = true;
             }
             while (n-- > 0 && lineup()) top--;
-            nodisp = saved;
         } else {
             if (PackScreenBuffer(0) != 0) return 0;
             int moves = n - (ROWMAX + 1), done = 0;

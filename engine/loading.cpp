@@ -198,9 +198,9 @@ struct TypeScan {
     {
         for (int i = 0; i < n && !type; i++) {
             unsigned char c = s[i];
-            if (cr) type = c == '\n' ? 1 : 2;
+            if (cr) type = c == '\n' ? TYPE_MSDOS : TYPE_MAC;
             else if (c == '\r') cr = true;
-            else if (c == '\n') type = 3;
+            else if (c == '\n') type = TYPE_UNIX;
             else if (c == 0) nul = true;
         }
     }
@@ -209,8 +209,8 @@ struct TypeScan {
     int finish() const
     {
         if (type) return type;
-        if (cr) return 2;
-        return nul ? 4 : 0;
+        if (cr) return TYPE_MAC;
+        return nul ? TYPE_BINARY : 0;
     }
 };
 
@@ -219,7 +219,7 @@ int determineFtype(const char *buf, int len, int whole)
     TypeScan t;
     t.feed(reinterpret_cast<const unsigned char *>(buf), len);
     if (t.type) return t.type;
-    return whole ? t.finish() : 4;
+    return whole ? t.finish() : TYPE_BINARY;
 }
 
 int findloaded(const char *name)
@@ -257,6 +257,168 @@ void notafile(const char *name)
     bellpressany((outsidetext(name) + " is not a regular file").c_str());
 }
 
+// ---- getafile, step by step ----
+
+// The line ends seen at the ends of the full chunks: one bit each.
+enum EndSeen : int { SEEN_CRLF = 1, SEEN_CR = 2, SEEN_LF = 4, SEEN_NUL = 8 };
+
+// One load under way.
+struct Load {
+    int fd;
+    int slot;
+    int first;                 // index position of the slot's first block
+    int skip = 1;              // the chunk to start at, counted from 1
+    int count = 0;             // chunks still to keep, 0 for all
+    int carried = 0;           // bytes of an unended line waiting in sysx for the next block
+    bool cutnext = false;      // the carried bytes begin a piece cut from a long line
+    int seen = 0;              // EndSeen bits
+    int err = 0;               // errno of a failed read
+    bool done = false, partial = false, outofblocks = false;
+    int blocks = 0;            // blocks kept
+    long long lines = 0;
+    int splits = 0;            // long lines the conversion will split
+    TypeScan scan;
+};
+
+// Each block keeps a reserve for the bytes that converting it adds: a NUL,
+// a CR mark and a 0x02 for every piece cut from a long line, and a CR mark
+// before a first line that the reader cut.
+static int reserve() { return 3 * (SIZEBLOCK / MYmax(MAXLN - 2, 1) + 2); }
+
+// The carried bytes and the next chunk of the file into block memory m;
+// the bytes it holds. A short chunk is the last.
+static int readnext(Load &ld, char *m)
+{
+    std::memcpy(m, sysx, ld.carried);
+    int want = SIZEBLOCK - ld.carried - reserve();
+    int got = readchunk(ld.fd, m + ld.carried, want, &ld.err);
+    if (got < want || ld.err) ld.done = true;
+    ld.scan.feed(reinterpret_cast<unsigned char *>(m + ld.carried), got);
+    return ld.carried + got;
+}
+
+// The last chunk: a last line without an end gets one.
+static int endlastline(Load &ld, char *m, int u)
+{
+    unsigned char last = u > 0 ? (unsigned char)m[u - 1] : 0;
+    if (u > 0 && last != '\r' && last != '\n' && last != 0) m[u++] = '\n';
+    ld.carried = 0;
+    return u;
+}
+
+// A full chunk ends at its last line end; what follows it goes to sysx and
+// begins the next block. A line with no end in the last MAXLN-3 bytes is
+// cut there and goes on in a 0x02 line. The bytes the block keeps.
+static int cutatlineend(Load &ld, char *m, int u)
+{
+    int k = 0;
+    for (int i = u - 1; i >= 0; i--) {
+        unsigned char c = (unsigned char)m[i];
+        if (c == 0) {
+            ld.seen |= SEEN_NUL;
+            break;
+        }
+        if (c == '\n') {
+            ld.seen |= i > 0 && m[i - 1] == '\r' ? SEEN_CRLF : SEEN_LF;
+            break;
+        }
+        if (c == '\r' && i != u - 1) {
+            ld.seen |= SEEN_CR;
+            break;
+        }
+        if (++k == MAXLN - 3) {
+            if (m[u - 1] == '\r') {
+                // The CR is a line end of its own or half of the next one:
+                // it goes on after the cut.
+                m[u - 1] = '\n';
+                m[u++] = 0x02;
+                m[u++] = '\r';
+                k = 2;
+            } else {
+                m[u++] = '\n';
+                m[u++] = 0x02;
+                k = 1;
+            }
+            ld.cutnext = true;
+            splitlines++;
+            break;
+        }
+    }
+    std::memcpy(sysx, m + u - k, k);
+    ld.carried = k;
+    return u - k;
+}
+
+// The block's u bytes go into the slot's index as raw text, or the block
+// back to the pool when it keeps nothing. Reaching the count ends the load
+// as a partial one, without the file's name.
+static void indexblock(Load &ld, int blk, int u, bool cutfirst, char *name)
+{
+    if (u <= 0) {
+        rlBLOCK(blk);
+        return;
+    }
+    int n = 0, out = 0;
+    convert<false>(nullptr, getmemblock(blk), u, cutfirst, n, out, ld.splits);
+    ld.lines += n;
+    addinfo(blk, 0, u, 1, ld.first + ld.blocks);
+    meminfo[ld.first + ld.blocks].cut = cutfirst;
+    finfo[ld.slot].blocks = ++ld.blocks;
+    if (ld.count && !ld.done && --ld.count == 0) {
+        ld.done = ld.partial = true;
+        bellpressany("Partial Read");
+        *name = 0;
+    }
+}
+
+// Block after block until the file ends, the count is reached or the
+// blocks run out.
+static void readblocks(Load &ld, char *name)
+{
+    while (!ld.done) {
+        int blk = loadBLOCK();
+        if (blk < 0) {
+            ld.outofblocks = true;
+            return;
+        }
+        char *m = getmemblock(blk);
+        const bool cutfirst = ld.cutnext;
+        ld.cutnext = false;
+        int u = readnext(ld, m);
+        u = ld.done ? endlastline(ld, m, u) : cutatlineend(ld, m, u);
+        if (ld.skip > 1) {
+            ld.skip--;
+            u = 0;
+        }
+        indexblock(ld, blk, u, cutfirst, name);
+    }
+}
+
+// The type the line ends at the ends of the full chunks tell: one kind
+// alone names its type; a NUL or a mix is BINARY; 0 when none was seen.
+static int seentype(int seen)
+{
+    switch (seen) {
+    case 0: return 0;
+    case SEEN_CRLF: return TYPE_MSDOS;
+    case SEEN_CR: return TYPE_MAC;
+    case SEEN_LF: return TYPE_UNIX;
+    default: return TYPE_BINARY;
+    }
+}
+
+// The slot holds what was read; the type found by the scan is its own.
+static void fillslot(const Load &ld)
+{
+    FileInfo &f = finfo[ld.slot];
+    f.state = 1;
+    f.blocks = ld.blocks;
+    f.lastline = ld.lines > 0x7fffffff ? 0x7fffffff : (int)ld.lines;
+    splitlines += ld.splits;
+    loadedtype = ld.scan.finish();
+    if (loadedtype) f.intexttype = f.outtexttype = loadedtype;
+}
+
 int getafile(char *name)
 {
     if (!*name) return LOAD_NOSLOT;
@@ -266,134 +428,40 @@ int getafile(char *name)
     // ever, and a folder holds no text: only regular files are read. A name
     // that does not exist goes on to the open, which reports it.
     if (notregular(name)) return LOAD_NOTAFILE;
-    int start = 1, count = 0;
+    Load ld;
     if (blockflag) {
-        getnumquery("Start block", start, 1, 0);
-        getnumquery("Count", count, 0, -1);
+        getnumquery("Start block", ld.skip, 1, 0);
+        getnumquery("Count", ld.count, 0, -1);
     }
-    int fd = openregular(name);
-    if (fd == OPEN_NOTREGULAR) return LOAD_NOTAFILE;
-    if (fd < 0) return LOAD_CANTOPEN;
-    int slot = getslot();
-    if (slot < 0 || !corefinfo(slot, name)) {
-        close(fd);
+    ld.fd = openregular(name);
+    if (ld.fd == OPEN_NOTREGULAR) return LOAD_NOTAFILE;
+    if (ld.fd < 0) return LOAD_CANTOPEN;
+    ld.slot = getslot();
+    if (ld.slot < 0 || !corefinfo(ld.slot, name)) {
+        close(ld.fd);
         return LOAD_NOSLOT;
     }
-    FileInfo &f = finfo[slot];
-    const int p0 = startindex(slot);
-    // Each block keeps a reserve for the bytes that converting it adds: a
-    // NUL, a CR mark and a 0x02 for every piece cut from a long line, and a
-    // CR mark before a first line that the reader cut.
-    const int R = 3 * (SIZEBLOCK / MYmax(MAXLN - 2, 1) + 2);
-    int k = 0, K = 0, b = 0, err = 0, convsplits = 0;
-    long long lines = 0;
-    bool done = false, outofblocks = false, partial = false;
-    bool cutnext = false;   // the bytes carried to the next block begin a cut piece
-    TypeScan scan;
+    ld.first = startindex(ld.slot);
     banner(("    Reading " + outsidetext(name)).c_str());
-    while (!done) {
-        int blk = loadBLOCK();
-        if (blk < 0) {
-            outofblocks = true;
-            break;
-        }
-        char *m = getmemblock(blk);
-        std::memcpy(m, sysx, k);
-        const bool cutfirst = cutnext;
-        cutnext = false;
-        int want = SIZEBLOCK - k - R;
-        int got = readchunk(fd, m + k, want, &err);
-        if (got < want || err) done = true;
-        int u = k + got;
-        scan.feed(reinterpret_cast<unsigned char *>(m + k), got);
-        if (done) {
-            unsigned char last = u > 0 ? (unsigned char)m[u - 1] : 0;
-            if (u > 0 && last != '\r' && last != '\n' && last != 0) m[u++] = '\n';
-            k = 0;
-        } else {
-            // The block ends at the last line end of the chunk; what follows
-            // it begins the next block. A line with no end in the last
-            // MAXLN-3 bytes is cut there and goes on in a 0x02 line.
-            k = 0;
-            for (int i = u - 1; i >= 0; i--) {
-                unsigned char c = (unsigned char)m[i];
-                if (c == 0) {
-                    K |= 8;
-                    break;
-                }
-                if (c == '\n') {
-                    K |= i > 0 && m[i - 1] == '\r' ? 1 : 4;
-                    break;
-                }
-                if (c == '\r' && i != u - 1) {
-                    K |= 2;
-                    break;
-                }
-                if (++k == MAXLN - 3) {
-                    if (m[u - 1] == '\r') {
-                        // The CR is a line end of its own or half of the
-                        // next one: it goes on after the cut.
-                        m[u - 1] = '\n';
-                        m[u++] = 0x02;
-                        m[u++] = '\r';
-                        k = 2;
-                    } else {
-                        m[u++] = '\n';
-                        m[u++] = 0x02;
-                        k = 1;
-                    }
-                    cutnext = true;
-                    splitlines++;
-                    break;
-                }
-            }
-            std::memcpy(sysx, m + u - k, k);
-            u -= k;
-        }
-        if (start > 1) {
-            start--;
-            u = 0;
-        }
-        if (u > 0) {
-            int n = 0, out = 0;
-            convert<false>(nullptr, m, u, cutfirst, n, out, convsplits);
-            lines += n;
-            addinfo(blk, 0, u, 1, p0 + b);
-            meminfo[p0 + b].cut = cutfirst;
-            f.blocks = ++b;
-            if (count && !done && --count == 0) {
-                done = partial = true;
-                bellpressany("Partial Read");
-                *name = 0;
-            }
-        } else {
-            rlBLOCK(blk);
-        }
-    }
-    close(fd);
-    f.state = 1;
-    f.blocks = b;
-    f.lastline = lines > 0x7fffffff ? 0x7fffffff : (int)lines;
-    splitlines += convsplits;
-    loadedtype = scan.finish();
-    if (loadedtype) f.intexttype = f.outtexttype = loadedtype;
-    if (err && !partial) {
-        std::string msg = "Read error: " + outsidetext(std::strerror(err)) + ". Partial Read";
+    readblocks(ld, name);
+    close(ld.fd);
+    fillslot(ld);
+    if (ld.err && !ld.partial) {
+        std::string msg = "Read error: " + outsidetext(std::strerror(ld.err)) + ". Partial Read";
         bellpressany(msg.c_str());
         *name = 0;
     }
-    if (outofblocks) {
+    if (ld.outofblocks) {
         strcpy(name, UNTITLED);
         if (!getyesno("No blocks. Proceed")) {
-            scrapfile(slot);
+            scrapfile(ld.slot);
             return LOAD_NOBLOCKS;
         }
     }
-    // The last line ends of the full chunks tell a mix of line ends.
-    int kind = K == 4 ? 3 : K == 1 ? 1 : K == 2 ? 2 : K ? 4 : 0;
     // Reported when it differs from the type of the file being edited.
+    int kind = seentype(ld.seen);
     if (kind && kind != intexttype) filekind = kind;
-    return slot;
+    return ld.slot;
 }
 
 void convertall(int slot)
@@ -434,16 +502,32 @@ void reportsplit()
     splitlines = 0;
 }
 
-int injectFile(char *name)
+// The blocks of slot from, unchanged (raw or not) and in their order,
+// into the current file right before its first high block, that is right
+// before the cursor row.
+static void moveblocks(int from)
+{
+    FileInfo &in = finfo[from];
+    while (in.blocks > 0) {
+        int p = startindex(from) + in.blocks - 1;
+        BlockInfo e = meminfo[p];
+        killinfo(p);
+        in.blocks--;
+        FileInfo &cur = finfo[curfile];
+        addinfo(e.block, e.lines, e.bytes, e.raw, startindex(curfile) + cur.lowblocks);
+        meminfo[startindex(curfile) + cur.lowblocks].cut = e.cut;
+        cur.blocks++;
+    }
+}
+
+LoadResult injectFile(char *name)
 {
     // Rows past the end of the text between it and the cursor become empty
     // lines, so the file goes in at the cursor row.
     int pad = rowline(row) - 1 - lastline;
-    if (PackScreenBuffer(row) != 0) return -1;
-    int r = -1, ok = 0;
-    int spill;
-    while ((spill = putHIblock()) == 0) {}
-    if (spill == -1) {
+    if (PackScreenBuffer(row) != 0) return LOAD_FAILED;
+    int r = LOAD_FAILED, ok = 0;
+    if (putallHI() == MOVE_NOTHING) {
         r = getafile(name);
         if (r >= 0) {
             ok = 1;
@@ -459,16 +543,7 @@ int injectFile(char *name)
             }
             if (ok) {
                 if (pad > 0 && in.lastline > 0) lastline += pad;
-                while (in.blocks > 0) {
-                    int p = startindex(r) + in.blocks - 1;
-                    BlockInfo e = meminfo[p];
-                    killinfo(p);
-                    in.blocks--;
-                    FileInfo &cur = finfo[curfile];
-                    addinfo(e.block, e.lines, e.bytes, e.raw, startindex(curfile) + cur.lowblocks);
-                    meminfo[startindex(curfile) + cur.lowblocks].cut = e.cut;
-                    cur.blocks++;
-                }
+                moveblocks(r);
                 lastline += in.lastline;
                 // The file's own type stays; a different one is only reported.
                 if (loadedtype && loadedtype != intexttype) filekind = loadedtype;
@@ -480,22 +555,22 @@ int injectFile(char *name)
     }
     UnPackScreenBuffer(row);
     drawall();
-    if (ok) return 0;
-    return r == LOAD_NOTAFILE ? LOAD_NOTAFILE : -1;
+    if (ok) return LOAD_DONE;
+    return r == LOAD_NOTAFILE ? LOAD_NOTAFILE : LOAD_FAILED;
 }
 
 TailCall injectcommand()
 {
-    if (loop.keycode != KC_INJECT + ENTERFORM) {
+    if (!isenterform(loop.keycode)) {
         *sysv = 0;
         if (!getfname("Enter file to inject: ", sysv)) return Tail::status;
     }
-    int r = injectFile(sysv);
+    LoadResult r = injectFile(sysv);
     if (r == LOAD_NOTAFILE) {
         notafile(sysv);
         return Tail::status;
     }
-    if (r != 0) {
+    if (r != LOAD_DONE) {
         bellpressany("Inject Failed");
         return Tail::status;
     }

@@ -11,17 +11,22 @@
 namespace qx {
 
 // Text types: 1 "MSDOS" (CR LF), 2 "MAC" (CR), 3 "UNIX" (LF), 4 "BINARY" (NUL).
+constexpr int TYPE_MSDOS = 1, TYPE_MAC = 2, TYPE_UNIX = 3, TYPE_BINARY = 4;
 extern const char *const KindofFile[4];
 extern int filekind;     // a type to report after a load, 0 for none
 extern int splitlines;   // lines split while reading and converting
 extern int blockflag;    // every load asks which blocks to keep
 
-// Results of getfile and getafile below 0.
-constexpr int LOAD_NOSLOT = -1;     // no name, no free slot or no copy of the name
-constexpr int LOAD_CANTOPEN = -2;   // the file cannot be opened for reading
-constexpr int LOAD_DECLINED = -3;   // already loaded and not loaded again
-constexpr int LOAD_NOBLOCKS = -4;   // the blocks ran out and the part read was not kept
-constexpr int LOAD_NOTAFILE = -5;   // a folder, FIFO, device or socket: nothing read
+// Results of getfile and getafile below 0, and of injectFile.
+enum LoadResult : int {
+    LOAD_DONE = 0,        // injectFile: the file's text went in
+    LOAD_NOSLOT = -1,     // no name, no free slot or no copy of the name
+    LOAD_FAILED = -1,     // injectFile: any failure but LOAD_NOTAFILE; the text is as it was
+    LOAD_CANTOPEN = -2,   // the file cannot be opened for reading
+    LOAD_DECLINED = -3,   // already loaded and not loaded again
+    LOAD_NOBLOCKS = -4,   // the blocks ran out and the part read was not kept
+    LOAD_NOTAFILE = -5,   // a folder, FIFO, device or socket: nothing read
+};
 
 void resetloading();         // no file read yet
 int getfile(char *name);     // new slot, or one of the LOAD_ results
@@ -35,7 +40,7 @@ void convertall(int slot);
 int getfilekind();
 void reportfilekind();
 void reportsplit();
-int injectFile(char *name);  // 0 done, LOAD_NOTAFILE refused, -1 failed otherwise
+LoadResult injectFile(char *name);   // the file's text before the cursor row: LOAD_DONE, LOAD_NOTAFILE or LOAD_FAILED
 int eread(int fd, char *buf, int n);
 int ewrite(int fd, const char *buf, int n);   // n, or -1 when not everything was written
 

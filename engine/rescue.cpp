@@ -19,6 +19,7 @@
 #include "engine/keycodes.h"
 #include "engine/keyloop.h"
 #include "engine/saving.h"
+#include "engine/utilities.h"
 
 namespace qx {
 
@@ -78,14 +79,6 @@ static int createkept(const std::string &base, std::string &path)
     return -1;
 }
 
-static bool unnamed(const char *name) { return !*name || !std::strcmp(name, NOTEPAD) || !std::strcmp(name, UNTITLED); }
-
-static const char *basename_(const char *name)
-{
-    const char *slash = std::strrchr(name, '/');
-    return slash ? slash + 1 : name;
-}
-
 // The name the slot's text is known by.
 static const char *textname(int slot)
 {
@@ -102,11 +95,11 @@ static KeptText keep(int slot)
     // Beside the file first; where that cannot be, in the backup folder.
     std::string folder = backupfolder();
     std::vector<std::string> bases;
-    if (unnamed(name)) {
+    if (!isfilename(name)) {
         bases.push_back(folder + "/" + (*name ? name : UNTITLED));
     } else {
         bases.push_back(name);
-        bases.push_back(folder + "/" + basename_(name));
+        bases.push_back(folder + "/" + basenameof(name));
     }
     KeptText k{slot, "", 0};
     for (size_t i = 0; i < bases.size(); i++) {
@@ -196,12 +189,12 @@ std::string newestkept(const char *name)
 
 TailCall noticekept(TailCall t, int slot)
 {
-    if (curfile != slot || unnamed(sysfile)) return t;
+    if (curfile != slot || !isfilename(sysfile)) return t;
     std::string kept = newestkept(sysfile);
     if (kept.empty()) return t;
     // The status row is built first, so the word stays until the next key.
     runtail(t, KC_NOOP);
-    banner((outsidetext(basename_(kept.c_str())) + " holds unsaved text from an earlier session").c_str());
+    banner((outsidetext(basenameof(kept.c_str())) + " holds unsaved text from an earlier session").c_str());
     curses();
     return Tail::none;
 }

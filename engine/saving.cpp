@@ -22,7 +22,6 @@
 #include "engine/blockpool.h"
 #include "engine/buffers.h"
 #include "engine/fileslots.h"
-#include "engine/keycodes.h"
 #include "engine/keyloop.h"
 #include "engine/linestore.h"
 #include "engine/loading.h"
@@ -89,8 +88,8 @@ int unload(int fd, const char *from, const char *to)
         out.good = 1;
         out.pending = out.any = 0;
         out.endlen = 0;
-        if (outtexttype == 1) out.end[out.endlen++] = '\r';
-        out.end[out.endlen++] = outtexttype == 2 ? '\r' : outtexttype == 4 ? 0 : '\n';
+        if (outtexttype == TYPE_MSDOS) out.end[out.endlen++] = '\r';
+        out.end[out.endlen++] = outtexttype == TYPE_MAC ? '\r' : outtexttype == TYPE_BINARY ? 0 : '\n';
         return 1;
     }
     if (!out.good) return 0;
@@ -152,18 +151,6 @@ int FILEtoDISK(int fd)
 
 // ---- Names, modes and folders ----
 
-static std::string folderof(const char *name)
-{
-    const char *slash = std::strrchr(name, '/');
-    return slash ? std::string(name, slash + 1 - name) : std::string();
-}
-
-static const char *basename_(const char *name)
-{
-    const char *slash = std::strrchr(name, '/');
-    return slash ? slash + 1 : name;
-}
-
 static bool taken(const char *path)
 {
     struct stat st;
@@ -172,9 +159,10 @@ static bool taken(const char *path)
 
 int maketempfilename(char *path)
 {
-    char *base = const_cast<char *>(basename_(path));
+    char *base = path + (basenameof(path) - path);
     if (*base == '.') *base = '#';
-    if (std::strlen(path) > 4086) path[4086] = 0;
+    // Room for the dot and four hex digits.
+    if (std::strlen(path) > MAXFN - 10) path[MAXFN - 10] = 0;
     char *suffix = path + std::strlen(path);
     *suffix++ = '.';
     // A name is free only when nothing at all stands there, so no earlier
@@ -187,20 +175,9 @@ int maketempfilename(char *path)
     return 0;
 }
 
-int classify(const char *path)
-{
-    // Without waiting, so a pipe without a writer cannot stall, and
-    // without taking a terminal for the controlling one.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    int r = isatty(fd) ? 2 : 1;
-    close(fd);
-    return r;
-}
-
 int exists(char *path)
 {
-    if (classify(path) != 1) return 0;
+    if (classify(path) != READ_OK) return 0;
     std::string q = outsidetext(path) + " exists. Overwrite?";
     if (getyesno(q.c_str())) return 0;
     statblank = 1;
@@ -238,10 +215,8 @@ void getbackupfname(char *dst)
         *dst = 0;
         return;
     }
-    const char *home = getenv("HOME");
-    std::string f = BACKUPS == 2 ? std::string(".") : std::string(home ? home : ".");
-    f += "/";
-    f += QXBACKUPS;
+    // The home folder's is shown as it is used.
+    std::string f = BACKUPS == 2 ? std::string("./") + QXBACKUPS : backupfolder();
     strncpy(dst, f.c_str(), MAXFN - 1);
 }
 
@@ -264,8 +239,7 @@ std::string backupfolder()
         if (f.empty()) f = ".";
         if (f.back() != '/') f += "/";
     } else {
-        const char *home = getenv("HOME");
-        f = home && *home ? home : ".";
+        f = homefolder();
         f += "/";
     }
     f += QXBACKUPS;
@@ -279,17 +253,17 @@ static void makefolderof(const std::string &path)
 }
 
 // Copies from to a new file to and removes from: a rename that cannot cross
-// file systems.
-static int copyandremove(const char *from, const char *to)
+// file systems. True when done; a failure leaves from as it was.
+static bool copyandremove(const char *from, const char *to)
 {
     int in = open(from, O_RDONLY | O_CLOEXEC);
-    if (in < 0) return -1;
+    if (in < 0) return false;
     struct stat st;
     int mode = fstat(in, &st) == 0 ? (st.st_mode & 07777) : 0600;
     int outfd = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (outfd < 0) {
         close(in);
-        return -1;
+        return false;
     }
     std::vector<char> buf(1 << 16);
     bool ok = true;
@@ -307,17 +281,18 @@ static int copyandremove(const char *from, const char *to)
     if (close(outfd) != 0) ok = false;
     if (!ok) {
         unlink(to);
-        return -1;
+        return false;
     }
     unlink(from);
-    return 0;
+    return true;
 }
 
-static int moveto(const char *from, const char *to)
+// rename, or the copy where the two names lie on different file systems.
+static bool moveto(const char *from, const char *to)
 {
-    if (rename(from, to) == 0) return 0;
+    if (rename(from, to) == 0) return true;
     if (errno == EXDEV) return copyandremove(from, to);
-    return -1;
+    return false;
 }
 
 // ---- Writing ----
@@ -337,15 +312,6 @@ static void report(const std::vector<std::string> &lines)
         xPrint(l.c_str());
     }
 }
-
-static int failend()
-{
-    pressany();
-    drawall();
-    return -1;
-}
-
-static bool isnamed(const char *name) { return *name && std::strcmp(name, NOTEPAD) && std::strcmp(name, UNTITLED); }
 
 // Where a save writes: the name itself, or for a symbolic link the file
 // it leads to, so the link stays a link and its file gets the text and the
@@ -399,151 +365,221 @@ static void nobackup(const std::string &real, const std::string &ph, bool hadold
     bellpressany(("No backup made: old version kept as " + outsidetext(ph.c_str())).c_str());
 }
 
-static int savedone()
+// ---- writeFile, step by step ----
+
+// Where a step of the save leads: on to the next step, back to the start
+// (another name, or the second attempt in /tmp/), or to one of the ends.
+enum class Step { next, again, saved, nothing, failed };
+
+// One save across its attempts.
+struct Save {
+    char *name;              // the caller's buffer: the name the text is saved under
+    std::string given;       // the name as it came: a cancelled prompt leaves it
+    bool retry = false;      // the second attempt, which writes in /tmp/
+    bool warned = false;     // the warning on NUL line ends was accepted
+    bool replacing = false;  // what stands at the target is replaced as it stands, not kept
+    std::string checked;     // the target the questions were asked for
+    std::string target;      // where the text goes
+    Readable found = READ_NONE;   // what stood at the target before the save
+    std::string temporary;   // the file that holds the new text until it is swapped in
+    std::string placeholder; // the name the old version moves to
+    bool haveplaceholder = false;
+    bool movedold = false;   // the old version is in the placeholder
+};
+
+// mkstemp on path + "qxXXXXXX"; path becomes the name made. The descriptor,
+// or -1.
+static int makeunique(std::string &path)
 {
-    statblank = 1;
-    lcount();
-    return 1;
+    path += "qxXXXXXX";
+    std::vector<char> buf(path.begin(), path.end());
+    buf.push_back(0);
+    int fd = mkstemp(buf.data());
+    path = buf.data();
+    return fd;
 }
 
-int writeFile(char *name)
+// A name that stands for a file, or the prompt for one; a binary output
+// type is confirmed once.
+static Step choosename(Save &s)
 {
-    // A cancelled name prompt leaves the name as it came.
-    const std::string given = name;
-    int retry = 0;
-    bool warned = false, replacing = false;
-    std::string checked;   // the file the questions below were asked for
+    if (!isfilename(s.name)) {
+        bell();
+        char chosen[MAXFN] = "";
+        if (!getfname("Enter output file name: ", chosen) || exists(chosen)) {
+            strncpy(s.name, s.given.c_str(), MAXFN - 1);
+            return Step::nothing;
+        }
+        strncpy(s.name, chosen, MAXFN - 1);
+    } else if (outtexttype == TYPE_BINARY && !s.warned) {
+        const char *lines[5] = {"      **WARNING**", "Binary output file type", "writes null (0) instead",
+                                "of record delimiters cr", "(0x0D) and lf (0x0A)."};
+        WarningMessage(lines, 5);
+        int yes = getyesno("Proceed");
+        closehelpsheet();
+        if (!yes) return Step::failed;
+        s.warned = true;
+    }
+    return Step::next;
+}
+
+// The target, and the questions about replacing what stands there, asked
+// once for each target before anything is written.
+static Step checktarget(Save &s)
+{
+    const char *name = s.name;
+    s.target = savetarget(name);
+    if (s.target.empty()) return Step::failed;
+    s.found = classify(s.target.c_str());
+    if (s.target != s.checked) {
+        s.checked = s.target;
+        s.replacing = false;
+        struct stat st;
+        bool there = lstat(s.target.c_str(), &st) == 0;
+        if (there && (s.found != READ_OK || !S_ISREG(st.st_mode))) {
+            // Something that cannot be read or is no plain file is not
+            // replaced without asking, and asking comes before anything is
+            // written or reported as saved.
+            std::string q = outsidetext(name) + " can't be read. Replace it";
+            if (!getyesno(q.c_str())) {
+                report({"Disk file " + std::string(name) + " is unchanged."});
+                return Step::failed;
+            }
+            s.replacing = true;
+        } else if (there && readonly(s.target.c_str(), st)) {
+            std::string q = outsidetext(name) + " is read-only. Replace it";
+            if (!getyesno(q.c_str())) return Step::nothing;
+        }
+    }
+    if (s.replacing) s.found = READ_NONE;   // replaced as it stands, not kept
+    return Step::next;
+}
+
+// The whole text into a new temporary file beside the target (in /tmp/ on
+// the second attempt). A failed write starts the save over once.
+static Step writetemporary(Save &s)
+{
+    const char *name = s.name;
+    modeSetup(s.target.c_str());
+    clearstatus();
+    s.temporary = s.retry ? std::string("/tmp/") : folderof(s.target.c_str());
+    int fd = makeunique(s.temporary);
+    if (fd < 0) {
+        bellpressany(("Can't open to write: " + outsidetext(s.temporary.c_str())).c_str());
+        strcpy(s.name, UNTITLED);
+        return Step::again;
+    }
+    banner(("Saving: " + outsidetext(name)).c_str());
+    int ok = FILEtoDISK(fd);
+    getReturn2lines(outsidetext(name).c_str(), ok ? "File saved " : "File not saved ");
+    clrcon();
+    if (!ok) {
+        bellpressany("File not saved");
+        if (!s.retry) {
+            unlink(s.temporary.c_str());
+            s.retry = true;
+            return Step::again;
+        }
+    }
+    if (!ok || s.retry) {
+        report({"Out of disk space:", "The edited file has been partially saved in " + s.temporary,
+                "Disk file " + std::string(name) + " is unchanged."});
+        bell();
+        return Step::failed;
+    }
+    return Step::next;
+}
+
+// The old version to a placeholder beside it, the temporary file to the
+// target's name. A failure puts the old version back.
+static Step swapin(Save &s)
+{
+    const char *name = s.name, *target = s.target.c_str();
+    s.placeholder = folderof(target);
+    int pfd = makeunique(s.placeholder);
+    s.haveplaceholder = pfd >= 0;
+    if (pfd >= 0) close(pfd);
+    const char *ph = s.placeholder.c_str();
+    s.movedold = false;
+    if (s.found == READ_OK) {
+        s.movedold = s.haveplaceholder && rename(target, ph) == 0;
+        if (!s.movedold) {
+            if (s.haveplaceholder) unlink(ph);
+            report({"Original file " + std::string(name), "Could not be renamed to " + s.placeholder,
+                    "The file was saved as: " + s.temporary, "Disk file " + std::string(name) + " is unchanged."});
+            return Step::failed;
+        }
+    }
+    if (rename(s.temporary.c_str(), target) != 0) {
+        // The old file goes back under its name.
+        bool back = !s.movedold || rename(ph, target) == 0;
+        if (!s.movedold && s.haveplaceholder) unlink(ph);
+        std::vector<std::string> lines = {"The file was saved as: " + s.temporary};
+        if (back) lines.push_back("Disk file " + std::string(name) + " is unchanged.");
+        else lines.push_back("Original file is now " + s.placeholder);
+        report(lines);
+        return Step::failed;
+    }
+    return Step::next;
+}
+
+// The text is in place: whatever happens to the old version now, this is
+// a save. The placeholder goes to the backup folder, or away.
+static Step keepbackup(Save &s)
+{
+    if (!s.haveplaceholder) return Step::saved;
+    const char *ph = s.placeholder.c_str();
+    if (BACKUPS == 0) {
+        unlink(ph);
+        return Step::saved;
+    }
+    std::string folder = backupfolder();
+    mkdir(folder.c_str(), 0700);
+    std::string backup = folder + "/" + basenameof(s.target.c_str());
+    std::vector<char> bname(MAXFN + 8, 0);
+    strncpy(bname.data(), backup.c_str(), MAXFN - 1);
+    maketempfilename(bname.data());
+    backup = bname.data();
+    if (classify(ph) == READ_OK && !moveto(ph, backup.c_str())) {
+        makefolderof(backup);
+        if (!moveto(ph, backup.c_str())) nobackup(s.target, s.placeholder, s.movedold);
+    }
+    return Step::saved;
+}
+
+// How a save ends on the screen, and its result.
+static SaveResult ending(Step step)
+{
+    if (step == Step::failed) {
+        pressany();
+        drawall();
+        return SAVE_FAILED;
+    }
+    statblank = 1;
+    lcount();
+    return step == Step::saved ? SAVE_DONE : SAVE_NOTHING;
+}
+
+SaveResult writeFile(char *name)
+{
+    Save s;
+    s.name = name;
+    s.given = name;
     for (;;) {
         clearstatus();
-        if (!isnamed(name)) {
-            bell();
-            char chosen[MAXFN] = "";
-            if (!getfname("Enter output file name: ", chosen) || exists(chosen)) {
-                strncpy(name, given.c_str(), MAXFN - 1);
-                statblank = 1;
-                lcount();
-                return 0;
-            }
-            strncpy(name, chosen, MAXFN - 1);
-        } else if (outtexttype == 4 && !warned) {
-            const char *lines[5] = {"      **WARNING**", "Binary output file type", "writes null (0) instead",
-                                    "of record delimiters cr", "(0x0D) and lf (0x0A)."};
-            WarningMessage(lines, 5);
-            int yes = getyesno("Proceed");
-            closehelpsheet();
-            if (!yes) return failend();
-            warned = true;
-        }
-        const std::string real = savetarget(name);
-        if (real.empty()) return failend();
-        int kind = classify(real.c_str());
-        if (real != checked) {
-            checked = real;
-            replacing = false;
-            struct stat st;
-            bool there = lstat(real.c_str(), &st) == 0;
-            if (there && (kind != 1 || !S_ISREG(st.st_mode))) {
-                // Something that cannot be read or is no plain file is not
-                // replaced without asking, and asking comes before anything
-                // is written or reported as saved.
-                std::string q = outsidetext(name) + " can't be read. Replace it";
-                if (!getyesno(q.c_str())) {
-                    report({"Disk file " + std::string(name) + " is unchanged."});
-                    return failend();
-                }
-                replacing = true;
-            } else if (there && readonly(real.c_str(), st)) {
-                std::string q = outsidetext(name) + " is read-only. Replace it";
-                if (!getyesno(q.c_str())) {
-                    statblank = 1;
-                    lcount();
-                    return 0;
-                }
-            }
-        }
-        if (replacing) kind = 0;   // replaced as it stands, not kept
-        modeSetup(real.c_str());
-        clearstatus();
-        std::string tmp = (retry ? std::string("/tmp/") : folderof(real.c_str())) + "qxXXXXXX";
-        std::vector<char> tmpname(tmp.begin(), tmp.end());
-        tmpname.push_back(0);
-        int fd = mkstemp(tmpname.data());
-        tmp = tmpname.data();
-        if (fd < 0) {
-            bellpressany(("Can't open to write: " + outsidetext(tmp.c_str())).c_str());
-            strcpy(name, UNTITLED);
-            continue;
-        }
-        banner(("Saving: " + outsidetext(name)).c_str());
-        int ok = FILEtoDISK(fd);
-        getReturn2lines(outsidetext(name).c_str(), ok ? "File saved " : "File not saved ");
-        clrcon();
-        if (!ok) {
-            bellpressany("File not saved");
-            if (!retry) {
-                unlink(tmp.c_str());
-                retry = 1;
-                continue;
-            }
-        }
-        if (!ok || retry) {
-            report({"Out of disk space:", "The edited file has been partially saved in " + tmp,
-                    "Disk file " + std::string(name) + " is unchanged."});
-            bell();
-            return failend();
-        }
-        std::string ph = folderof(real.c_str()) + "qxXXXXXX";
-        std::vector<char> phname(ph.begin(), ph.end());
-        phname.push_back(0);
-        int pfd = mkstemp(phname.data());
-        ph = phname.data();
-        if (pfd >= 0) close(pfd);
-        bool moved = false;
-        if (kind == 1) {
-            moved = pfd >= 0 && rename(real.c_str(), ph.c_str()) == 0;
-            if (!moved) {
-                if (pfd >= 0) unlink(ph.c_str());
-                report({"Original file " + std::string(name), "Could not be renamed to " + ph,
-                        "The file was saved as: " + tmp, "Disk file " + std::string(name) + " is unchanged."});
-                return failend();
-            }
-        }
-        if (rename(tmp.c_str(), real.c_str()) != 0) {
-            // The old file goes back under its name.
-            bool back = !moved || rename(ph.c_str(), real.c_str()) == 0;
-            if (!moved && pfd >= 0) unlink(ph.c_str());
-            std::vector<std::string> lines = {"The file was saved as: " + tmp};
-            if (back) lines.push_back("Disk file " + std::string(name) + " is unchanged.");
-            else lines.push_back("Original file is now " + ph);
-            report(lines);
-            return failend();
-        }
-        // The text is in place: whatever happens to the old version, this
-        // is a save.
-        if (pfd < 0) return savedone();
-        if (BACKUPS == 0) {
-            unlink(ph.c_str());
-            return savedone();
-        }
-        std::string folder = backupfolder();
-        mkdir(folder.c_str(), 0700);
-        std::string backup = folder + "/" + basename_(real.c_str());
-        std::vector<char> bname(MAXFN + 8, 0);
-        strncpy(bname.data(), backup.c_str(), MAXFN - 1);
-        maketempfilename(bname.data());
-        backup = bname.data();
-        if (classify(ph.c_str()) == 1 && moveto(ph.c_str(), backup.c_str()) != 0) {
-            makefolderof(backup);
-            if (moveto(ph.c_str(), backup.c_str()) != 0) nobackup(real, ph, moved);
-        }
-        return savedone();
+        Step step = choosename(s);
+        if (step == Step::next) step = checktarget(s);
+        if (step == Step::next) step = writetemporary(s);
+        if (step == Step::next) step = swapin(s);
+        if (step == Step::next) step = keepbackup(s);
+        if (step != Step::again) return ending(step);
     }
 }
 
-int savecurrent()
+SaveResult savecurrent()
 {
-    int r = writeFile(sysfile);
-    if (r == 1 && curfile != 0) {
+    SaveResult r = writeFile(sysfile);
+    if (r == SAVE_DONE && curfile != 0) {
         const char *old = finfo[curfile].name;
         if (!old || std::strcmp(sysfile, old)) renameslot(curfile, sysfile);
         fiddle = 0;
@@ -561,20 +597,18 @@ TailCall writeunderenter()
     char name[MAXFN];
     strncpy(name, sysv, MAXFN - 1);
     if (exists(name)) return Tail::none;
-    if (writeFile(name) == -1) return Tail::redraw;
+    if (writeFile(name) == SAVE_FAILED) return Tail::redraw;
     return Tail::none;
 }
 
 TailCall savecommand()
 {
-    if (loop.keycode == KC_SAVE + ENTERFORM) return writeunderenter();
-    if (savecurrent() == -1) return Tail::redraw;
+    if (savecurrent() == SAVE_FAILED) return Tail::redraw;
     return Tail::none;
 }
 
 TailCall savecopycommand()
 {
-    if (loop.keycode == KC_SAVECOPY + ENTERFORM) return writeunderenter();
     const char *cur = finfo[curfile].name ? finfo[curfile].name : "";
     std::string orig = cur;
     strncpy(sysv, cur, MAXFN - 1);
@@ -593,9 +627,9 @@ TailCall savecopycommand()
 TailCall savesuspendcommand()
 {
     if (fiddle) {
-        int r = writeFile(sysfile);
-        if (r == -1) return Tail::redraw;
-        if (r == 0) return Tail::none;
+        SaveResult r = writeFile(sysfile);
+        if (r == SAVE_FAILED) return Tail::redraw;
+        if (r == SAVE_NOTHING) return Tail::none;
         fiddle = 0;
         finfo[curfile].dirty = 0;
     }

@@ -16,12 +16,19 @@ extern const char QXBACKUPS[];   // "QXbackups"
 extern int stattmp;              // mode bits the next saved file gets
 
 void resetsaving();              // no file saved yet, no old version kept
-int writeFile(char *name);       // 1 saved, 0 nothing written, -1 failed
+
+// Results of writeFile and savecurrent.
+enum SaveResult : int {
+    SAVE_FAILED = -1,    // failed or declined after a report, waited for a key; the screen wants a redraw
+    SAVE_NOTHING = 0,    // no name chosen, or replacing declined: nothing written
+    SAVE_DONE = 1,       // the text is in the file
+};
+
+SaveResult writeFile(char *name);   // the current file's text under name, which a prompt may rewrite
 int FILEtoDISK(int fd);          // the current file's text, screen rows as they stand, to fd, which is then closed; 1 when all went well
 int unload(int fd, const char *from, const char *to);
 int maketempfilename(char *path);   // path becomes its first free backup name
 int exists(char *path);          // 1 when path exists and overwriting it was declined (path emptied)
-int classify(const char *path);  // 0 unreadable, 1 readable, 2 a terminal
 int modeSetup(const char *path);
 int modeFix(const char *path);
 int mymkdir(const char *path);
@@ -29,7 +36,7 @@ void getbackupfname(char *dst);
 std::string backupfolder();      // the folder backups of the current mode go to (HOME's with backups off)
 void setbackups();
 
-int savecurrent();               // saves the current file under its name; writeFile's result
+SaveResult savecurrent();        // saves the current file under its name; writeFile's result
 
 // Commands
 TailCall savecommand();

@@ -192,6 +192,8 @@ void walkargs()
 
 void qxmain(int argc, char **argv)
 {
+    // Before anything reads a setting.
+    defaultsettings();
     showHelpTEXT(argc, argv);
     resetall();
     setup();
@@ -202,7 +204,7 @@ void qxmain(int argc, char **argv)
     allocall();
     KEYMODE = 0;
     loadkeys(argc, argv);
-    etype("\x1b[?2004h");
+    pastemarkerson();
     setdrawbuff();
     sorttable();
     getSHELL();

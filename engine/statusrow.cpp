@@ -104,8 +104,7 @@ void recordbanner()
     }
     char name[256] = "";
     identifytutorkey(KC_MACRORECORD, name);
-    std::string msg = std::string(REVVIDEO) + "End with key=\x1b[91m" + outsidetext(name) + "\x1b[39;49m" +
-                      restorecolours();
+    std::string msg = std::string(REVVIDEO) + "End with key=" + redtext(outsidetext(name)) + restorecolours();
     messageat(msg.c_str(), at);
     eraseol();
     lnumcount();

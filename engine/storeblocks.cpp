@@ -21,11 +21,11 @@ static FileInfo &current() { return finfo[curfile]; }
 // Index position of the current file's first high block.
 static int highindex() { return startindex(curfile) + current().lowblocks; }
 
-int putLOWblock()
+BlockMove putLOWblock()
 {
-    if (lbuf < bufbase) return -1;
+    if (lbuf < bufbase) return MOVE_NOTHING;
     int blk = crBLOCK();
-    if (blk < 0) return -2;
+    if (blk < 0) return MOVE_NOROOM;
     long s = lbuf + 1 - bufbase, r = 0;
     if (s > SIZEBLOCK) {
         r = s - SIZEBLOCK;
@@ -37,7 +37,7 @@ int putLOWblock()
     }
     if (s == 0 || addinfo(blk, 0, (int)s, 0, highindex()) != 0) {
         rlBLOCK(blk);
-        return -2;
+        return MOVE_NOROOM;
     }
     meminfo[highindex()].lines = CPtoBLOCK(blk, bufbase, (int)s);
     current().lowblocks++;
@@ -45,14 +45,14 @@ int putLOWblock()
     std::memmove(bufbase, bufbase + s, r);
     lbuf -= s;
     *lbuf = 0;
-    return 0;
+    return MOVE_DONE;
 }
 
-int putHIblock()
+BlockMove putHIblock()
 {
-    if (hbuf >= ebuf) return -1;
+    if (hbuf >= ebuf) return MOVE_NOTHING;
     int blk = crBLOCK();
-    if (blk < 0) return -2;
+    if (blk < 0) return MOVE_NOROOM;
     long s = ebuf - hbuf, r = 0;
     if (s > SIZEBLOCK) {
         r = s - SIZEBLOCK;
@@ -65,14 +65,28 @@ int putHIblock()
     int at = highindex();
     if (s == 0 || addinfo(blk, 0, (int)s, 0, at) != 0) {
         rlBLOCK(blk);
-        return -2;
+        return MOVE_NOROOM;
     }
     meminfo[at].lines = CPtoBLOCK(blk, hbuf + r, (int)s);
     current().blocks++;
     std::memmove(ebuf - r, hbuf, r);
     hbuf = ebuf - r;
     *ebuf = 0;
-    return 0;
+    return MOVE_DONE;
+}
+
+BlockMove putallLOW()
+{
+    BlockMove r;
+    while ((r = putLOWblock()) == MOVE_DONE) {}
+    return r;
+}
+
+BlockMove putallHI()
+{
+    BlockMove r;
+    while ((r = putHIblock()) == MOVE_DONE) {}
+    return r;
 }
 
 // Takes the current file's n-th block out of the index and the pool after
@@ -86,65 +100,65 @@ static void dropblock(int n, bool low)
     if (low) current().lowblocks--;
 }
 
-int getLOWblock()
+BlockMove getLOWblock()
 {
     FileInfo &f = current();
-    if (f.lowblocks <= 0) return -1;
+    if (f.lowblocks <= 0) return MOVE_NOTHING;
     int p = getmeminfoindex(curfile, f.lowblocks - 1);
     int b = meminfo[p].bytes;
     long n = lbuf + 1 - bufbase;
-    if (bufbase + b + n >= hbuf) return -2;
+    if (bufbase + b + n >= hbuf) return MOVE_NOROOM;
     std::memmove(bufbase + b, bufbase, n);
     CPfromBLOCK(meminfo[p].block, bufbase, b);
     lbuf += b;
     *lbuf = 0;
     dropblock(f.lowblocks - 1, true);
-    return 0;
+    return MOVE_DONE;
 }
 
-int getHIblock()
+BlockMove getHIblock()
 {
     FileInfo &f = current();
-    if (f.lowblocks >= f.blocks) return -1;
+    if (f.lowblocks >= f.blocks) return MOVE_NOTHING;
     int p = getmeminfoindex(curfile, f.lowblocks);
     int b = meminfo[p].bytes;
     long n = ebuf - hbuf;
-    if (hbuf - b <= lbuf + 1) return -2;
+    if (hbuf - b <= lbuf + 1) return MOVE_NOROOM;
     std::memmove(hbuf - b, hbuf, n);
     hbuf -= b;
     CPfromBLOCK(meminfo[p].block, ebuf - b, b);
     hbuf[-1] = 0;
     *ebuf = 0;
     dropblock(f.lowblocks, false);
-    return 0;
+    return MOVE_DONE;
 }
 
-int HIBLtoLOW()
+BlockMove HIBLtoLOW()
 {
     FileInfo &f = current();
-    if (f.lowblocks >= f.blocks) return -1;
-    if (hbuf < ebuf) return -2;   // the block follows the high stack, not the low one
+    if (f.lowblocks >= f.blocks) return MOVE_NOTHING;
+    if (hbuf < ebuf) return MOVE_NOROOM;   // the block follows the high stack, not the low one
     int p = getmeminfoindex(curfile, f.lowblocks);
     int b = meminfo[p].bytes;
-    if (lbuf + b + 1 >= hbuf) return -2;
+    if (lbuf + b + 1 >= hbuf) return MOVE_NOROOM;
     CPfromBLOCK(meminfo[p].block, lbuf + 1, b);
     lbuf += b;
     dropblock(f.lowblocks, false);
-    return 0;
+    return MOVE_DONE;
 }
 
-int LOBLtoHI()
+BlockMove LOBLtoHI()
 {
     FileInfo &f = current();
-    if (f.lowblocks <= 0) return -1;
-    if (lbuf >= bufbase) return -2;   // the block lies before the low stack
+    if (f.lowblocks <= 0) return MOVE_NOTHING;
+    if (lbuf >= bufbase) return MOVE_NOROOM;   // the block lies before the low stack
     int p = getmeminfoindex(curfile, f.lowblocks - 1);
     int b = meminfo[p].bytes;
-    if (hbuf - b <= lbuf + 1) return -2;
+    if (hbuf - b <= lbuf + 1) return MOVE_NOROOM;
     hbuf -= b;
     CPfromBLOCK(meminfo[p].block, hbuf, b);
     dropblock(f.lowblocks - 1, true);
-    return 0;
+    return MOVE_DONE;
 }
 
 void hiloPACK()
@@ -171,8 +185,8 @@ void lohiPACK()
 
 void deFRAG()
 {
-    if (lbuf < bufbase && getLOWblock() == 0 && hbuf - lbuf <= HEADROOM) putHIblock();
-    if (hbuf >= ebuf && getHIblock() == 0 && hbuf - lbuf <= HEADROOM) putLOWblock();
+    if (lbuf < bufbase && getLOWblock() == MOVE_DONE && hbuf - lbuf <= HEADROOM) putHIblock();
+    if (hbuf >= ebuf && getHIblock() == MOVE_DONE && hbuf - lbuf <= HEADROOM) putLOWblock();
 }
 
 // Whole-file moves change no line: empty lines at the end of the text are
@@ -182,16 +196,14 @@ void HiToLowBlockMove(int fast)
     hiloPACK();
     bool slow = !fast;
     if (fast) {
-        int r;
-        while ((r = putLOWblock()) == 0) {}
-        if (r == -1) current().lowblocks = current().blocks;
+        if (putallLOW() == MOVE_NOTHING) current().lowblocks = current().blocks;
         else slow = true;
     }
     if (slow) {
-        while (HIBLtoLOW() == 0)
+        while (HIBLtoLOW() == MOVE_DONE)
             if (lbuf + 1 - bufbase >= SIZEBLOCK) putLOWblock();
     }
-    if (hbuf - lbuf <= HEADROOM && putLOWblock() != 0) noroom();
+    if (hbuf - lbuf <= HEADROOM && putLOWblock() != MOVE_DONE) noroom();
 }
 
 void LowToHighBlockMove(int fast)
@@ -199,16 +211,14 @@ void LowToHighBlockMove(int fast)
     lohiPACK();
     bool slow = !fast;
     if (fast) {
-        int r;
-        while ((r = putHIblock()) == 0) {}
-        if (r == -1) current().lowblocks = 0;
+        if (putallHI() == MOVE_NOTHING) current().lowblocks = 0;
         else slow = true;
     }
     if (slow) {
-        while (LOBLtoHI() == 0)
+        while (LOBLtoHI() == MOVE_DONE)
             if (ebuf - hbuf >= SIZEBLOCK) putHIblock();
     }
-    if (hbuf - lbuf <= HEADROOM && putHIblock() != 0) noroom();
+    if (hbuf - lbuf <= HEADROOM && putHIblock() != MOVE_DONE) noroom();
 }
 
 void startup()

@@ -87,6 +87,19 @@ bool notregular(const char *path)
     return stat(path, &st) == 0 && !S_ISREG(st.st_mode);
 }
 
+// Without waiting, so a FIFO without a writer cannot stall, and without
+// taking a terminal for the controlling one.
+static int openwithoutwaiting(const char *path) { return open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }
+
+Readable classify(const char *path)
+{
+    int fd = openwithoutwaiting(path);
+    if (fd < 0) return READ_NONE;
+    Readable r = isatty(fd) ? READ_TERMINAL : READ_OK;
+    close(fd);
+    return r;
+}
+
 int openregular(const char *path)
 {
     struct stat st;
@@ -94,7 +107,7 @@ int openregular(const char *path)
     if (!S_ISREG(st.st_mode)) return OPEN_NOTREGULAR;
     // The name may have been swapped for something else since the stat:
     // the open does not wait, and the descriptor is checked again.
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    int fd = openwithoutwaiting(path);
     if (fd < 0) return OPEN_FAILED;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
@@ -171,6 +184,24 @@ void displaymemoryleft()
     crlf();
     xPrint(getusageBSD());
     crlf();
+}
+
+// ---- Paths ----
+
+const char *basenameof(const char *path)
+{
+    const char *slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+std::string folderof(const char *path) { return std::string(path, basenameof(path) - path); }
+
+// An empty HOME counts as unset: taken as it stands it would put the
+// user's files at the root.
+const char *homefolder()
+{
+    const char *h = std::getenv("HOME");
+    return h && *h ? h : ".";
 }
 
 // ---- Strings ----

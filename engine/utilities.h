@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace qx {
 
@@ -32,8 +33,21 @@ bool notregular(const char *path);    // it exists and is no regular file
 // more leaves the stream with its error flag set there, so a reader can
 // tell a cut line from a whole one. nullptr when openregular refused.
 FILE *fopenregular(const char *path, long most);
+// Whether a name can be opened for reading and is a terminal, told without
+// waiting on a FIFO and without taking a terminal for the controlling one.
+enum Readable : int {
+    READ_NONE = 0,       // cannot be opened for reading
+    READ_OK = 1,         // opens, and is no terminal (a folder opens too)
+    READ_TERMINAL = 2,   // opens, and is a terminal
+};
+Readable classify(const char *path);
 int closedfile(FILE *f);
 void displaymemoryleft();
+
+// Paths
+const char *basenameof(const char *path);   // the part after the last "/"; the whole path without one
+std::string folderof(const char *path);     // up to and including the last "/"; "" for a bare name
+const char *homefolder();                   // HOME, or "." when it is unset or empty
 
 // Strings
 char *strcpy(char *dst, const char *src);

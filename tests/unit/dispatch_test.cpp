@@ -76,7 +76,7 @@ protected:
 
 TEST_F(Dispatch, TableAgreesWithTheStages)
 {
-    int commands = 0;
+    int commands = 0, enterforms = 0;
     for (int i = 0; i < nkeycodes; i++) {
         const KeycodeInfo &k = keycodes[i];
         if (k.code == MACROKEY) continue;
@@ -88,9 +88,16 @@ TEST_F(Dispatch, TableAgreesWithTheStages)
                      : Stage::three;
         EXPECT_EQ((int)k.stage, (int)want) << k.name;
         EXPECT_EQ(keycodeinfo(k.code), &k);
+        Stage wantenter = k.code == KC_FIND ? Stage::one
+                          : stage1.count(k.code) ? Stage::plain
+                          : enter2.count(k.code + ENTERFORM) ? Stage::two
+                          : enter3.count(k.code + ENTERFORM) ? Stage::three
+                          : Stage::none;
+        EXPECT_EQ((int)k.enter, (int)wantenter) << k.name;
+        if (isdispatchstage(k.enter)) enterforms++;
     }
     EXPECT_EQ(commands, 155);
-    EXPECT_EQ(nenterforms, (int)(enter2.size() + enter3.size() + 1));
+    EXPECT_EQ(enterforms, (int)(enter2.size() + enter3.size() + 1));
 }
 
 TEST_F(Dispatch, EveryCodeReachesItsStage)

@@ -126,8 +126,8 @@ protected:
 
 TEST(DefaultKeys, SlotsHoldTheBindingsThenFreeRecords)
 {
-    ASSERT_EQ(ourkeysLINUX.size(), 283u);
-    for (int i = 0; i < 283; i++) {
+    ASSERT_EQ(ourkeysLINUX.size(), (size_t)MAXKEYS + 1);
+    for (int i = 0; i < MAXKEYS + 1; i++) {
         const KeyBinding &k = ourkeysLINUX[i];
         ASSERT_NE(k.sequence, nullptr) << i;
         if (i < 165) {

@@ -10,7 +10,7 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 
-#include "tempfolder.h"
+#include "roundtrip.h"
 
 namespace {
 
@@ -21,19 +21,18 @@ using qxtest::writebytes;
 class Loading : public qxtest::FileTest {
 protected:
 
-    // Loads bytes from a file, saves them unedited; the saved bytes.
+    // Loads bytes from a file, saves them unedited; the saved bytes, which
+    // a second save after every line passed through the screen rows repeats.
     std::string roundtrip(const std::string &bytes, int *type = nullptr, const std::string &name = "f.txt")
     {
-        std::string path = tmp / name;
-        writebytes(path, bytes);
-        int before = curfile;
-        qxtest::openfile(path);
-        EXPECT_NE(curfile, before) << "not loaded";
-        if (type) *type = outtexttype;
-        EXPECT_EQ(intexttype, outtexttype);
-        if (outtexttype == 4) answer("y");   // the warning about NUL line ends
-        EXPECT_EQ(savecurrent(), 1);
-        return readbytes(path);
+        qxtest::Trip t = qxtest::loadsave(tmp / name, bytes, answer);
+        EXPECT_TRUE(t.loaded) << "not loaded";
+        if (type) *type = t.outtype;
+        EXPECT_EQ(t.intype, t.outtype);
+        EXPECT_EQ(t.saved, 1);
+        EXPECT_EQ(t.resaved, 1);
+        EXPECT_EQ(t.walked, t.first);
+        return t.first;
     }
 };
 
@@ -105,29 +104,6 @@ TEST_F(Loading, SaveAfterLoadWritesTheSameBytes)
     }
 }
 
-// The line ends of a byte stream as the editor reads them: CR LF, CR NUL,
-// CR, LF and NUL each end a line, and a last line without an end is a line.
-std::vector<std::string> model(const std::string &in)
-{
-    std::vector<std::string> out;
-    std::string cur;
-    bool open = false;
-    for (size_t i = 0; i < in.size(); i++) {
-        char c = in[i];
-        if (c == '\r' || c == '\n' || c == 0) {
-            if (c == '\r' && i + 1 < in.size() && (in[i + 1] == '\n' || in[i + 1] == 0)) i++;
-            out.push_back(cur);
-            cur.clear();
-            open = false;
-        } else {
-            cur += c;
-            open = true;
-        }
-    }
-    if (open) out.push_back(cur);
-    return out;
-}
-
 TEST_F(Loading, RandomFilesComeBackLineForLine)
 {
     // Random texts with every kind of line end, lines around the line limit
@@ -147,9 +123,7 @@ TEST_F(Loading, RandomFilesComeBackLineForLine)
         if (rng() % 3 == 0) in += "tail";
         int type = 0;
         std::string got = roundtrip(in, &type, "r" + std::to_string(round));
-        std::string end = type == 1 ? "\r\n" : type == 2 ? "\r" : type == 4 ? std::string(1, '\0') : "\n";
-        std::string want;
-        for (auto &l : model(in)) want += l + end;
+        std::string want = qxtest::wanted(in, type);
         ASSERT_EQ(got.size(), want.size()) << "round " << round;
         ASSERT_EQ(got, want) << "round " << round;
         ASSERT_EQ(lastline, (int)qxtest::gettext().size()) << "round " << round;

@@ -670,9 +670,10 @@ TEST_F(Rc, NamesWithAndWithoutHome)
     EXPECT_EQ(margin, 33);
     EXPECT_EQ(readfile(local()), "rig=33\n");
 
+    // An empty HOME is no home folder either, not the root.
     setenv("HOME", "", 1);
     setfiledefaults();
-    EXPECT_STREQ(DUMPKEY, "/qx-dump.key");
+    EXPECT_STREQ(DUMPKEY, "./qx-dump.key");
 }
 
 TEST_F(Rc, PathsTooLongForTheirBuffersAreRefused)

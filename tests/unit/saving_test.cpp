@@ -297,6 +297,26 @@ TEST_F(Saving, ModesOfOldAndNewFiles)
     EXPECT_STREQ(finfo[curfile].name, kept.c_str());
 }
 
+// ENTER and a name before save, save a copy or save and close writes the
+// text under that name; the file stays open, changed, under its own name.
+TEST_F(Saving, EnterFormsWriteUnderTheTypedName)
+{
+    std::string path = tmp / "w/f";
+    open(path, "x\n");
+    edit(0, "y");
+    for (int code : {KC_SAVE, KC_SAVECOPY, KC_SAVECLOSE}) {
+        std::string other = tmp / ("w/" + std::to_string(code));
+        std::strcpy(sysv, other.c_str());
+        loop.keycode = code;
+        loop.enterflag = 1;
+        EXPECT_EQ(dispatchstages(loop.keycode), 3) << code;
+        EXPECT_EQ(readbytes(other), "y\n") << code;
+        EXPECT_EQ(readbytes(path), "x\n") << code;
+        EXPECT_STREQ(finfo[curfile].name, path.c_str()) << code;
+        EXPECT_EQ(fiddle, 1) << code;
+    }
+}
+
 TEST_F(Saving, BackupNames)
 {
     struct {
@@ -338,6 +358,21 @@ TEST_F(Saving, BackupModeCycles)
     BACKUPS = 0;
     getbackupfname(folder);
     EXPECT_STREQ(folder, "");
+}
+
+TEST_F(Saving, AnEmptyHomeIsNoHome)
+{
+    // The backup folder shown and the one a save uses agree: the working
+    // folder's, never one at the root.
+    BACKUPS = 1;
+    for (bool set : {true, false}) {
+        if (set) setenv("HOME", "", 1);
+        else unsetenv("HOME");
+        char folder[MAXFN];
+        getbackupfname(folder);
+        EXPECT_STREQ(folder, "./QXbackups") << "HOME set: " << set;
+        EXPECT_EQ(backupfolder(), "./QXbackups") << "HOME set: " << set;
+    }
 }
 
 TEST_F(Saving, WriteFailureLeavesTheOldFile)

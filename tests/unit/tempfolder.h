@@ -21,10 +21,10 @@ namespace qxtest {
 
 class TempFolder {
 public:
-    TempFolder()
+    explicit TempFolder(const std::string &under = "/tmp")
     {
-        char tmpl[] = "/tmp/qxtestXXXXXX";
-        char *p = mkdtemp(tmpl);
+        std::string tmpl = under + "/qxtestXXXXXX";
+        char *p = mkdtemp(tmpl.data());
         path_ = p ? p : "";
     }
     ~TempFolder()

@@ -361,13 +361,22 @@ void suspendAndCarryOn()
 // plays the shell.
 void suspendUnderAShell()
 {
+    // The child waits until it is in the foreground: touching the terminal
+    // from the background would stop it with SIGTTOU instead.
+    int go[2];
+    if (pipe(go) != 0) _exit(13);
     pid_t child = fork();
     if (child == 0) {
         setpgid(0, 0);
+        char c;
+        close(go[1]);
+        if (read(go[0], &c, 1) != 1) _exit(14);
         suspendAndCarryOn();
     }
+    close(go[0]);
     setpgid(child, child);
     tcsetpgrp(0, child);   // in the foreground, as a shell would put it
+    if (write(go[1], "g", 1) != 1) _exit(15);
     int st;
     waitpid(child, &st, WUNTRACED);
     if (!WIFSTOPPED(st)) _exit(10);

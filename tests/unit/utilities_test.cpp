@@ -95,6 +95,13 @@ const Case cases[] = {
          curoff = 0; return a + "|" + b;
      }, "cd|"},
     {"MYabs of the most negative int does not trap", [] { return num(MYabs(INT_MIN)); }, num(INT_MIN)},
+    {"basenameof and folderof split at the last slash",
+     [] { return std::string(basenameof("/a/b.c/d")) + "|" + folderof("/a/b.c/d"); }, "d|/a/b.c/"},
+    {"basenameof and folderof of a bare name", [] { return std::string(basenameof("f")) + "|" + folderof("f"); },
+     "f|"},
+    {"basenameof and folderof of a name ending in a slash",
+     [] { return std::string(basenameof("/a/")) + "|" + folderof("/a/"); }, "|/a/"},
+    {"folderof of a name in the root", [] { return folderof("/f"); }, "/"},
 };
 
 TEST(Utilities, TableOfCases)
