@@ -32,16 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Repeated, a short input makes a file of many blocks.
     std::string in, once(reinterpret_cast<const char *>(data + 2), size - 2);
     for (int n = 1 + (data[1] >> 1 & 7); n > 0; n--) in += once;
-    // A TAB is expanded when its line comes onto the screen.
-    for (char &c : in)
-        if (c == '\t') c = '\v';
 
     qxtest::headless(s);
     qx::BACKUPS = 0;
-    if (!qxtest::OWNMARKERLINESKEPT && qxtest::ownmarkerlines(qxtest::readlines(in), qx::MAXLN)) {
-        qxtest::teardown();
-        return 0;
-    }
     std::string f = qxtest::tripfaults(in, qxtest::loadsave(place->tmp / "f", in, place->answer), 0);
     FUZZ_REQUIRE(f.empty(), "MAXLN " + std::to_string(qx::MAXLN) + ", block " + std::to_string(qx::SIZEBLOCK) +
                                 "\n  file: " + qxtest::shown(in, 0, 400) + f);

@@ -11,11 +11,6 @@
 
 namespace qxtest {
 
-// Set once lines of the file's own that begin with 0x02 survive beside
-// lines split at load, and lines in the bookmark form are written back:
-// until then those files are left out of the round trip.
-constexpr bool OWNMARKERLINESKEPT = false;
-
 // The lines of a byte stream as the editor reads them: CR LF, CR NUL, CR,
 // LF and NUL each end a line, and a last line without an end is a line.
 inline std::vector<std::string> readlines(const std::string &bytes)
@@ -55,10 +50,9 @@ inline std::string wanted(const std::string &bytes, int type)
     return out;
 }
 
-// Lines that do not come back yet (see OWNMARKERLINESKEPT): one in the
-// bookmark form, or a line beginning with 0x02 in a file with a line long
-// enough to be cut at load (a line of MAXLN-3 bytes may be cut where a
-// read chunk ends).
+// Lines that look like the editor's own marks: one in the bookmark form,
+// or a line beginning with 0x02 in a file with a line long enough to be
+// cut at load (a line of MAXLN-3 bytes may be cut where a read chunk ends).
 inline bool ownmarkerlines(const std::vector<std::string> &lines, int maxln)
 {
     static const std::string bookmark = "\x11\x11 Bookmarked at ";

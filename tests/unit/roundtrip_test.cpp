@@ -38,19 +38,19 @@ public:
         return s;
     }
 
-    // Any byte that ends no line and is no TAB (which the screen expands);
-    // below 0x80 when ascii.
+    // Any byte that ends no line (TABs too: a line shown with its tabs
+    // expanded goes back with them); below 0x80 when ascii.
     char byte(bool ascii)
     {
-        static const int odd[] = {0x7f, 0x80, 0xff, 0x02, 0x11};
+        static const int odd[] = {0x7f, 0x80, 0xff, 0x02, 0x11, '\t'};
         for (;;) {
             int k = pick(10), c;
             if (k < 6) c = 0x20 + pick(0x5f);
             else if (k == 6) c = 1 + pick(0x1f);
-            else if (k == 7) c = odd[pick(5)];
+            else if (k == 7) c = odd[pick(6)];
             else c = 0x80 + pick(0x80);
             if (ascii && c >= 0x80) continue;
-            if (c == '\r' || c == '\n' || c == '\t') continue;
+            if (c == '\r' || c == '\n') continue;
             return (char)c;
         }
     }
@@ -193,9 +193,7 @@ protected:
         for (int c = 0; c < cases && !HasFailure(); c++) {
             fresh(g.sizes());
             int type = 1 + g.pick(4);
-            // A byte of 0x80 or more before the first line end could make
-            // the file BINARY whatever its line ends.
-            std::vector<std::string> ls = g.lines(m, type != 4);
+            std::vector<std::string> ls = g.lines(m, false);
             ASSERT_EQ(qxtest::ownmarkerlines(ls, MAXLN), m == Markers::together) << "case " << c;
             bool ended;
             std::string in = g.file(ls, type, &ended);
@@ -229,9 +227,6 @@ TEST_F(RoundTrip, MixedLineEndsKeepTheirLines) { mixed(Markers::apart, 4711, 120
 
 TEST_F(RoundTrip, OwnMarkerLinesBesideCutLinesComeBack)
 {
-    if (!qxtest::OWNMARKERLINESKEPT)
-        GTEST_SKIP() << "a file's own 0x02 lines beside cut lines, and its lines in the bookmark form, "
-                        "are not written back as they came yet";
     consistent(Markers::together, 1234, 150);
     mixed(Markers::together, 5678, 60);
 }
