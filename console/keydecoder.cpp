@@ -182,17 +182,21 @@ TailCall repeatentered() { return sysarg == 0 ? macrorecord() : runorstop(); }
 
 }  // namespace
 
+// Slots of the macro store as it was made, whatever MACNUM says by its release.
+static int macroslots;
+
 void getmacrocore()
 {
-    macrobuf = reinterpret_cast<char **>(core((int)sizeof(char *) * (MACNUM + 1)));
-    macromax = reinterpret_cast<int *>(core((int)sizeof(int) * (MACNUM + 1)));
+    macroslots = MACNUM + 1;
+    macrobuf = reinterpret_cast<char **>(core((int)sizeof(char *) * macroslots));
+    macromax = reinterpret_cast<int *>(core((int)sizeof(int) * macroslots));
     macbuf = macrobuf[0] = core(MAXMB + 1);
 }
 
 void releasemacrocore()
 {
     if (macrobuf)
-        for (int i = 0; i <= MACNUM; i++) std::free(macrobuf[i]);
+        for (int i = 0; i < macroslots; i++) std::free(macrobuf[i]);
     std::free(macrobuf);
     std::free(macromax);
     macrobuf = nullptr;
