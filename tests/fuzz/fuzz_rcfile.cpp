@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_REQUIRE(qx::loadrc(path.c_str()) == 1, "not read");
     for (const qx::SetupKey &k : qx::setupkeys) {
         int v = *k.value;
-        FUZZ_REQUIRE(v >= k.lo && v <= k.hi && (!k.pow2 || (v & (v - 1)) == 0),
+        bool also = k.also == qx::Also::pow2 ? (v & (v - 1)) == 0 : k.also == qx::Also::notzero ? v != 0 : true;
+        FUZZ_REQUIRE(v >= k.lo && v <= k.hi && also,
                      std::string(k.key, 3) + "=" + std::to_string(v));
     }
 
