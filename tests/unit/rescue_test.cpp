@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <set>
 
 #include "tempfolder.h"
@@ -182,6 +185,11 @@ TEST_F(Rescue, NothingIsOverwrittenOrFollowed)
     writebytes(tmp / "victim", "victim\n");
     ASSERT_EQ(symlink((tmp / "victim").c_str(), (work + "/a.qxsave.1").c_str()), 0);
     ASSERT_EQ(symlink((tmp / "nowhere").c_str(), (work + "/a.qxsave.2").c_str()), 0);
+    // Made an hour ago, so the text kept below is the newest whatever the
+    // clock's grain.
+    struct timespec hourago[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    for (const char *n : {"/a.qxsave", "/a.qxsave.1", "/a.qxsave.2"})
+        ASSERT_EQ(utimensat(AT_FDCWD, (work + n).c_str(), hourago, AT_SYMLINK_NOFOLLOW), 0) << n;
     open("a", "a\n");
     edit(0, "new");
     std::vector<KeptText> kept = keeptexts();
