@@ -39,6 +39,8 @@ char *ffname(char *path) { return path + (basenameof(path) - path); }
 
 int fileCount(char *) { return 0; }
 
-int FindFile(char *, char *, int) { return -1; }
+int FindFile(char *, char *, int) { return FINDFILE_NOTHING; }
+
+int dirlist(char *, int, int, char *, char **) { return 0; }
 
 }  // namespace qx

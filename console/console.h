@@ -17,6 +17,7 @@
 #include "console/menus.h"
 #include "console/keytutor.h"
 #include "console/helpboxes.h"
+#include "console/promptinput.h"
 #include "console/mouse.h"
 #include "console/fileprompts.h"
 #include "console/browser.h"

@@ -364,6 +364,14 @@ void testdraw()
     }
 }
 
+bool paybeforewait()
+{
+    if (macrun || !(halfdone || nodisp) || testkey()) return false;
+    nodisp = 0;
+    drawall();
+    return !nodisp;
+}
+
 void setlevel(int lvl, int save)
 {
     if (lvl < 0 || lvl >= MAXLEVEL) return;

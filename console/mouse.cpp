@@ -1,6 +1,7 @@
 // xterm mouse reports.
 #include "console/mouse.h"
 
+#include "console/keydecoder.h"
 #include "console/settings.h"
 
 namespace qx {
@@ -11,5 +12,12 @@ namespace qx {
 void setmouse(int) {}
 int mouseexists() { return mouseswitch; }
 int mousekeys() { return 0; }
+
+// The report's bytes are read, so they do not arrive as keys.
+void pressmouse()
+{
+    for (int i = 0; i < 3; i++)
+        if (getbyte() < 0) return;
+}
 
 }  // namespace qx

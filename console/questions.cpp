@@ -1,39 +1,103 @@
-// Questions and prompt wrappers: yes/no, numeric and text prompts.
+// Questions and prompt wrappers: text and number prompts through the input
+// editor, and single-byte answers read straight from the key byte source.
 #include "console/questions.h"
 
-#include <cstring>
 #include <string>
 
+#include "console/fileprompts.h"
+#include "console/helpboxes.h"
 #include "console/keydecoder.h"
+#include "console/promptinput.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/terminal.h"
 #include "engine/buffers.h"
-#include "engine/keycodes.h"
 #include "engine/linestore.h"
+#include "engine/searchdialog.h"
 #include "engine/statusrow.h"
 #include "engine/utilities.h"
 
 namespace qx {
 
+// ---- Text and number prompts ----
+
+int getquery(const char *msg)
+{
+    *sysv = 0;
+    return ggetstrNew(msg, sysv, scratchsize(), 0, ggetstrQueryMsg, ROWMAX);
+}
+
+int getqueryEnterkey(const char *msg)
+{
+    queryreplaceSEARCHONLY = 0;
+    *sysv = 0;
+    return ggetstrNew(msg, sysv, scratchsize(), 1, ggetstrEnterKeyMsg, -1);
+}
+
+// A number prompt leaves the search dialog's mode alone: the replace
+// command relies on it.
+static int asknumber(const char *msg)
+{
+    *sysv = 0;
+    return ggetstrNew(msg, sysv, scratchsize(), 0, ggetstrNumericMsg, -1);
+}
+
+int getqueryNumeric(const char *msg)
+{
+    asknumber(msg);
+    return atoiLL(sysv);
+}
+
+int getnumquery(const char *msg, int &value, int lo, int hi)
+{
+    std::string prompt = std::string(msg) + " [" + std::to_string((unsigned)value) + "]: ";
+    int k = asknumber(prompt.c_str());
+    if (*sysv) {
+        int m = atoiLL(sysv);
+        // hi below lo means no upper bound; anything out of bounds is dropped.
+        if (lo <= m && (hi < lo || m <= hi)) value = m;
+    }
+    return k;
+}
+
+int getquerySearch(const char *)
+{
+    queryreplaceSEARCHONLY = 1;
+    *sysv = 0;
+    return queryreplace();
+}
+
+void getqueryFiles(const char *msg)
+{
+    strcpy(sysv, "./");
+    getfnameAction(msg, sysv, 7);
+}
+
+// ---- Single-byte questions ----
+
 // The single-byte questions read straight from the key byte source, so a
 // macro being replayed answers them; what was typed ahead after the answer
 // is thrown away, so a hurried extra key is not taken as the next command.
+// A question asked while output is held back for keys typed ahead is
+// answered by them; one that must wait for a key is shown first.
+
 int getyesno(const char *msg)
 {
+    paybeforewait();
     bbanner(msg, " [y/n]? [N]: ");
     int c = getbyte();
     clrcon();
-    curses();
+    unshowFileCursor();
     return c == 'y' || c == 'Y';
 }
 
 int getyesnoReturn(const char *msg)
 {
+    paybeforewait();
     bbanner(msg, " Press Return: ");
     int c = getbyte();
     clrcon();
-    curses();
+    unshowFileCursor();
     return c == '\r' || c == '\n';
 }
 
@@ -50,10 +114,12 @@ static void restorerows()
     }
     statblank = 1;
     lcount();
+    unshowFileCursor();
 }
 
 int getyesno2lines(const char *l1, const char *l2)
 {
+    paybeforewait();
     bbannerRow("", l1, ROWMAX - 1);
     bbannerRow(l2, " [y/n]? [N]: ", ROWMAX);
     int c = getbyte();
@@ -62,79 +128,16 @@ int getyesno2lines(const char *l1, const char *l2)
     return c == 'y' || c == 'Y';
 }
 
-// Stand-in until the prompt input editor is built: the least line input
-// that lets the numeric prompts and the "ENTER:" argument work. The prompt
-// and the text stand on the status row; printable characters are appended,
-// backspace takes the last one off, and any command keycode ends the input
-// and is handed back. Keys come from getkey, so macros and the key decoder
-// work as usual.
-static int lineinput(const char *prompt, int macroflag)
-{
-    // The text always fits sysv, which holds at least MAXLN+1 bytes.
-    const size_t cap = (size_t)MYmax(MAXLN - 1, 1);
-    size_t len = std::strlen(sysv);
-    for (;;) {
-        std::string shown = std::string(prompt) + outsidetext(sysv);
-        bbanner(shown.c_str(), "");
-        putcursor(-1, MYmin((int)(std::strlen(prompt) + len), COLMAX));
-        int k = getkey();
-        if (k == 8 || k == 127 || k == KC_BACKSPACE) {
-            if (len) sysv[--len] = 0;
-        } else if (k >= 32 && k <= 126) {
-            if (len < cap) {
-                sysv[len++] = (char)k;
-                sysv[len] = 0;
-            }
-        } else if (k == KC_MACRORUN || k == KC_MACRORECORD) {
-            // The macro keys end only an argument that is a count.
-            if (macroflag && atoiLL(sysv) != 0) return k;
-        } else if (k > 255) {
-            return k;
-        }
-    }
-}
-
-static int endinput(int k)
-{
-    killstatus();
-    curses();
-    return k;
-}
-
-int getqueryEnterkey(const char *msg)
-{
-    *sysv = 0;
-    return endinput(lineinput(msg, 1));
-}
-
-int getqueryNumeric(const char *msg)
-{
-    *sysv = 0;
-    endinput(lineinput(msg, 0));
-    return atoiLL(sysv);
-}
-
-int getnumquery(const char *msg, int &value, int lo, int hi)
-{
-    std::string prompt = std::string(msg) + " [" + std::to_string((unsigned)value) + "]: ";
-    *sysv = 0;
-    int k = endinput(lineinput(prompt.c_str(), 0));
-    if (*sysv) {
-        int m = atoiLL(sysv);
-        // hi below lo means no upper bound; anything out of bounds is dropped.
-        if (lo <= m && (hi < lo || m <= hi)) value = m;
-    }
-    return k;
-}
 int getReturn2lines(const char *l1, const char *l2)
 {
+    paybeforewait();
     bbannerRow("", l1, ROWMAX - 1);
     bbannerRow(l2, " Press Return:", ROWMAX);
-    int c = ccBIOS(0);   // the terminal itself, not a macro
+    // From the keyboard through the type-ahead buffer, never from a macro.
+    int c = ccBIOS(3);
     clrcon();
     restorerows();
     return c;
 }
-void getqueryFiles(const char *) { *sysv = 0; }
 
 }  // namespace qx

@@ -335,12 +335,16 @@ int showmessage(std::string &out, const std::string &s, int width, const std::st
 // terminal neither wraps nor scrolls.
 static int bannerwidth() { return COLMAX + 1; }
 
-void messageat(const char *s, int column)
+void messageat(const char *s, int column) { messagein(s, bannerwidth() - column); }
+
+void messagein(const char *s, int width)
 {
     std::string out;
-    showmessage(out, s, MYmax(0, bannerwidth() - column), restorecolours());
+    showmessage(out, s, MYmax(0, width), restorecolours());
     etype(out.c_str());
 }
+
+int messagecolumns(const char *s) { return columns(s); }
 
 void killstatus()
 {

@@ -33,6 +33,8 @@ void fwdindex();
 // only through outsidetext, so none of it can act on the terminal.
 std::string outsidetext(const char *s);   // s with a mark before each control byte: shown, never obeyed
 void messageat(const char *s, int column);   // a message at the cursor, which stands at that column
+void messagein(const char *s, int width);    // a message at the cursor, on at most width columns
+int messagecolumns(const char *s);           // the columns a message takes
 void killstatus();
 void banner(const char *s);
 void bannerRed(const char *s);

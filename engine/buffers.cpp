@@ -58,10 +58,12 @@ void derivesizes()
     FARSCROLL = ROWMAX + 1;
 }
 
+int scratchsize() { return MYmax(MAXLN + 1, MAXFN); }
+
 void allocbuffers()
 {
     const int L = MAXLN + 1;
-    const int S = MYmax(L, MAXFN);
+    const int S = scratchsize();
     line = reinterpret_cast<char **>(core((int)sizeof(char *) * LINESIZE));
     scrbuf = core(SCRSIZE);
     for (int r = 0; r < MAXROWS; r++) line[r] = scrbuf + r * L;

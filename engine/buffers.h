@@ -20,12 +20,13 @@ extern char **line;           // screen rows 0 .. ROWMAX, each MAXLN+1 bytes ins
 extern char *scrbuf;          // every row buffer, MAXROWS of them
 extern char *savebuf;         // the save's output, HEADROOM bytes
 extern char *optbuf, *lineOneBottom, *lineTwoBottom;            // a line each
-extern char *sysv, *sysx, *sysvv;                               // scratch strings, a line or a file name
+extern char *sysv, *sysx, *sysvv;                               // scratch strings, a line or a file name: scratchsize() bytes
 extern char *srcharg, *lastarg, *replarg, *replsave;            // search and replace texts, a line each
 extern char *reportBuf;       // two lines
 extern char *sysfile;         // the name of the file being edited, MAXFN bytes
 extern char *cd;              // the current folder, MAXFN bytes; "" until asked for
 
+int scratchsize();        // bytes of sysv, sysx and sysvv: a line or a file name, the larger
 void derivesizes();       // the sizes that follow from the settings, the settings fitted to each other
 void allocbuffers();      // every buffer above, empty
 void releasebuffers();    // gives them back (only tests make them twice)

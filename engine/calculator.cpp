@@ -17,5 +17,6 @@ void resetcalculator()
 }
 
 void MathOpsMessage() {}
+int calculator(char *) { return 0; }
 
 }  // namespace qx

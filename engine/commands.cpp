@@ -15,7 +15,6 @@
 #include "engine/keyloop.h"
 #include "engine/loading.h"
 #include "engine/saving.h"
-#include "engine/searchdialog.h"
 #include "engine/statusrow.h"
 
 namespace qx {

@@ -24,6 +24,8 @@
 #include "engine/notepad.h"
 #include "engine/loading.h"
 #include "engine/words.h"
+#include "engine/search.h"
 #include "engine/searchdialog.h"
+#include "engine/conversions.h"
 #include "engine/saving.h"
 #include "engine/rescue.h"

@@ -5,9 +5,13 @@
 
 namespace qx {
 
+int queryreplaceSEARCHONLY;
+
+void resetsearchdialog() { queryreplaceSEARCHONLY = 0; }
+
 // Stand-in: the least that lets the editor build and run until this part
 // is built.
 
-int getquerySearch(const char *) { return KC_NOOP; }
+int queryreplace() { return KC_NOOP; }
 
 }  // namespace qx

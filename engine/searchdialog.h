@@ -3,6 +3,9 @@
 
 namespace qx {
 
-int getquerySearch(const char *prompt);
+extern int queryreplaceSEARCHONLY;   // the dialog asks for the search string only, not the replacement
+
+void resetsearchdialog();            // the mode as a run begins
+int queryreplace();                  // the dialog; the keycode that ended it
 
 }  // namespace qx

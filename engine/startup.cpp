@@ -18,6 +18,7 @@
 #include "console/signals.h"
 #include "console/termcap.h"
 #include "console/terminal.h"
+#include "console/windows.h"
 #include "engine/blockpool.h"
 #include "engine/buffers.h"
 #include "engine/calculator.h"
@@ -31,6 +32,8 @@
 #include "engine/loading.h"
 #include "engine/programs.h"
 #include "engine/saving.h"
+#include "engine/search.h"
+#include "engine/searchdialog.h"
 #include "engine/statusrow.h"
 #include "engine/utilities.h"
 #include "engine/words.h"
@@ -114,6 +117,10 @@ void resetall()
     resetloading();
     resetsaving();
     resetcalculator();
+    resetwindows();
+    resethelpboxes();
+    resetsearch();
+    resetsearchdialog();
 }
 
 void allocall()

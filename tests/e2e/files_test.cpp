@@ -497,9 +497,10 @@ TEST(Files, LongLinesComeBackByteForByte)
         const char *what;
         std::string text;
         int piece;   // the screen row of the first line that begins with 0x02
+        bool twoboxes = false;   // the split and the file type are told in two message boxes
     };
     for (const Case &c : {Case{"long line", "head\n" + longline + "\ntail\n", 3},
-                          Case{"long line, MSDOS", "head\r\n" + longline + "\r\ntail\r\n", 3},
+                          Case{"long line, MSDOS", "head\r\n" + longline + "\r\ntail\r\n", 3, true},
                           Case{"long last line", "head\n" + longline + "\n", 3},
                           Case{"short lines with 0x02", "head\n\x02x\n\x02\ntail\n", 2},
                           Case{"0x02 lines beside a long line", "head\n\x02x\n" + longline + "\ntail\n", 2},
@@ -510,6 +511,12 @@ TEST(Files, LongLinesComeBackByteForByte)
         std::string path = files.put("long.txt", c.text);
         Qx q(withArgs({path}));
         ASSERT_TRUE(q.waitFor("head"));
+        if (c.twoboxes) {
+            // The second box waits until the first has been read.
+            ASSERT_TRUE(q.waitFor("Other message boxes open. - Press a key:"));
+            q.send(" ");
+            ASSERT_TRUE(q.waitFor("Detected file type MSDOS"));
+        }
         ASSERT_TRUE(q.waitIdle());
         EXPECT_EQ(q.cell(c.piece, 0).ch, "B");
         EXPECT_TRUE(q.cell(c.piece, 0).reverse);

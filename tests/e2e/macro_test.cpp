@@ -144,12 +144,14 @@ TEST(Macro, RepeatCount)
         const char *what;
         std::string keys, file;
     } cases[] = {
-        {"ended by a command, which runs that often", REPEAT + "4" + DEL, "56\n"},
+        // Keys the prompt edits with (Delete, the arrows) do not end it.
+        {"ended by a command, which runs that often", REPEAT + "4" + "\x0e", "\n\n\n\n123456\n"},   // ^N
         {"ended by Return, it waits for the next key", REPEAT + "4" + RET + "x", "xxxx123456\n"},
-        {"a count of 1 is dropped with its key", REPEAT + "1" + DEL, "123456\n"},
-        {"backspace edits the count", REPEAT + "42" + BS + DEL, "56\n"},
+        {"Delete does not end it", REPEAT + "4" + DEL + RET + DEL, "56\n"},
+        {"a count of 1 is dropped with its key", REPEAT + "1" + "\x0e", "123456\n"},
+        {"backspace edits the count", REPEAT + "42" + BS + RET + DEL, "56\n"},
         {"ended by the ENTER key, the count is dropped", REPEAT + "3" + ENTER + DEL, "23456\n"},
-        {"F7 does not end it", REPEAT + "3" + F7 + DEL, "456\n"},
+        {"F7 does not end it", REPEAT + "3" + F7 + RET + DEL, "456\n"},
         {"a replay repeats", F8 + "y" + F8 + REPEAT + "3" + RET + F7, "yyyy123456\n"},
         {"lines", REPEAT + "3" + "\x0e", "\n\n\n123456\n"},   // ^N inserts a line
     };
@@ -172,7 +174,7 @@ TEST(Macro, RepeatCountPromptOnTheStatusRow)
     ASSERT_TRUE(q.waitIdle());
     EXPECT_EQ(q.row(0), "Repeat count [1]: 12");
     EXPECT_EQ(q.cursor(), std::make_pair(0, 20));
-    q.send(RIGHT);   // ends the prompt and moves 12 columns
+    q.send(RET + RIGHT);   // the count waits for the key, which moves 12 columns
     ASSERT_TRUE(q.waitIdle());
     EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << q.row(0);
     EXPECT_NE(q.row(0).find(counter(1, 1, 13)), std::string::npos) << q.row(0);

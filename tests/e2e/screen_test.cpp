@@ -13,58 +13,12 @@
 
 #include "../unit/headless.h"
 #include "harness.h"
+#include "onscreen.h"
 
 namespace {
 
 using namespace qx;
-
-// The editor's output goes to a pipe and from there to a screen of the
-// editor's size: ROWMAX+2 rows of COLMAX+2 columns.
-struct OnScreen {
-    int pipefd[2] = {-1, -1};
-    std::unique_ptr<e2e::Screen> screen;
-
-    OnScreen(int rowmax, int colmax)
-    {
-        qxtest::Sizes s;
-        s.rowmax = rowmax;
-        s.colmax = colmax;
-        s.maxln = colmax + 40;
-        qxtest::headless(s);
-        EXPECT_EQ(pipe(pipefd), 0);
-        fcntl(pipefd[0], F_SETFL, O_NONBLOCK);
-        fcntl(pipefd[1], F_SETPIPE_SZ, 1 << 20);
-        termout = pipefd[1];
-        nodisp = halfdone = 0;
-        syscolor = 0;
-        screen = std::make_unique<e2e::Screen>(rowmax + 2, colmax + 2);
-        setansicolors();
-        setcolorsUNIX(1);   // as the editor's start-up leaves it
-    }
-    ~OnScreen()
-    {
-        termout = -1;
-        nodisp = 1;
-        close(pipefd[0]);
-        close(pipefd[1]);
-        qxtest::teardown();
-    }
-    OnScreen(const OnScreen &) = delete;
-    OnScreen &operator=(const OnScreen &) = delete;
-
-    // Feeds the screen what was written since the last look.
-    void show()
-    {
-        char buf[65536];
-        for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) screen->feed(std::string_view(buf, (size_t)n));
-    }
-    std::vector<std::string> textrows()
-    {
-        std::vector<std::string> rows;
-        for (int r = 1; r < screen->rows(); r++) rows.push_back(screen->row(r));
-        return rows;
-    }
-};
+using qxtest::OnScreen;
 
 // ---- Scrolling: three ways, one result ----
 

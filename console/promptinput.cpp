@@ -1,0 +1,534 @@
+// The one-row input editor of every text prompt.
+#include "console/promptinput.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/browser.h"
+#include "console/display.h"
+#include "console/fileprompts.h"
+#include "console/keydecoder.h"
+#include "console/mouse.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "console/windows.h"
+#include "engine/buffers.h"
+#include "engine/calculator.h"
+#include "engine/conversions.h"
+#include "engine/keycodes.h"
+#include "engine/linestore.h"
+#include "engine/search.h"
+#include "engine/utilities.h"
+
+namespace qx {
+
+int promptlimit(int capacity) { return MYmax(0, MYmin(MAXLN - 1, capacity - 1)); }
+
+Insertion insertStrGgetstr(const char *s, int pos, char *text, int limit)
+{
+    int n = (int)std::strlen(text);
+    if (pos > n) {
+        const int to = MYmin(pos, limit);
+        if (to > n) {
+            std::memset(text + n, ' ', (size_t)(to - n));
+            n = to;
+            text[n] = 0;
+        }
+    }
+    const int m = (int)std::strlen(s);
+    if (n >= limit || (pos >= n && n >= limit - 1) || n + m > limit) return Insertion::refused;
+    pos = MYmin(pos, n);
+    std::memmove(text + pos + m, text + pos, (size_t)(n - pos + 1));
+    std::memcpy(text + pos, s, (size_t)m);
+    return Insertion::done;
+}
+
+Insertion insertCharGgetstr(int ch, int pos, char *text, int limit)
+{
+    // A NUL would end the text: it is typed as 0x80, as in the text itself.
+    const char s[2] = {(char)((ch & 0xFF) ? (ch & 0xFF) : 0x80), 0};
+    return insertStrGgetstr(s, pos, text, limit);
+}
+
+namespace {
+
+const char PROMPTCOLOURS[] = "\x1b[96m\x1b[40m\x1b[1m";
+const char PLAIN[] = "\x1b[0m";
+const char REFUSED[] = "Exceeded string length";
+
+char noline[] = "";
+
+// The line under the file cursor as the rows show it; a row past the end
+// of the text holds none.
+char *filecursorline() { return rowreal(row) ? line[row] : noline; }
+
+// The file cursor's place in its line, or the line's end when the cursor
+// stands beyond it. The line is only read: opening a prompt must not pad
+// the user's line with blanks.
+size_t filecursoroffset() { return std::min((size_t)(curoff + col), std::strlen(filecursorline())); }
+
+class PromptEditor {
+public:
+    PromptEditor(const char *prompt, char *text, int capacity, int macroflag, HelpCallback help, int row)
+        : prompt_(prompt), text_(text), capacity_(capacity), limit_(promptlimit(capacity)), macroflag_(macroflag),
+          help_(help), row_(row)
+    {
+    }
+    int run();
+
+private:
+    int length() const { return (int)std::strlen(text_); }
+    void restart();
+    void showhelp();
+    int finish(int k);
+
+    // Drawing: the prompt, then as much of the text as fits with the cursor
+    // always on it; control bytes show as on the rows.
+    int textwidth(int shownprompt) const { return MYmax(1, COLMAX + 1 - shownprompt); }
+    void draw();
+    int cursorcolumn() const;
+
+    void type(int c);
+    void refuse();
+    void deletechar();
+    void history(int k);
+    void complete();
+    void copychar();
+    void copyword();
+    void pasteregister();
+    void injectfolder();
+    void convert(int k);
+    bool answeriscount() const;
+    void restore(const std::string &s);
+    void cut(const char *s);
+    bool replace(const char *s);
+
+    const char *prompt_;
+    char *text_;
+    const int capacity_, limit_, macroflag_;
+    const HelpCallback help_;
+    const int row_;
+
+    int pos_ = 0;            // the cursor's place in the text
+    std::string saved_;      // the text before the history entry shown
+    bool inserted_ = false;  // the text shows an entry of the press just before
+    size_t copypos_ = 0;     // where F10 and F11 copy from, in the file cursor's line
+
+    int first_ = 0;          // the first text character shown
+    int shownprompt_ = 0;    // the columns the prompt takes
+    std::string drawn_;      // the row as last drawn
+    bool force_ = true;      // draw even when nothing changed
+    bool message_ = false;   // "Exceeded string length" stands until the next key
+};
+
+void PromptEditor::showhelp()
+{
+    closehelpsheet();
+    help_();
+}
+
+void PromptEditor::restart()
+{
+    showhelp();
+    pos_ = length();
+    saved_.clear();
+    inserted_ = false;
+    copypos_ = filecursoroffset();
+    force_ = true;
+}
+
+int PromptEditor::cursorcolumn() const { return MYmin(shownprompt_ + pos_ - first_, COLMAX); }
+
+void PromptEditor::draw()
+{
+    const int plen = (int)std::strlen(prompt_);
+    const int m = MYmax(COLMAX * 7 / 10, 1);
+    std::string p = plen >= m + 4 ? std::string(" .. ") + (prompt_ + plen - m) : std::string(prompt_);
+    shownprompt_ = MYmin((int)p.size(), COLMAX + 1);
+
+    const int W = textwidth(shownprompt_), len = length();
+    // The view moves only as far as the cursor needs; a text cut at its
+    // start shows " .. " there, which the cursor never stands on.
+    const int marker = W >= 12 ? 4 : 0;
+    if (std::max(len, pos_) < W) {
+        first_ = 0;
+    } else {
+        if (pos_ - first_ > W - 1) first_ = pos_ - (W - 1);
+        if (first_ > 0 && pos_ - first_ < marker) first_ = std::max(0, pos_ - marker);
+    }
+
+    std::string head = PROMPTCOLOURS;
+    convertcontrols(head, p.c_str(), shownprompt_, (std::string(PLAIN) + PROMPTCOLOURS).c_str());
+    std::string tail = PLAIN;
+    tail += "\x1b]12;pink\a";
+    int from = first_, width = W;
+    if (first_ > 0 && marker) {
+        tail += " .. ";
+        from += marker;
+        width -= marker;
+    }
+    if (from < len) convertcontrols(tail, text_ + from, width, PLAIN);
+
+    std::string now = head + '\0' + tail;
+    if (force_ || now != drawn_) {
+        setcolorsUNIX(1);
+        putcursor(row_, 0);
+        eraseol();
+        etype(head.c_str());
+        eraseol();
+        etype(tail.c_str());
+        drawn_ = now;
+        force_ = false;
+    }
+    putcursor(row_, cursorcolumn());
+}
+
+void PromptEditor::refuse()
+{
+    draw();
+    bell();
+    messageat(REFUSED, cursorcolumn());
+    putcursor(row_, cursorcolumn());
+    message_ = true;
+}
+
+void PromptEditor::type(int c)
+{
+    if (insertCharGgetstr(c, pos_, text_, limit_) == Insertion::done)
+        pos_++;
+    else
+        refuse();   // the cursor stays on the text
+}
+
+void PromptEditor::deletechar()
+{
+    const int len = length();
+    if (pos_ < len) std::memmove(text_ + pos_, text_ + pos_ + 1, (size_t)(len - pos_));
+}
+
+void PromptEditor::restore(const std::string &s) { strncpy(text_, s.c_str(), capacity_ - 1); }
+
+void PromptEditor::cut(const char *s) { strncpy(text_, s, limit_); }
+
+bool PromptEditor::replace(const char *s)
+{
+    if ((int)std::strlen(s) > limit_) {
+        refuse();
+        return false;
+    }
+    std::strcpy(text_, s);
+    return true;
+}
+
+void PromptEditor::history(int k)
+{
+    if (!inserted_) saved_ = text_;
+    std::vector<char> entry((size_t)scratchsize() + 1);
+    const int r = k == KC_UP ? getsrchargNewer(entry.data(), (int)entry.size())
+                             : getsrchargOlder(entry.data(), (int)entry.size());
+    const int n = srchlistSize();
+    auto show = [&] {
+        restore(saved_);
+        inserted_ = insertStrGgetstr(entry.data(), pos_, text_, limit_) == Insertion::done;
+        if (!inserted_) refuse();
+    };
+    if ((n == 1 && inserted_) || r == HISTORY_EMPTY) {
+        restore(saved_);
+        inserted_ = false;
+    } else if (r == HISTORY_END) {
+        show();
+    } else if (inserted_) {
+        // The entry the press before showed goes; the next press shows the next.
+        restore(saved_);
+        inserted_ = false;
+    } else {
+        show();
+        lastoneGlobal = r;
+    }
+}
+
+void PromptEditor::complete()
+{
+    const int size = MYmax(scratchsize(), MAXFN) + 2;
+    std::vector<char> copy((size_t)size), chosen((size_t)size);
+    strncpy(copy.data(), text_, MAXFN - 2);   // room for the "*"
+    const int count = dirlist(copy.data(), DIRLIST_COMPLETE, 0, nullptr, nullptr);
+    if (count == 0) bell();
+    if (count == 1) replace(copy.data());
+    std::strcat(copy.data(), "*");
+    const int r = FindFile(copy.data(), chosen.data(), 6);
+    // Left without a choice, the browser gives the typed text back as it was.
+    if (r != FINDFILE_NOTHING && chosen[0]) replace(chosen.data());
+    restart();
+}
+
+void PromptEditor::copychar()
+{
+    if (length() >= limit_ - 1) return;
+    const char *from = filecursorline();
+    const unsigned char b = (unsigned char)from[copypos_];
+    // The end of the line copies as the boundary byte of search patterns.
+    if (insertCharGgetstr(b ? b : zero, pos_, text_, limit_) == Insertion::refused) {
+        refuse();
+        return;
+    }
+    if (b) copypos_++;
+    pos_++;
+}
+
+void PromptEditor::copyword()
+{
+    char *from = filecursorline() + copypos_;
+    const int w = (int)(fnb(sob(from)) - from);
+    if (w == 0 || length() + w >= limit_) return;
+    if (insertStrGgetstr(std::string(from, (size_t)w).c_str(), pos_, text_, limit_) == Insertion::refused) {
+        refuse();
+        return;
+    }
+    copypos_ += (size_t)w;
+    pos_ += w;
+}
+
+void PromptEditor::pasteregister()
+{
+    const int n = std::max(length(), std::min(pos_, limit_));
+    const int room = n >= limit_ || (pos_ >= n && n >= limit_ - 1) ? 0 : limit_ - n;
+    const int take = std::min((int)std::strlen(optbuf), room);
+    if (take <= 0) {
+        if (*optbuf) refuse();
+        return;
+    }
+    insertStrGgetstr(std::string(optbuf, (size_t)take).c_str(), pos_, text_, limit_);
+}
+
+void PromptEditor::injectfolder()
+{
+    std::vector<char> name((size_t)MYmax(scratchsize(), MAXFN) + 1);
+    const int chosen = getfnameAction("Folder: ", name.data(), 3);
+    force_ = true;   // the folder prompt stood on the screen meanwhile
+    if (chosen && name[0] && insertStrGgetstr(name.data(), pos_, text_, limit_) == Insertion::refused) refuse();
+}
+
+void PromptEditor::convert(int k)
+{
+    std::vector<char> work((size_t)MYmax(MAXLN + 1, 1024));
+    strncpy(work.data(), text_, (long)work.size() - 1);
+    switch (k) {
+    case KC_TOINT:
+        convert2int(work.data());
+        break;
+    case KC_TODOUBLE:
+        convert2double(work.data());
+        break;
+    case KC_CALCULATE:
+        calculator(work.data());
+        break;
+    case KC_HEXTODEC:
+        hexstrToBase10str(work.data());
+        break;
+    default:
+        octstrToBase10str(work.data());
+        break;
+    }
+    cut(work.data());
+}
+
+// The macro keys end only an answer that is a count other than 0.
+bool PromptEditor::answeriscount() const
+{
+    if (!macroflag_) return false;
+    std::vector<char> work((size_t)MYmax(MAXLN + 1, 1024));
+    strncpy(work.data(), text_, (long)work.size() - 1);
+    convert2int(work.data());
+    return work[0] && std::strcmp(work.data(), "0") != 0;
+}
+
+int PromptEditor::finish(int k)
+{
+    unshowFileCursor();
+    closehelpsheet();
+    if (*text_) copysrcharg(text_);
+    if (row_ < 0) {
+        killstatus();
+    } else if (row_ <= ROWMAX) {
+        // A long prompt leaves nothing behind on the row.
+        putcursor(row_, 0);
+        eraseol();
+        printrow(row_);
+    }
+    curses();
+    return k;
+}
+
+int PromptEditor::run()
+{
+    restart();
+    for (;;) {
+        if (paybeforewait()) {
+            showhelp();
+            force_ = true;
+            message_ = false;
+        }
+        if (message_)
+            putcursor(row_, cursorcolumn());
+        else
+            draw();
+        const int k = getkey();
+        if (message_) {
+            message_ = false;
+            force_ = true;
+        }
+        if (k != KC_UP && k != KC_DOWN) inserted_ = false;
+        if (k == KC_LITERAL) {
+            const int b = getbyte();
+            if (b >= 0) type(b);
+            continue;
+        }
+        if (k >= 32 && k <= 126) {
+            type(k);
+            continue;
+        }
+        switch (k) {
+        case KC_RETURN:
+        case KC_NEWLINE:
+            return finish(k);
+        case KC_LEFT:
+            if (pos_ > 0) pos_--;
+            break;
+        case KC_RIGHT:
+            if (pos_ < length()) pos_++;
+            break;
+        case KC_HOME:
+            pos_ = 0;
+            break;
+        case KC_END:
+            pos_ = length();
+            break;
+        case KC_DELCHAR:
+            deletechar();
+            break;
+        case 8:
+        case 127:
+        case KC_BACKSPACE:
+            if (pos_ > 0) {
+                pos_--;
+                deletechar();
+            }
+            break;
+        case KC_KILLTOEND:
+            if (pos_ < length()) text_[pos_] = 0;
+            break;
+        case KC_KILLTOSTART:
+            if (pos_ >= length())
+                *text_ = 0;
+            else
+                std::memmove(text_, text_ + pos_, (size_t)(length() - pos_ + 1));
+            pos_ = 0;
+            break;
+        case KC_UP:
+        case KC_DOWN:
+            history(k);
+            break;
+        case KC_TAB:
+            complete();
+            break;
+        case KC_PAGEDOWN:
+        case KC_PAGEUP:
+            toggleMsg(help_);
+            restart();
+            break;
+        case KC_PASTELINE:
+            copychar();
+            break;
+        case KC_PROMPTWORD:
+        case KC_FILLREGX:
+            copyword();
+            break;
+        case KC_PASTEREGX:
+            pasteregister();
+            break;
+        case KC_DIRINJECT:
+            injectfolder();
+            break;
+        case KC_SEARCHFWD:
+        case KC_SEARCHREV:
+        case KC_SEARCHFWDLINE:
+        case KC_SEARCHREVLINE:
+            if (*text_) return finish(k);
+            cut(srcharg);
+            break;
+        case KC_MACRORUN:
+        case KC_MACRORECORD:
+            if (answeriscount()) return finish(k);
+            break;
+        case KC_TOINT:
+        case KC_TODOUBLE:
+        case KC_CALCULATE:
+        case KC_HEXTODEC:
+        case KC_OCTTODEC:
+            convert(k);
+            break;
+        case KC_ZEROCHAR:
+            type(zero);
+            break;
+        case KC_MOUSE:
+            unshowFileCursor();
+            pressmouse();
+            curses();
+            restart();
+            break;
+        case KC_PASTESTART:
+        case KC_PASTEEND:
+            break;
+        default:
+            if (k > 1000) return finish(k);
+            if (k >= 0) type(k);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+int ggetstrNew(const char *promptText, char *text, int capacity, int macroFlag, HelpCallback help, int promptRow)
+{
+    if (!text || capacity < 1) {
+        banner("ggetstrNew: NULL pointer passed as outputStr");
+        ccBIOS(3);
+        return KC_NOOP;
+    }
+    return PromptEditor(promptText ? promptText : "", text, capacity, macroFlag, help, promptRow).run();
+}
+
+int ggetstrSearch(const char *promptText, char *text, int capacity, int promptRow)
+{
+    return ggetstrNew(promptText, text, capacity, 0, ggetstrSearchMsg, promptRow);
+}
+
+int ggetstr(const char *promptText, char *text, int capacity, int promptRow)
+{
+    return ggetstrNew(promptText, text, capacity, 1, ggetstrEnterKeyMsg, promptRow);
+}
+
+void unshowFileCursor()
+{
+    putcursor(row, col);
+    setcolorsUNIX(1);
+    etype("\x1b]12;black\a");
+    const char *l = filecursorline();
+    const size_t k = (size_t)(curoff + col);
+    // Under an open message box the box stays whole.
+    const bool underbox = ishelpsheetopen && row + 2 >= helpsheet.toprow && row + 2 <= helpsheet.botrow &&
+                          col + 1 >= helpsheet.topcol && col + 1 <= helpsheet.botcol + 1;
+    if (k < std::strlen(l) && !underbox) {
+        std::string out;
+        showbyte(out, (unsigned char)l[k], restorecolours());
+        etype(out.c_str());
+    }
+    curses();
+}
+
+}  // namespace qx
