@@ -190,7 +190,11 @@ void PromptEditor::refuse()
 {
     draw();
     bell();
-    messageat(REFUSED, cursorcolumn());
+    // Where the cursor stands, or as far right as it still fits; the next
+    // key draws the row again.
+    const int at = MYmax(0, MYmin(cursorcolumn(), COLMAX + 1 - (int)(sizeof REFUSED - 1)));
+    putcursor(row_, at);
+    messageat(REFUSED, at);
     putcursor(row_, cursorcolumn());
     message_ = true;
 }

@@ -19,6 +19,7 @@ namespace qxtest {
 struct OnScreen {
     int pipefd[2] = {-1, -1};
     std::unique_ptr<e2e::Screen> screen;
+    std::string raw;   // every byte shown so far
 
     OnScreen(int rowmax, int colmax)
     {
@@ -52,7 +53,10 @@ struct OnScreen {
     void show()
     {
         char buf[65536];
-        for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) screen->feed(std::string_view(buf, (size_t)n));
+        for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) {
+            raw.append(buf, (size_t)n);
+            screen->feed(std::string_view(buf, (size_t)n));
+        }
     }
     std::vector<std::string> textrows()
     {

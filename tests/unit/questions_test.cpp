@@ -9,58 +9,13 @@
 #include <unistd.h>
 
 #include "headless.h"
+#include "pipedterminal.h"
 
 namespace {
 
 using namespace qx;
 
-class Questions : public testing::Test {
-protected:
-    int in[2] = {-1, -1}, out[2] = {-1, -1};
-    int savedin = 0;
-
-    void SetUp() override
-    {
-        qxtest::headless();
-        ASSERT_EQ(pipe(in), 0);
-        ASSERT_EQ(pipe(out), 0);
-        fcntl(out[0], F_SETFL, O_NONBLOCK);
-        fcntl(out[1], F_SETPIPE_SZ, 1 << 20);
-        savedin = termin;
-        termin = in[0];
-        termout = out[1];
-        nodisp = 0;
-        sorttable();
-        macabort();
-        clrcon();
-        alarm(20);   // a read that finds nothing would wait for ever
-    }
-    void TearDown() override
-    {
-        alarm(0);
-        macabort();
-        macbuf = macrobuf[0];
-        termout = -1;
-        nodisp = 1;
-        termin = savedin;
-        for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
-        qxtest::teardown();
-    }
-    void type(const std::string &bytes)
-    {
-        ASSERT_EQ(write(in[1], bytes.data(), bytes.size()), (ssize_t)bytes.size());
-    }
-    // Everything written to the terminal since the last look.
-    std::string shown()
-    {
-        std::string s;
-        char buf[4096];
-        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) s.append(buf, (size_t)n);
-        return s;
-    }
-    // Nothing is left to read: neither in the type-ahead buffer nor waiting.
-    bool nothingtypedahead() { return savcount == 0 && ccBIOS(2) == 0; }
-};
+using Questions = qxtest::PipedTerminal;
 
 TEST_F(Questions, YesNoTakesOnlyYAndThrowsAwayWhatWasTypedAhead)
 {
