@@ -262,7 +262,7 @@ void PromptEditor::complete()
     const int count = dirlist(copy.data(), DIRLIST_COMPLETE, 0, nullptr, nullptr);
     if (count == 0) bell();
     if (count == 1) replace(copy.data());
-    std::strcat(copy.data(), "*");
+    if (std::strlen(copy.data()) < (size_t)size - 2) std::strcat(copy.data(), "*");
     const int r = FindFile(copy.data(), chosen.data(), 6);
     // Left without a choice, the browser gives the typed text back as it was.
     if (r != FINDFILE_NOTHING && chosen[0]) replace(chosen.data());
@@ -273,6 +273,7 @@ void PromptEditor::copychar()
 {
     if (length() >= limit_ - 1) return;
     const char *from = filecursorline();
+    copypos_ = std::min(copypos_, std::strlen(from));
     const unsigned char b = (unsigned char)from[copypos_];
     // The end of the line copies as the boundary byte of search patterns.
     if (insertCharGgetstr(b ? b : zero, pos_, text_, limit_) == Insertion::refused) {
@@ -285,6 +286,7 @@ void PromptEditor::copychar()
 
 void PromptEditor::copyword()
 {
+    copypos_ = std::min(copypos_, std::strlen(filecursorline()));
     char *from = filecursorline() + copypos_;
     const int w = (int)(fnb(sob(from)) - from);
     if (w == 0 || length() + w >= limit_) return;
