@@ -3,6 +3,7 @@
 #include "engine/commands.h"
 
 #include "console/keydecoder.h"
+#include "console/keytable.h"
 #include "console/keytutor.h"
 #include "console/questions.h"
 #include "console/settings.h"
@@ -115,6 +116,9 @@ static constexpr Entry table[] = {
     {KC_MACRORECORD, macrorecord},
     {KC_MACROREPEAT, macrorepeat},
     {KC_MACROSAVE, macrosave},
+
+    // Key table
+    {KC_KEYCONFLICT, keyconflictcommand},
 
     // Loading
     {KC_INJECT, injectcommand, injectcommand},
