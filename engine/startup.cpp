@@ -111,6 +111,9 @@ void resetall()
     resetdisplay();
     resetrcfile();
     resetrcrewrite();
+    resetkeymaps();
+    resetaccents();
+    resetprograms();
     clearsettingsnotes();
     resetstatusrow();
     resetloading();
