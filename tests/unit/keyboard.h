@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -23,6 +24,7 @@ public:
     {
         if (pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
         savedin_ = qx::termin;
+        savedunattended_ = qx::unattended;
         qx::termin = fds_[0];
         qx::unattended = 0;
         qx::clrcon();
@@ -34,7 +36,7 @@ public:
         alarm(0);
         qx::clrcon();
         qx::termin = savedin_;
-        qx::unattended = 1;
+        qx::unattended = savedunattended_;
         close(fds_[0]);
         close(fds_[1]);
     }
@@ -81,12 +83,15 @@ private:
         std::ifstream f("/proc/self/task/" + std::to_string(main_) + "/syscall");
         long nr = -1;
         f >> nr;
-        return nr == 7 || nr == 271;   // poll, ppoll (x86-64)
+#ifdef SYS_poll
+        if (nr == SYS_poll) return true;
+#endif
+        return nr == SYS_ppoll;
     }
 
     pid_t main_;
     int fds_[2] = {-1, -1};
-    int savedin_ = 0;
+    int savedin_ = 0, savedunattended_ = 0;
     std::thread writer_;
     std::atomic<bool> stop_{false};
     std::atomic<int> typed_{0};
