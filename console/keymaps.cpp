@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "console/fileprompts.h"
 #include "console/keydecoder.h"
@@ -48,8 +49,11 @@ KeyLine keylinekind(const char *line, const char **value)
     static const struct {
         const char *word;
         KeyLine kind;
-    } words[] = {{"key=", KeyLine::key},         {"kill=", KeyLine::kill},       {"macro=", KeyLine::macro},
-                 {"foreign=", KeyLine::foreign}, {"browser=", KeyLine::browser}};
+    } words[] = {{"key=", KeyLine::key},
+                 {"kill=", KeyLine::kill},
+                 {"macro=", KeyLine::macro},
+                 {"foreign=", KeyLine::foreign},
+                 {"browser=", KeyLine::browser}};
     // Only at the start: a macro that types "key=", a title holding
     // "Monkey=" or a comment is no key line. Indented lines were always
     // read, with tabs as with blanks.
@@ -266,16 +270,10 @@ void loadkeys(int argc, char **argv)
 
 const char *setkeydefault()
 {
-    const char *set = nullptr;
-    switch (KEYMODE) {
-    case 1: set = SETEMACS; break;
-    case 2: set = SETWDSTAR; break;
-    case 3: set = SETEDITNICE; break;
-    case 4: set = SETWDPERF; break;
-    case 5: set = SETQXKEYS; break;
-    default: break;
-    }
-    return set ? set : "";
+    // By KEYMODE; 0 is the compiled-in table.
+    char *const *const sets[] = {nullptr, &SETEMACS, &SETWDSTAR, &SETEDITNICE, &SETWDPERF, &SETQXKEYS};
+    if (KEYMODE < 1 || KEYMODE >= (int)std::size(sets) || !*sets[KEYMODE]) return "";
+    return *sets[KEYMODE];
 }
 
 void setMode()
@@ -317,4 +315,4 @@ TailCall readkeymapcommand()
     return Tail::status;
 }
 
-}  // namespace qx
+}   // namespace qx

@@ -29,10 +29,10 @@ int loadkeymap(const char *path);
 
 // One key line: what became of the key.
 enum KeyLineResult : int {
-    KEYLINE_BOUND,      // bound to keycode
-    KEYLINE_HELD,       // bound to keycode already
-    KEYLINE_BAD,        // empty, or overlapping another binding: "Bad key ignored: "
-    KEYLINE_FULL,       // no free slot: "Key table full"
+    KEYLINE_BOUND,   // bound to keycode
+    KEYLINE_HELD,    // bound to keycode already
+    KEYLINE_BAD,     // empty, or overlapping another binding: "Bad key ignored: "
+    KEYLINE_FULL,    // no free slot ("Key table full"), or no memory for the copy
 };
 int ourkeystblinsert(int keycode, const char *value);
 // One kill line: "*all" empties every slot, a value beginning with "*" every
@@ -62,4 +62,4 @@ TailCall readkeymapcommand();   // KC_READKEYMAP
 const char *skipto(const char *chars, const char *text);
 char *skipto(const char *chars, char *text);
 
-}  // namespace qx
+}   // namespace qx

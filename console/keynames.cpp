@@ -21,14 +21,15 @@ struct TerminfoChar {
     const char *text;
 };
 constexpr TerminfoChar terminfoTable[] = {
-    {0x1b, "\\E"}, {'\n', "\\n"}, {'\r', "\\r"}, {'\t', "\\t"}, {0x7f, "\\b"}, {'\f', "\\f"},
-    {' ', "\\s"},  {'^', "\\^"},  {'\\', "\\\\"}, {',', "\\,"}, {':', "\\:"}, {0, "\\200"},
+    {0x1b, "\\E"}, {'\n', "\\n"}, {'\r', "\\r"},  {'\t', "\\t"}, {0x7f, "\\b"}, {'\f', "\\f"},
+    {' ', "\\s"},  {'^', "\\^"},  {'\\', "\\\\"}, {',', "\\,"},  {':', "\\:"},  {0, "\\200"},
 };
 
-}  // namespace
+}   // namespace
 
 // Rows in key notation, as they are easiest to check against a terminal's
 // documentation.
+// clang-format off
 const KeyName translateTable[] = {
     {"Esc", "\\E"}, {"F1", "\\EOP"}, {"F2", "\\EOQ"}, {"F3", "\\EOR"}, {"F4", "\\EOS"},
     {"F5", "\\E[15~"}, {"F6", "\\E[17~"}, {"F7", "\\E[18~"}, {"F8", "\\E[19~"}, {"F9", "\\E[20~"},
@@ -130,6 +131,7 @@ const KeyName decterm[] = {
     {"F7", "\\EO18~"}, {"F8", "\\EO19~"}, {"F9", "\\EO20~"}, {"F10", "\\EO21~"},
     {"F11", "\\EO23~"}, {"F12", "\\EO24~"},
 };
+// clang-format on
 static_assert(std::size(translateTable) == NTRANSLATE && std::size(pcterminal) == NPCTERMINAL &&
               std::size(sunterm) == NSUNTERM && std::size(decterm) == NDECTERM);
 
@@ -170,7 +172,7 @@ bool containsnocase(const std::string &text, const char *name)
     return a.find(b) != std::string::npos;
 }
 
-}  // namespace
+}   // namespace
 
 int tcap_to_string(const char *text, char *out, int room)
 {
@@ -187,17 +189,10 @@ int tcap_to_string(const char *text, char *out, int room)
                 c = v & 0xff;
                 if (!c) break;
             } else {
+                // \E \b \f \n \r \t \s; any other byte stands for itself.
+                static const char letters[] = "Ebfnrts", meant[] = "\x1b\x7f\f\n\r\t ";
                 c = *p++;
-                switch (c) {
-                case 'E': c = 0x1b; break;
-                case 'b': c = 0x7f; break;
-                case 'f': c = '\f'; break;
-                case 'n': c = '\n'; break;
-                case 'r': c = '\r'; break;
-                case 't': c = '\t'; break;
-                case 's': c = ' '; break;
-                default: break;
-                }
+                if (const char *l = std::strchr(letters, (int)c)) c = (unsigned char)meant[l - letters];
             }
         } else if (c == '^') {
             if (!*p) break;
@@ -383,4 +378,4 @@ std::string printseq(const char *prefix, const char *bytes, int method)
 
 std::string decodeStrToKeys(const char *bytes) { return identifykeys(bytes, false, true); }
 
-}  // namespace qx
+}   // namespace qx

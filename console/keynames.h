@@ -38,10 +38,10 @@ const char *encodeTerminfoChar(unsigned char c);   // the escape of the byte, NU
 
 // The display forms of a byte string.
 enum PrintMethod : int {
-    SHOW_RAW = 1,        // the bytes as they are (the screen shows control bytes in reverse video)
-    SHOW_NOTATION = 2,   // key notation
-    SHOW_NAMESONCE = 4,  // the names of its keys, each name once
-    SHOW_NAMES = 5,      // the names of its keys, every key named
+    SHOW_RAW = 1,         // the bytes as they are (the screen shows control bytes in reverse video)
+    SHOW_NOTATION = 2,    // key notation
+    SHOW_NAMESONCE = 4,   // the names of its keys, each name once
+    SHOW_NAMES = 5,       // the names of its keys, every key named
 };
 // The prefix and the form; the two name forms give "" for an empty string.
 std::string printseq(const char *prefix, const char *bytes, int method);
@@ -66,4 +66,4 @@ std::vector<std::string> buildTokenList(const char *bytes, int max);
 int isInOurkeys(const char *bytes, int &keycode);
 int isLeadseqOurkeys(const char *bytes);   // how many slots' sequences begin with these bytes
 
-}  // namespace qx
+}   // namespace qx

@@ -106,10 +106,7 @@ int getkeyslot()
     return -1;
 }
 
-static bool samemacro(int n)
-{
-    return macromax[n] == macmax && std::memcmp(macrobuf[n], macbuf, (size_t)macmax) == 0;
-}
+static bool samemacro(int n) { return macromax[n] == macmax && std::memcmp(macrobuf[n], macbuf, (size_t)macmax) == 0; }
 
 int getmacroslot(int &n)
 {
@@ -277,8 +274,7 @@ int addkey(int keycode)
     if (keycode == 0 || outofreach(keycode)) return KEY_REFUSED;
     std::string key;
     if (!getkeyseq("New key", key)) return KEY_REFUSED;
-    if (!getyesno(outsidetext(printseq("New key=", key.c_str(), SHOW_NAMESONCE).c_str()).c_str()))
-        return KEY_REFUSED;
+    if (!getyesno(outsidetext(printseq("New key=", key.c_str(), SHOW_NAMESONCE).c_str()).c_str())) return KEY_REFUSED;
     return keyinsert(key.c_str(), KEYS_ADD, keycode);
 }
 
@@ -466,4 +462,4 @@ TailCall keyconflictcommand()
     return Tail::load;
 }
 
-}  // namespace qx
+}   // namespace qx

@@ -9,7 +9,7 @@
 
 namespace qx {
 
-constexpr int MAXKEYS = 282;   // the key table's slots
+constexpr int MAXKEYS = 282;     // the key table's slots
 constexpr int LONGESTKEY = 19;   // the longest sequence the key decoder can match
 
 // One slot of the key table: the bytes a key sends and the keycode they run.
@@ -75,9 +75,9 @@ enum KeyInsertMode : int {
 };
 enum KeyResult : int { KEY_DONE = 0, KEY_REFUSED = -1 };
 int keyinsert(const char *seq, int mode, int keycode);
-int addkey(int keycode);       // a key captured and added to keycode
-int killkey(const char *seq);  // a key of the tutor's keycode removed
-void copymacro();              // a key captured and bound to the recorded macro
+int addkey(int keycode);        // a key captured and added to keycode
+int killkey(const char *seq);   // a key of the tutor's keycode removed
+void copymacro();               // a key captured and bound to the recorded macro
 
 // A key captured from the keyboard as raw bytes. ^X (the literal key) quotes
 // the next byte, ^H starts again, DEL takes the last byte back, ^C or two
@@ -91,4 +91,4 @@ int testKeymapsONLY(std::string &name);
 
 TailCall keyconflictcommand();   // KC_KEYCONFLICT: the report, opened as a file
 
-}  // namespace qx
+}   // namespace qx

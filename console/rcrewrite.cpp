@@ -19,4 +19,4 @@ const char *macroSaveinQXSET(int keycode, const char *bytes, int mode)
     return USERFILE;
 }
 
-}  // namespace qx
+}   // namespace qx

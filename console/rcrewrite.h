@@ -25,4 +25,4 @@ struct RcRecord {
 extern std::vector<RcRecord> rcrecords;
 void resetrcrewrite();   // nothing asked for yet
 
-}  // namespace qx
+}   // namespace qx

@@ -17,7 +17,7 @@
 namespace qxtest {
 
 class Keyboard {
-public:
+  public:
     // Takes the editor's input over; every test of it must end within the
     // alarm it sets.
     Keyboard() : main_(gettid())
@@ -66,7 +66,7 @@ public:
         return typed_;
     }
 
-private:
+  private:
     // The editor has read everything typed so far and waits in poll.
     bool waitforwait()
     {
@@ -97,4 +97,4 @@ private:
     std::atomic<int> typed_{0};
 };
 
-}  // namespace qxtest
+}   // namespace qxtest
