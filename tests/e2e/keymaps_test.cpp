@@ -143,11 +143,19 @@ TEST(KeyMaps, NotationRoundTripThroughTheEditor)
 }
 
 struct KeySet {
-    const char *name;
+    const char *file;
     std::string command;   // its keys in the compiled-in table
     const char *tag;       // on the status row of an untitled file
     std::string left, delchar, home, end;
     std::string menu;
+};
+
+const KeySet keysets[] = {
+    {"emacs.keys", "\x0b" "em", "(Emacs)", "\x02", "\x04", "\x01", "\x05", "\x1bx"},
+    {"wdstar.keys", "\x0bws", "(WDstar)", "\x13", "\x07", "\x11S", "\x11" "d", "\x1f"},
+    {"editnice.keys", "\x0bne", "(NEdit)", "\x1b[1;2D", "\x1b[3~", "\x1b[1;2H", "\x1bOF", "\x1b[21~"},
+    {"wdperf.keys", "\x0bwp", "(WDperf)", LEFT, "\x1b[3~", HOME, END, "\x1b="},
+    {"qxkeys.keys", "\x0b" "d", "(QXkeys)", LEFT, "\x1b[3~", HOME, END, "\x1f"},
 };
 
 // Each key set, loaded by its command: no key refused, the set's tag on
@@ -155,15 +163,8 @@ struct KeySet {
 // paste markers, the ENTER argument, the menu, Alt-F12 back to qx's keys.
 TEST(KeyMaps, EachKeySetByItsCommand)
 {
-    const KeySet sets[] = {
-        {"emacs", "\x0b" "em", "(Emacs)", "\x02", "\x04", "\x01", "\x05", "\x1bx"},
-        {"wordstar", "\x0bws", "(WDstar)", "\x13", "\x07", "\x11S", "\x11" "d", "\x1f"},
-        {"nedit", "\x0bne", "(NEdit)", "\x1b[1;2D", "\x1b[3~", "\x1b[1;2H", "\x1bOF", "\x1b[21~"},
-        {"wordperfect", "\x0bwp", "(WDperf)", LEFT, "\x1b[3~", HOME, END, "\x1b="},
-        {"qx", "\x0b" "d", "(QXkeys)", LEFT, "\x1b[3~", HOME, END, "\x1f"},
-    };
-    for (const KeySet &s : sets) {
-        SCOPED_TRACE(s.name);
+    for (const KeySet &s : keysets) {
+        SCOPED_TRACE(s.file);
         Umask mask(022);
         e2e::Options o;
         o.files = {{".qxrc", "act=0\n"}};
@@ -196,6 +197,24 @@ TEST(KeyMaps, EachKeySetByItsCommand)
         q.send(HOME + "Z");
         ASSERT_TRUE(q.waitIdle());
         EXPECT_EQ(q.row(1), "ZXhellYpq");
+    }
+}
+
+// The same files named at start-up.
+TEST(KeyMaps, EachKeySetByKeySwitch)
+{
+    for (const KeySet &s : keysets) {
+        SCOPED_TRACE(s.file);
+        Umask mask(022);
+        e2e::Options o = withfile("");
+        std::string dir = supportdir();
+        o.args.push_back("-key:" + dir.substr(5) + s.file);
+        Qx q(o);
+        ASSERT_TRUE(q.waitIdle());
+        q.send("ab" + s.home + "X" + s.end + "Y");
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(q.row(1), "XabY");
+        EXPECT_EQ(q.raw().find("Bad key ignored"), std::string::npos);
     }
 }
 
