@@ -92,6 +92,11 @@ int lookup(const char *got, int n)
     return NOMATCH;
 }
 
+// A byte that begins no key is typed when it is printable ASCII or one of
+// 0x81..0xFE, so UTF-8 and Latin-1 text arrives byte for byte; 0x80 (the
+// typed NUL) and 0xFF are keys of their own.
+bool istextbyte(int b) { return (b >= 32 && b <= 126) || (b >= 0x81 && b <= 0xFE); }
+
 bool csiparam(int b) { return b >= 0x20 && b <= 0x3f; }
 bool csifinal(int b) { return b >= 0x40 && b <= 0x7e; }
 
@@ -264,7 +269,7 @@ int getkey()
     for (;;) {
         if (b < 0 || !LeadinSTR || !MYstrchr(LeadinSTR, b)) {
             getkeynchars = 0;
-            return b >= 32 && b <= 126 ? b : KC_NOOP;
+            return istextbyte(b) ? b : KC_NOOP;
         }
         getkeynchars = 0;
         int found, ended = 0;

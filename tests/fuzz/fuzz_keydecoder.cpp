@@ -2,9 +2,9 @@
 //
 // Any bytes, typed or replayed from a macro, recorded or not, with or
 // without the report of unbound keys: every keycode handed out is a
-// printable character, KC_NOOP or a bound keycode, the decoder is never
-// left inside a sequence, the recording stays within its buffer, and all
-// input is used up.
+// printable character, a byte 0x81..0xFE, KC_NOOP or a bound keycode, the
+// decoder is never left inside a sequence, the recording stays within its
+// buffer, and all input is used up.
 //
 // A stream of whole keys (bound sequences and printable characters) gives
 // exactly their keycodes, typed or replayed; while recording, the recording
@@ -77,7 +77,7 @@ struct Keyboard {
         return out;
     }
 
-    bool valid(int k) { return (k >= 32 && k <= 126) || k == KC_NOOP || codes.count(k); }
+    bool valid(int k) { return (k >= 32 && k <= 126) || (k >= 0x81 && k <= 0xFE) || k == KC_NOOP || codes.count(k); }
 };
 
 Keyboard &keyboard()
