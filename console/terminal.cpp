@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -57,16 +58,36 @@ static void writeall(int fd, const char *s, size_t n)
     }
 }
 
+// Output held back until the editor waits: all that one key (or a burst of
+// keys typed ahead) causes reaches the terminal in one write.
+static std::string held;
+
+// Past this much, what is held goes out at once (a long macro replay that
+// never waits, say).
+constexpr size_t HELDLIMIT = 1 << 18;
+
 void etype(const char *s)
 {
-    if (nodisp || termout < 0) return;
-    writeall(termout, s, std::strlen(s));
-    if (!*ce_termcap) followoutput(s);
+    if (!outputon()) return;
+    held.append(s);
+    followoutput(s);
+    if (held.size() >= HELDLIMIT) flushout();
 }
 
-// One second, whatever signals arrive meanwhile.
+int outputon() { return !nodisp && termout >= 0; }
+
+void flushout()
+{
+    if (held.empty()) return;
+    if (termout >= 0) writeall(termout, held.data(), held.size());
+    held.clear();
+}
+
+// One second, whatever signals arrive meanwhile; what is held back is seen
+// first.
 static void pauseasecond()
 {
+    flushout();
     struct timespec t {1, 0};
     while (nanosleep(&t, &t) != 0 && errno == EINTR) {}
 }
@@ -75,6 +96,8 @@ static void pauseasecond()
 
 static void applysettings()
 {
+    // The output comes first, in the mode it was written for.
+    flushout();
     if (!havesettings) return;
     while (tcsetattr(termin, TCSAFLUSH, &tmp1) != 0 && errno == EINTR) {}
 }
@@ -127,6 +150,7 @@ void setup() { termSetup(); }
 void termDoExit()
 {
     if (termout >= 0) {
+        flushout();
         // The shell must not go on receiving pastes wrapped in markers.
         static const char pasteoff[] = "\x1b[?2004l";
         writeall(termout, pasteoff, sizeof pasteoff - 1);
@@ -134,6 +158,7 @@ void termDoExit()
         termout = -1;
         released = true;
     }
+    forgetcursor();   // whoever has the terminal now moves it
     termcanon();
     catchwinch(SIG_DFL);
     // Given back, the editor stops and continues as any program does.
@@ -167,9 +192,12 @@ void leaveterminal()
         return;
     }
     // Hung up, or taken by the shell while the editor was stopped: its
-    // settings and its screen are no longer the editor's to restore.
+    // settings and its screen are no longer the editor's to restore, nor is
+    // anything held back for it to be written.
+    held.clear();
     close(termout);
     termout = -1;
+    forgetcursor();
 }
 
 // ---- Type-ahead buffer ----
@@ -197,6 +225,8 @@ static int readbyte()
         // An end, a stop or a continue from outside is acted on before the
         // wait and ends it when it arrives during it.
         actonsignals();
+        // About to wait: everything the keys so far caused goes out now.
+        if (waitingbytes() == 0) flushout();
         if (termin >= 0) {
             struct pollfd p[2] = {{termin, POLLIN, 0}, {wakefd(), POLLIN, 0}};
             int r = poll(p, 2, -1);
@@ -288,6 +318,7 @@ int terminalrows()
 
 void resetWinSize(int &rows, int &cols)
 {
+    forgetcursor();   // a terminal that changes size may move its cursor
     int r = 0, c = 0;
     struct winsize ws {};
     if (ioctl(termin, TIOCGWINSZ, &ws) == 0) {
@@ -352,6 +383,7 @@ void setcolorsUNIX(int mode)
 
 void initterminal()
 {
+    forgetcursor();
     etputs(rs_termcap, 1);
     if (mouseexists() && mousekeys()) setmouse(1);
     setansicolors();
@@ -408,6 +440,7 @@ int quit(int code)
 void resetterminal()
 {
     tmp1 = tmp2 = {};
+    held.clear();
     termout = -1;
     termin = 0;
     unattended = 0;

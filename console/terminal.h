@@ -20,7 +20,9 @@ void termcanon();
 void termDoExit();
 void retake();                // the terminal taken again after a stop: raw mode, screen, keypad and paste modes
 void leaveterminal();         // given back for good as on leaving, unless hung up or taken by the shell meanwhile
-void etype(const char *s);    // one write of the text, nothing while nodisp is set
+void etype(const char *s);    // the text held back for the next write, nothing while nodisp is set
+int outputon();               // 1 while etype sends: output not suppressed and a terminal held
+void flushout();              // everything held back, in one write; done before every wait, pause and release
 void pastemarkerson();        // the terminal marks pasted text from now on
 
 // ---- Type-ahead buffer ----

@@ -55,6 +55,7 @@ struct OnScreen {
     // Feeds the screen what was written since the last look.
     void show()
     {
+        flushout();
         char buf[65536];
         for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) screen->feed(std::string_view(buf, (size_t)n));
     }

@@ -88,6 +88,7 @@ TEST_F(StatusRow, CounterSendsOnlyWhatChanged)
     ASSERT_EQ(pipe(fds), 0);
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
     auto sent = [&] {
+        flushout();
         char buf[256];
         ssize_t n = read(fds[0], buf, sizeof buf);
         return n > 0 ? std::string(buf, n) : std::string();
@@ -172,6 +173,7 @@ TEST_F(StatusRow, CounterNeverReachesTheLastColumn)
         col = c.column - 1;
         statblank = 1;
         lnumcount();
+        flushout();
         char buf[512];
         ssize_t n = read(fds[0], buf, sizeof buf);
         auto placed = placements(n > 0 ? std::string(buf, (size_t)n) : "");
@@ -198,6 +200,7 @@ TEST_F(StatusRow, AShorterCounterCoversTheLongerOne)
     // What the row shows from the counter's first column on, after each write.
     std::string shown(21, ' ');
     auto apply = [&] {
+        flushout();
         char buf[512];
         ssize_t n = read(fds[0], buf, sizeof buf);
         for (auto &p : placements(n > 0 ? std::string(buf, (size_t)n) : ""))
