@@ -402,6 +402,7 @@ std::string redtext(const std::string &s) { return redon + s + redoff; }
 
 void bannerRed(const char *s)
 {
+    statblank = 1;   // the status row is overwritten
     putcursor(-1, 0);
     eraseol();
     std::string out = redon;
@@ -424,6 +425,7 @@ void bbannerRow(const char *s1, const char *s2, int r)
         if (b > t + 3) t2 = keeplast(t2, t);
     }
     const int width = bannerwidth();
+    if (r == -1) statblank = 1;   // the status row is overwritten
     etype(first);
     putcursor(r, 0);
     eraseol();

@@ -49,6 +49,11 @@ void resetkeyloop()
     for (;;) keypass();
 }
 
+static bool ischaracter(int k) { return k >= 0 && k <= 255; }
+
+// Keys typed ahead and read from no macro.
+static bool keysahead() { return !macrun && (savcount != 0 || testkey() != 0); }
+
 void keypass()
 {
     if (updateWinsize) {
@@ -68,6 +73,9 @@ void keypass()
     } else {
         loop.keycode = PIPEopen ? getpipe() : getkey();
         releasebanner();
+        // A command, a prompt or the menu shows on the screen as it is: a
+        // redraw owed by the characters before it is paid first.
+        if (!ischaracter(loop.keycode)) testdraw();
     }
     if (loop.keycode == KC_ENTERARG) {
         loop.enterflag = 1;
@@ -150,11 +158,17 @@ void predispatch()
         showkeypress();
         return;
     }
-    testdraw();
+    if (ischaracter(k) && keysahead()) {
+        // More keys are waiting: this character is not echoed, the redraw
+        // once they are used up shows it with the rest.
+        halfdone = nodisp = 1;
+    } else {
+        testdraw();
+    }
     if (loop.wasreplaying && !macrun) lcount();
-    if (k >= 0 && k <= 255) {
+    if (ischaracter(k)) {
         editln(k);
-        runtail(Tail::changed, k);
+        runtail(Tail::typed, k);
         return;
     }
     if (drawline) drawpiece(k);
@@ -214,6 +228,12 @@ void runtail(TailCall t, int keycode)
             [[fallthrough]];
         case Tail::status:
             statblank = 1;
+            lcount();
+            return;
+        case Tail::typed:
+            fiddle = 1;
+            [[fallthrough]];
+        case Tail::moved:
             lcount();
             return;
         case Tail::cursor:

@@ -108,9 +108,12 @@ TEST_F(StatusRow, CounterSendsOnlyWhatChanged)
     EXPECT_EQ(sent(), "\x1b[1;32H10]     ") << "only the changed tail, at its column";
     lnumcount();
     EXPECT_EQ(sent(), "") << "nothing changed";
+    col = 10;
+    lnumcount();
+    EXPECT_EQ(sent(), "\x1b[1;33H1") << "of a counter as long as the last, only the columns that changed";
     statblank = 1;
     lnumcount();
-    EXPECT_EQ(sent(), "\x1b[1;21HLine 12 [4,10]     ") << "after a banner the whole counter";
+    EXPECT_EQ(sent(), "\x1b[1;21HLine 12 [4,11]     ") << "after a banner the whole counter";
     DOSTATUS = 2;
     statblank = 1;
     lnumcount();
