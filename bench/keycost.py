@@ -12,9 +12,10 @@ write system calls the editor made meanwhile (/proc/PID/io). It measures:
   scroll    one line down at the bottom row (the text scrolls)
   pgdn      one page down
   paste     a bracketed paste of 10 KB and of 1 MB (time until the last
-            output, bytes and writes), into an empty line
+            output, bytes and writes), at the start of the file
 
-For qx the pastes are also saved and compared with what was pasted.
+For qx the pastes are also saved and compared with what was pasted (qx
+runs with "det=0", so pasted tabs stay tabs rather than become blanks).
 
   python3 bench/keycost.py [--only qx,vim,...] [--sizes 80x24,200x60]
                            [--qx PATH] [--keys N] [--no-mb]
@@ -38,6 +39,7 @@ import termios
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+QXRC = "qx.rc"   # in the working folder
 
 QUIET = 0.25          # seconds without output that count as settled
 PASTEQUIET = 1.5      # after a paste: editors may think a while before painting
@@ -174,7 +176,7 @@ class Editor:
 # end of the first line ready to type, and how to save (for the check).
 def editors(qx):
     return {
-        "qx": dict(argv=[qx], ready=END, marker=b"Line 1"),
+        "qx": dict(argv=[qx, "-set:" + QXRC], ready=END, marker=b"Line 1"),
         "vim": dict(argv=["vim", "-u", "NONE", "-n"], ready=b"A", marker=b"line"),
         "vim+ruler": dict(argv=["vim", "-u", "NONE", "-n", "+set ruler"], ready=b"A", marker=b"line"),
         "nano": dict(argv=["nano", "--ignorercfiles"], ready=b"\x05", marker=b"line"),
@@ -183,6 +185,8 @@ def editors(qx):
 
 
 def run_one(name, spec, rows, cols, work, env, keys, mb, results):
+    with open(os.path.join(work, "qx.rc"), "w") as f:
+        f.write("det=0\n")   # tabs stay tabs, so the saved paste can be compared byte for byte
     path = os.path.join(work, "text.txt")
     textfile(path, 3000)
     argv = spec["argv"] + [path]
@@ -216,11 +220,9 @@ def run_one(name, spec, rows, cols, work, env, keys, mb, results):
         textfile(path, 3000)
         e = start()
         try:
-            if name == "qx":
-                e.send(b"\x0e")   # ^N: an empty line at the top to paste into
-            else:
-                e.send({"vim": b"O", "vim+ruler": b"O"}.get(name, b"\r\x1bOA"))
-            e.settle()
+            if name.startswith("vim"):
+                e.send(b"i")   # the others insert where the cursor stands: the start of the file
+                e.settle()
             secs, nbytes, writes = e.paste(text)
             note = ""
             if name == "qx":
@@ -277,7 +279,7 @@ def main():
     ap.add_argument("--no-mb", action="store_true", help="skip the 1 MB paste")
     args = ap.parse_args()
 
-    qx = args.qx or build()
+    qx = os.path.abspath(args.qx) if args.qx else build()
     table = editors(qx)
     wanted = args.only.split(",") if args.only else list(table)
     for n in wanted:

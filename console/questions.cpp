@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/terminal.h"
+#include "engine/bracketedpaste.h"
 #include "engine/buffers.h"
 #include "engine/keycodes.h"
 #include "engine/linestore.h"
@@ -66,8 +67,8 @@ int getyesno2lines(const char *l1, const char *l2)
 // that lets the numeric prompts and the "ENTER:" argument work. The prompt
 // and the text stand on the status row; printable characters (and the
 // bytes 0x81..0xFE of typed UTF-8 or Latin-1 text) are appended,
-// backspace takes the last one off, and any command keycode ends the input
-// and is handed back. Keys come from getkey, so macros and the key decoder
+// backspace takes the last one off, a paste is appended (pasteinto), and
+// any other command keycode ends the input and is handed back. Keys come from getkey, so macros and the key decoder
 // work as usual.
 static int lineinput(const char *prompt, int macroflag)
 {
@@ -86,6 +87,10 @@ static int lineinput(const char *prompt, int macroflag)
                 sysv[len++] = (char)k;
                 sysv[len] = 0;
             }
+        } else if (k == KC_PASTESTART) {
+            len += (size_t)pasteinto(sysv, (int)len, (int)cap);
+        } else if (k == KC_PASTEEND) {
+            bracketedpasteEnd();   // a stray end marker: nothing to end, and the input goes on
         } else if (k == KC_MACRORUN || k == KC_MACRORECORD) {
             // The macro keys end only an argument that is a count.
             if (macroflag && atoiLL(sysv) != 0) return k;

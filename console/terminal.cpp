@@ -42,6 +42,8 @@ char *UNIXtextfgbg = nocolour;
 char *UNIXmenufgbg = nocolour;
 int syscolor;
 
+int pastemarks;
+
 static bool havesettings;   // tmp2 came from a terminal, so there is something to set and restore
 static bool released;       // the terminal was given back since start-up
 
@@ -256,13 +258,32 @@ int ccBIOS(int fn)
     }
 }
 
+// Times the abort rule has thrown the type-ahead away.
+static int aborts;
+
+// Moves what waits in the driver into the buffer, as much as fits, with one
+// read: a paste of a megabyte costs a few thousand system calls, not
+// millions. What the abort rule throws away ends the move.
+static void takewaiting()
+{
+    int room = SAVBUFSIZE - 1 - savcount;
+    int n = room > 0 ? waitingbytes() : 0;
+    if (n <= 0) return;
+    unsigned char chunk[SAVBUFSIZE];
+    ssize_t got;
+    do got = read(termin, chunk, (size_t)std::min(n, room));
+    while (got < 0 && errno == EINTR);
+    const int before = aborts;
+    for (ssize_t i = 0; i < got && aborts == before; i++) bufput(chunk[i]);
+}
+
 int bufget()
 {
     // The abort rule can empty the buffer while it is being filled; then
     // there is nothing to hand out and the wait starts again.
     do {
         if (savcount == 0) bufput(ccBIOS(0));
-        while (savcount < SAVBUFSIZE - 1 && ccBIOS(2)) bufput(ccBIOS(0));
+        takewaiting();
     } while (savcount == 0);
     unsigned char c = savbuf[curchr++];
     if (curchr >= savcount) curchr = savcount = 0;
@@ -277,6 +298,7 @@ void bufput(int c)
         return;
     }
     if (++abortkeycount < 3) return;
+    aborts++;
     curchr = 0;
     macabort();
     pauseasecond();
@@ -284,10 +306,32 @@ void bufput(int c)
     abortkeycount = 0;
 }
 
+int keywithin(int ms)
+{
+    if (savcount != 0) return 1;
+    if (termin < 0) return 0;
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long end = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + ms;
+    for (;;) {
+        actonsignals();
+        if (waitingbytes() != 0) return 1;
+        flushout();
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long long left = end - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+        if (left <= 0) return 0;
+        struct pollfd p[2] = {{termin, POLLIN, 0}, {wakefd(), POLLIN, 0}};
+        int r = poll(p, 2, (int)left);
+        if (r < 0 && errno != EINTR) return 0;
+        // A hang-up is input too: reading it ends the editor as it should.
+        if (r > 0 && p[0].revents) return 1;
+    }
+}
+
 int testkey()
 {
     // A full buffer takes nothing more: the kernel keeps the rest.
-    while (savcount < SAVBUFSIZE - 1 && ccBIOS(2)) bufput(ccBIOS(0));
+    takewaiting();
     return savcount;
 }
 
@@ -391,13 +435,24 @@ void initterminal()
     clearscreen();
     etputs(ks_termcap, 1);
     if (std::strcmp(ks_termcap, "\x1b[?1h") == 0) etype("\x1b=");
+    // Taken back: whoever had the terminal may have switched the marks off.
     if (released) {
-        pastemarkerson();
+        if (pastemarks) pastemarkerson();
         released = false;
     }
 }
 
-void pastemarkerson() { etype("\x1b[?2004h"); }
+void pastemarkerson()
+{
+    pastemarks = 1;
+    etype("\x1b[?2004h");
+}
+
+void pastemarkersoff()
+{
+    pastemarks = 0;
+    etype("\x1b[?2004l");
+}
 
 void exitterminal()
 {
@@ -444,6 +499,7 @@ void resetterminal()
     termout = -1;
     termin = 0;
     unattended = 0;
+    pastemarks = 0;
     havesettings = released = false;
     savcount = curchr = abortkeycount = 0;
     updateWinsize = 0;

@@ -27,3 +27,4 @@
 #include "engine/searchdialog.h"
 #include "engine/saving.h"
 #include "engine/rescue.h"
+#include "engine/bracketedpaste.h"

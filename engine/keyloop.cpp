@@ -15,6 +15,7 @@
 #include "console/terminal.h"
 #include "console/windows.h"
 #include "engine/blockmarks.h"
+#include "engine/bracketedpaste.h"
 #include "engine/buffers.h"
 #include "engine/calculator.h"
 #include "engine/commands.h"
@@ -54,6 +55,26 @@ static bool ischaracter(int k) { return k >= 0 && k <= 255; }
 // Keys typed ahead and read from no macro.
 static bool keysahead() { return !macrun && (savcount != 0 || testkey() != 0); }
 
+// One pass while a paste runs: its next byte goes into the text, never
+// through the key table. The paste is painted once it has all arrived, and
+// meanwhile only when its bytes stop coming for a moment (a slow link), so
+// what it costs follows what the screen shows, not its length.
+static void pastepass()
+{
+    if (halfdone && !macrun && !pasteahead() && !keywithin(PASTESTALL)) testdraw();
+    int b = pastedbyte();
+    if (b == PASTEENDED) {
+        loop.keycode = KC_PASTEEND;
+        testdraw();
+        runtail(Tail::cursor, KC_PASTEEND);
+        return;
+    }
+    loop.keycode = b;
+    if (!macrun) halfdone = nodisp = 1;
+    typepasted(b);
+    runtail(Tail::typed, b);
+}
+
 void keypass()
 {
     if (updateWinsize) {
@@ -64,6 +85,10 @@ void keypass()
         return;
     }
     lastkeycode = loop.keycode;
+    if (pasting && !loop.nextkey) {
+        pastepass();
+        return;
+    }
     loop.wasreplaying = macrun;
     loop.recordmark = record ? macmax : -1;
     loop.enterflag = 0;

@@ -19,6 +19,7 @@
 #include "console/termcap.h"
 #include "console/terminal.h"
 #include "engine/blockpool.h"
+#include "engine/bracketedpaste.h"
 #include "engine/buffers.h"
 #include "engine/calculator.h"
 #include "engine/fileslots.h"
@@ -114,6 +115,7 @@ void resetall()
     resetloading();
     resetsaving();
     resetcalculator();
+    resetpaste();
 }
 
 void allocall()

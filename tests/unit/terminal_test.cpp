@@ -353,6 +353,7 @@ void suspendAndCarryOn()
     unattended = 0;
     termin = 0;
     setup();
+    pastemarkerson();   // as start-up asks
     quit(2);
     // Taken back: the terminal is open again. What taking it back wrote is
     // held until the next wait for a key, which this test never reaches.
