@@ -55,6 +55,7 @@ struct Keyboard {
         macabort();
         macbuf = macrobuf[0];
         macmax = macromax[0] = 0;
+        recordfull = 0;
         *macbuf = 0;
         repeats = 1;
         statblank = 0;
@@ -137,6 +138,7 @@ void wholekeys(int flags, const uint8_t *data, size_t size)
     std::vector<std::set<int>> want;
     std::string recorded;
     bool recording = flags & RECORD && !(flags & REPLAY);
+    bool keeping = recording;   // and not full
     for (size_t i = 0; i < size; i++) {
         std::string bytes;
         std::set<int> codes;
@@ -152,13 +154,15 @@ void wholekeys(int flags, const uint8_t *data, size_t size)
             bytes = ourkeys[s].sequence;
             codes = kb.codesof(s);
         }
-        for (char b : bytes) {
-            if (!recording) break;
-            if ((int)recorded.size() < MAXMB) recorded += b;
-            else recording = false;   // full: the recording ends
+        if (keeping) {
+            // A key that does not fit whole fills the recording, which keeps
+            // none of its bytes and no byte more.
+            if (recorded.size() + bytes.size() <= (size_t)MAXMB) recorded += bytes;
+            else keeping = false;
         }
+        // Full or not, the recording stays on until its stop key.
         if (recording && (codes.count(KC_MACRORUN) || codes.count(KC_MACRORECORD))) {
-            recorded.resize(recorded.size() > bytes.size() ? recorded.size() - bytes.size() : 0);
+            if (keeping) recorded.resize(recorded.size() > bytes.size() ? recorded.size() - bytes.size() : 0);
             codes = {KC_MACRORUN};
         }
         stream += bytes;
