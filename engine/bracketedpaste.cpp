@@ -81,12 +81,17 @@ int nextinput()
     return getbyte();
 }
 
+// Puts n bytes back in front of what is still ahead. They were taken out of
+// it, or read once it was empty, so together they fit.
 void putahead(const unsigned char *b, int n)
 {
-    // Only ever bytes just taken out of it or read after it, so they fit.
-    std::memmove(ahead, b, (size_t)n);
+    unsigned char all[2 * MAXMARK];
+    int rest = aheadto - aheadfrom;
+    std::memcpy(all, b, (size_t)n);
+    std::memcpy(all + n, ahead + aheadfrom, (size_t)rest);
+    std::memcpy(ahead, all, (size_t)(n + rest));
     aheadfrom = 0;
-    aheadto = n;
+    aheadto = n + rest;
 }
 
 // The line the cursor is on holds as much as a line can.

@@ -111,15 +111,20 @@ TEST_F(Paste, MarkersInTheInput)
     }
 }
 
-// A key the key table binds to the end marker's command ends a paste too.
+// A key the key table binds to the end marker's command ends a paste too,
+// and bytes that begin one marker and then another all come out as text.
 TEST_F(Paste, TheKeyTablesMarkersCount)
 {
     ourkeys[170] = {KC_PASTEEND, "\x1d"};
+    ourkeys[171] = {KC_PASTEEND, "%\x1b%!"};
     sorttable();
     bracketedpasteStart();
     type("a\x1d" "q");
     EXPECT_EQ(pasted(), (std::vector<int>{'a'}));
     EXPECT_EQ(getkey(), 'q');
+    bracketedpasteStart();
+    type("%\x1b%z%\x1b%!");
+    EXPECT_EQ(pasted(), (std::vector<int>{'%', 27, '%', 'z'}));
 }
 
 // The end marker can be lost (a full type-ahead, the abort keys): once the
