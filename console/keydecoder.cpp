@@ -92,11 +92,6 @@ int lookup(const char *got, int n)
     return NOMATCH;
 }
 
-// A byte that begins no key is typed when it is printable ASCII or one of
-// 0x81..0xFE, so UTF-8 and Latin-1 text arrives byte for byte; 0x80 (the
-// typed NUL) and 0xFF are keys of their own.
-bool istextbyte(int b) { return (b >= 32 && b <= 126) || (b >= 0x81 && b <= 0xFE); }
-
 bool csiparam(int b) { return b >= 0x20 && b <= 0x3f; }
 bool csifinal(int b) { return b >= 0x40 && b <= 0x7e; }
 
@@ -308,6 +303,10 @@ int getkey()
         keystart = record && !recordfull ? macmax - 1 : macmax;
     }
 }
+
+// UTF-8 and Latin-1 text arrives byte for byte; 0x80 (the typed NUL) and
+// 0xFF are keys of their own.
+int istextbyte(int b) { return (b >= 32 && b <= 126) || (b >= 0x81 && b <= 0xFE); }
 
 int MYstrcmp(const char *a, const char *b)
 {

@@ -65,11 +65,10 @@ int getyesno2lines(const char *l1, const char *l2)
 
 // Stand-in until the prompt input editor is built: the least line input
 // that lets the numeric prompts and the "ENTER:" argument work. The prompt
-// and the text stand on the status row; printable characters (and the
-// bytes 0x81..0xFE of typed UTF-8 or Latin-1 text) are appended,
+// and the text stand on the status row; typed characters are appended,
 // backspace takes the last one off, a paste is appended (pasteinto), and
-// any other command keycode ends the input and is handed back. Keys come from getkey, so macros and the key decoder
-// work as usual.
+// any other command keycode ends the input and is handed back. Keys come
+// from getkey, so macros and the key decoder work as usual.
 static int lineinput(const char *prompt, int macroflag)
 {
     // The text always fits sysv, which holds at least MAXLN+1 bytes.
@@ -82,7 +81,7 @@ static int lineinput(const char *prompt, int macroflag)
         int k = getkey();
         if (k == 8 || k == 127 || k == KC_BACKSPACE) {
             if (len) sysv[--len] = 0;
-        } else if ((k >= 32 && k <= 126) || (k >= 0x81 && k <= 0xFE)) {
+        } else if (istextbyte(k)) {
             if (len < cap) {
                 sysv[len++] = (char)k;
                 sysv[len] = 0;

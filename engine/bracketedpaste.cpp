@@ -34,15 +34,15 @@ struct Marker {
 };
 std::vector<Marker> markers;   // made when a paste starts
 
-constexpr int MAXMARK = 20;    // no key is longer
+constexpr int MAXMARK = 20;   // no key is longer
 
 // Bytes read but not handed out yet: the part after the first byte of what
 // began like a marker and turned out to be text, scanned again.
 unsigned char ahead[MAXMARK];
 int aheadfrom, aheadto;
 
-bool quiet;    // the input went quiet during this paste: what is read is handed out, no more is waited for
-bool aftercr;  // the byte typed before was a CR, so an LF now ends no second line
+bool quiet;     // the input went quiet during this paste: what is read is handed out, no more is waited for
+bool aftercr;   // the byte typed before was a CR, so an LF now ends no second line
 
 void findmarkers()
 {

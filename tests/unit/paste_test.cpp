@@ -58,7 +58,10 @@ protected:
         return out;
     }
     PasteTweaks settings() { return {EMACSMODE, TABINSERT, INDENAUTO, HangingIndent, WRDWRP, BITSTRIP, margin}; }
-    void setuser() { EMACSMODE = 0, TABINSERT = 0, INDENAUTO = 1, HangingIndent = 1, WRDWRP = 1, BITSTRIP = 1, margin = 50; }
+    void setuser()
+    {
+        EMACSMODE = 0, TABINSERT = 0, INDENAUTO = 1, HangingIndent = 1, WRDWRP = 1, BITSTRIP = 1, margin = 50;
+    }
 };
 
 bool same(const PasteTweaks &a, const PasteTweaks &b)
