@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "console/display.h"
+#include "console/keynames.h"
 #include "console/keytable.h"
 #include "console/questions.h"
 #include "console/screen.h"
@@ -44,12 +45,6 @@ struct MacroLevel {
 };
 MacroLevel level[MAXLEVEL];
 
-const char *seqof(int slot)
-{
-    const char *s = ourkeys[slot].sequence;
-    return s ? s : "";
-}
-
 constexpr int PARTIAL = -2, NOMATCH = -1;
 
 // The recording's length when the key being decoded began, -1 outside
@@ -79,7 +74,7 @@ int lookup(const char *got, int n)
     int lo = 0, hi = MAXKEYS - 1;
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
-        const char *s = seqof(iSort[mid]);
+        const char *s = keysequence(iSort[mid]);
         int c = MYstrncmp(s, got, n);
         if (c < 0) {
             lo = mid + 1;
@@ -322,7 +317,7 @@ int sorttable()
     for (int g = MAXKEYS / 2; g > 0; g /= 2)
         for (int i = g; i < MAXKEYS; i++)
             for (int j = i - g; j >= 0; j -= g) {
-                if (MYstrcmp(seqof(iSort[j]), seqof(iSort[j + g])) <= 0) break;
+                if (MYstrcmp(keysequence(iSort[j]), keysequence(iSort[j + g])) <= 0) break;
                 std::swap(iSort[j], iSort[j + g]);
             }
     makeLeadinCharString();
@@ -335,7 +330,7 @@ void makeLeadinCharString()
     int n = 0;
     LeadinSTR[0] = 0;
     for (int i = 0; i < MAXKEYS; i++) {
-        const char *s = seqof(i);
+        const char *s = keysequence(i);
         if (*s && !MYstrchr(LeadinSTR, (unsigned char)*s)) {
             LeadinSTR[n++] = *s;
             LeadinSTR[n] = 0;

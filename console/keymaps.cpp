@@ -1,7 +1,33 @@
-// Key maps: key-map files and the key lines of the rc and macro files.
+// Key maps: key-map files and the key lines of the rc and macro files, the
+// start-up order of the key maps, and the key sets.
 #include "console/keymaps.h"
 
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "console/fileprompts.h"
+#include "console/keydecoder.h"
+#include "console/keynames.h"
+#include "console/keytable.h"
+#include "console/rcfile.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "engine/buffers.h"
+#include "engine/keycodes.h"
+#include "engine/programs.h"
+#include "engine/utilities.h"
+#include "engine/words.h"
+
 namespace qx {
+
+static const char COMPILEDKEYS[] = "Compiled keys";
+
+std::string INIFILE = COMPILEDKEYS;
+
+void resetkeymaps() { INIFILE = COMPILEDKEYS; }
 
 const char *skipto(const char *chars, const char *text)
 {
@@ -16,9 +42,277 @@ char *skipto(const char *chars, char *text)
     return const_cast<char *>(skipto(chars, static_cast<const char *>(text)));
 }
 
-// Stand-in: the least that lets the editor build and run until this part
-// is built.
+// ---- Lines ----
 
-void loadkeys(int, char **) {}
+KeyLine keylinekind(const char *line, const char **value)
+{
+    static const struct {
+        const char *word;
+        KeyLine kind;
+    } words[] = {{"key=", KeyLine::key},
+                 {"kill=", KeyLine::kill},
+                 {"macro=", KeyLine::macro},
+                 {"foreign=", KeyLine::foreign},
+                 {"browser=", KeyLine::browser}};
+    // Only at the start: a macro that types "key=", a title holding
+    // "Monkey=" or a comment is no key line. Indented lines were always
+    // read, with tabs as with blanks.
+    while (*line == ' ' || *line == '\t') line++;
+    for (const auto &w : words) {
+        size_t n = std::strlen(w.word);
+        if (std::strncmp(line, w.word, n) == 0) {
+            *value = line + n;
+            return w.kind;
+        }
+    }
+    *value = "";
+    return KeyLine::other;
+}
 
-}  // namespace qx
+static bool acceptedkeycode(long long k)
+{
+    return (k >= 1 && k <= 255) || (k >= FIRSTCOMMAND && k <= LASTCOMMAND) ||
+           (k >= FIRSTCOMMAND + ENTERFORM && k <= LASTCOMMAND + ENTERFORM) || k == KC_MACROSAVE ||
+           (k > MACROKEY && k <= (long long)MACROKEY + MACNUM);
+}
+
+bool headerline(const char *line, int &keycode)
+{
+    const char *p = line;
+    while (*p == ' ') p++;
+    bool neg = *p == '-';
+    if (*p == '+' || *p == '-') p++;
+    if (!MYisdigit((unsigned char)*p)) return false;
+    long long v = 0;
+    bool huge = false;
+    for (; MYisdigit((unsigned char)*p); p++) {
+        v = v * 10 + (*p - '0');
+        if (v > INT_MAX) {
+            huge = true;
+            v = INT_MAX;
+        }
+    }
+    if (!huge && v == 0) return false;
+    if (neg) v = -v;
+    keycode = !huge && acceptedkeycode(v) ? (int)v : NOBLOCK;
+    return true;
+}
+
+// ---- Keys ----
+
+// "Bad key ignored: " and the key as it came, on the status row and again
+// with a bell, waiting for a key.
+static void badkey(const std::string &key)
+{
+    std::string text = ("Bad key ignored: " + key).substr(0, 127);
+    std::string shown = outsidetext(text.c_str());
+    banner(shown.c_str());
+    bellpressany(shown.c_str());
+}
+
+int ourkeystblinsert(int keycode, const char *value)
+{
+    std::string key = tcap_to_string(value);
+    // An empty key would take a slot that no key reaches.
+    if (key.empty()) {
+        badkey(key);
+        return KEYLINE_BAD;
+    }
+    for (int i = 0; i < MAXKEYS; i++) {
+        if (ourkeys[i].keycode == -1) continue;
+        int o = isinside(keysequence(i), key.c_str());
+        if (o == OVERLAP_NONE) continue;
+        if (o == OVERLAP_EQUAL && ourkeys[i].keycode == keycode) return KEYLINE_HELD;
+        badkey(key);
+        return KEYLINE_BAD;
+    }
+    int slot = getkeyslot();
+    if (slot < 0) {
+        bellpressany("Key table full");
+        return KEYLINE_FULL;
+    }
+    return bindkey(slot, keycode, key.c_str()) ? KEYLINE_BOUND : KEYLINE_FULL;
+}
+
+void tblkill(int keycode, const char *value)
+{
+    const std::string key = tcap_to_string(value);
+    const bool all = key == "*all";
+    while (*value == ' ') value++;
+    const bool every = *value == '*';
+    for (int i = 0; i < MAXKEYS; i++) {
+        if (ourkeys[i].keycode == -1) continue;
+        if (all) {
+            nulloutkey(i);
+            continue;
+        }
+        if (keycode == NOBLOCK) return;   // no block: only "*all" means anything
+        if (ourkeys[i].keycode != keycode) continue;
+        if (every) {
+            nulloutkey(i);
+        } else if (key == keysequence(i)) {
+            nulloutkey(i);
+            return;
+        }
+    }
+}
+
+// ---- Macros, accent pairs, the browser ----
+
+static void loadmacro(int n, const char *value)
+{
+    std::string text = tcap_to_string(value);
+    char *copy = nullptr;
+    if (!safecore(&copy, text.c_str())) copy = nullptr;
+    std::free(macrobuf[n]);
+    macrobuf[n] = copy;
+    macromax[n] = copy ? (int)text.size() : 0;
+}
+
+static void loadaccents(const char *value)
+{
+    std::string pairs = tcap_to_string(value);
+    if (pairs.empty()) {
+        accentchars.clear();
+        NUMACCENT = 0;
+        return;
+    }
+    // Whole pairs only, so the older pairs after them stay pairs; the newest
+    // come first, and all of them fit a line.
+    pairs.resize(pairs.size() & ~(size_t)1);
+    pairs += accentchars;
+    size_t most = (size_t)MYmax(MAXLN - 1, 0) & ~(size_t)1;
+    if (pairs.size() > most) pairs.resize(most);
+    accentchars = pairs;
+    NUMACCENT = (int)(pairs.size() / 2);
+}
+
+int loadkeymap(const char *path)
+{
+    FILE *f = fopenregular(path, RCFILEMOST);
+    if (!f) return 0;
+    char buf[512];
+    // Before the first header there is no keycode; a header the table
+    // cannot hold passes over its whole block.
+    int keycode = NOBLOCK;
+    bool passover = false;
+    while (fgetLN(buf, f) != -1) {
+        if (*buf == ';' || *buf == '#') continue;
+        int k;
+        if (headerline(buf, k)) {
+            keycode = k;
+            passover = k == NOBLOCK;
+            continue;
+        }
+        if (passover) continue;
+        const char *value;
+        switch (keylinekind(buf, &value)) {
+        case KeyLine::key:
+            if (keycode != NOBLOCK) ourkeystblinsert(keycode, value);
+            break;
+        case KeyLine::kill:
+            tblkill(keycode, value);
+            break;
+        case KeyLine::macro:
+            if (ismacrokeycode(keycode)) loadmacro(keycode - MACROKEY, value);
+            break;
+        case KeyLine::foreign:
+            loadaccents(value);
+            break;
+        case KeyLine::browser:
+            if (*value) BROWSER = value;
+            break;
+        case KeyLine::other:
+            break;
+        }
+    }
+    std::fclose(f);
+    return 1;
+}
+
+// ---- Start-up ----
+
+void loadkeys(int argc, char **argv)
+{
+    std::string name;
+    bool opened = false;
+    for (int i = 1; i < argc; i++) {
+        const char *v = fpick("-k", argv[i]);
+        if (!*v) continue;
+        if (loadkeymap(v)) opened = true;
+        name = v;
+    }
+    if (!opened) {
+        const char *e = std::getenv("QXEINIT");
+        char tok[128];
+        for (const char *p = e ? e : ""; nextswitchword("-k", &p, tok);)
+            if (loadkeymap(tok)) {
+                opened = true;
+                name = tok;
+            }
+    }
+    if (!opened) {
+        const char *set = setkeydefault();
+        if (*set && loadkeymap(set)) name = set;
+    }
+    INIFILE = name.empty() ? COMPILEDKEYS : name;
+    if (USERFILE && *USERFILE) loadkeymap(USERFILE);
+    // Its macros can run shell commands: only the user's own file is read.
+    if (QXMACROS && *QXMACROS) {
+        std::string macros = std::string("./") + basenameof(QXMACROS);
+        int trust = trustedlocalfile(macros.c_str());
+        if (trust == 1) loadkeymap(macros.c_str());
+        else if (trust == -1) passedover(macros.c_str());
+    }
+}
+
+// ---- Key sets ----
+
+const char *setkeydefault()
+{
+    // By KEYMODE; 0 is the compiled-in table.
+    char *const *const sets[] = {nullptr, &SETEMACS, &SETWDSTAR, &SETEDITNICE, &SETWDPERF, &SETQXKEYS};
+    if (KEYMODE < 1 || KEYMODE >= (int)std::size(sets) || !*sets[KEYMODE]) return "";
+    return *sets[KEYMODE];
+}
+
+void setMode()
+{
+    const char *set = setkeydefault();
+    if (*set) loadkeymap(set);
+    INIFILE = *set ? set : COMPILEDKEYS;
+    sorttable();
+}
+
+static TailCall keyset(int mode, int tabinsert, int emacsmode)
+{
+    KEYMODE = mode;
+    setMode();
+    TABINSERT = tabinsert;
+    EMACSMODE = emacsmode;
+    return Tail::status;
+}
+
+TailCall setEmacs() { return keyset(1, 1, 1); }
+TailCall setWdstar() { return keyset(2, 0, 0); }
+TailCall setEditNice() { return keyset(3, 1, 1); }
+TailCall setWdperf() { return keyset(4, 1, 1); }
+TailCall setQxkeys() { return keyset(5, 0, 0); }
+
+int readkeymap()
+{
+    bell();
+    *sysv = 0;
+    if (!getfname("Key map file: ", sysv)) return 0;
+    loadkeymap(sysv);
+    sorttable();
+    return 1;
+}
+
+TailCall readkeymapcommand()
+{
+    readkeymap();
+    return Tail::status;
+}
+
+}   // namespace qx

@@ -118,10 +118,19 @@ int trustedlocalfile(const char *path) { return trustedlocalfile(path, geteuid()
 
 void passedover(const char *path)
 {
-    // A "-s" file that could not be read is the likelier surprise: its
-    // note stays.
-    if (*rcnotice) return;
-    std::snprintf(rcnotice, sizeof rcnotice, "%.200s not read: not yours, or others may write it", path);
+    static const char why[] = " not read: not yours, or others may write it";
+    const size_t n = std::strlen(rcnotice), w = sizeof why - 1;
+    if (!*rcnotice) {
+        std::snprintf(rcnotice, sizeof rcnotice, "%.200s%s", path, why);
+        return;
+    }
+    // Another file passed over is named beside the first, as far as the
+    // note holds it. A "-s" file that could not be read is the likelier
+    // surprise: its note stays.
+    if (n <= w || std::strcmp(rcnotice + n - w, why) != 0) return;
+    const std::string names(rcnotice, n - w);
+    if ((", " + names + ", ").find(", " + std::string(path) + ", ") != std::string::npos) return;   // named already
+    if (n + 2 + std::strlen(path) < sizeof rcnotice) std::strcpy(rcnotice, (names + ", " + path + why).c_str());
 }
 
 std::string startupnotice()

@@ -74,7 +74,7 @@ int trustedlocalfile(const char *path, uid_t uid, const Accounts &db);
 // primary group, its member list is empty or names only the user, and no
 // other account has it as its primary group. Unknown user or group: no.
 bool privategroup(gid_t gid, uid_t uid, const Accounts &db);
-void passedover(const char *path);   // notes a file trustedlocalfile refused
+void passedover(const char *path);   // notes a file trustedlocalfile refused, beside any noted before
 // That note and the settings' note (settings.h) as one status row shows
 // them; "" when there is neither.
 std::string startupnotice();

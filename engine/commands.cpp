@@ -3,6 +3,8 @@
 #include "engine/commands.h"
 
 #include "console/keydecoder.h"
+#include "console/keymaps.h"
+#include "console/keytable.h"
 #include "console/keytutor.h"
 #include "console/questions.h"
 #include "console/settings.h"
@@ -116,6 +118,15 @@ static constexpr Entry table[] = {
     {KC_MACRORECORD, macrorecord},
     {KC_MACROREPEAT, macrorepeat},
     {KC_MACROSAVE, macrosave},
+
+    // Key table and key maps
+    {KC_KEYCONFLICT, keyconflictcommand},
+    {KC_READKEYMAP, readkeymapcommand},
+    {KC_EMACSKEYS, setEmacs},
+    {KC_WORDSTARKEYS, setWdstar},
+    {KC_NEKEYS, setEditNice},
+    {KC_WORDPERFECTKEYS, setWdperf},
+    {KC_QXKEYS, setQxkeys},
 
     // Loading
     {KC_INJECT, injectcommand, injectcommand},

@@ -168,7 +168,7 @@ enum class Stage { pre, one, two, three, none, plain };
     X(KC_KEYCONFLICT,     1184,  three, none)  \
     X(KC_BACKSPACE,       1185,  three, none)  \
     X(KC_NEKEYS,          1186,  three, none)  \
-    X(KC_QXKEYS,          1187,  none,  none)  \
+    X(KC_QXKEYS,          1187,  three, none)  \
     X(KC_MOUSEHILITE,     1188,  one,   plain) \
     X(KC_KILLTOSTART,     1189,  two,   none)  \
     X(KC_PASTEMODE,       1190,  one,   plain) \

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "console/display.h"
 #include "console/keydecoder.h"
@@ -125,8 +126,11 @@ int entkey()
 // The key tutor handed back a keycode: run it only when the user confirms.
 static int confirmtutorkey(int k)
 {
-    const char *lines[4] = {"====== Confirm Execute Keycode ======", identifykey(k),
-                            " y/Y to confirm", " Any other key Quits"};
+    std::string keys;
+    identifykey(k, keys);
+    keys = outsidetext(keys.c_str());
+    const char *lines[4] = {"====== Confirm Execute Keycode ======", keys.c_str(), " y/Y to confirm",
+                            " Any other key Quits"};
     WarningMessage(lines, 4);
     if (!getyesno("Confirm key execution")) k = KC_NOOP;
     closehelpsheet();

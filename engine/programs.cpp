@@ -5,6 +5,12 @@
 
 namespace qx {
 
+static const char DEFAULTBROWSER[] = "xdg-open";
+
+std::string BROWSER = DEFAULTBROWSER;
+
+void resetprograms() { BROWSER = DEFAULTBROWSER; }
+
 // Stand-in: the least that lets the editor build and run until this part
 // is built.
 

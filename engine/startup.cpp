@@ -13,6 +13,7 @@
 #include "console/keytable.h"
 #include "console/mouse.h"
 #include "console/rcfile.h"
+#include "console/rcrewrite.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/signals.h"
@@ -110,6 +111,10 @@ void resetall()
     resetscreen();
     resetdisplay();
     resetrcfile();
+    resetrcrewrite();
+    resetkeymaps();
+    resetaccents();
+    resetprograms();
     clearsettingsnotes();
     resetstatusrow();
     resetloading();

@@ -108,9 +108,8 @@ void recordbanner()
         banner(started);
         at = (int)std::strlen(started);
     }
-    char name[256] = "";
-    identifytutorkey(KC_MACRORECORD, name);
-    std::string msg = std::string(REVVIDEO) + "End with key=" + redtext(outsidetext(name)) + restorecolours();
+    std::string name = identifytutorkey(KC_MACRORECORD);
+    std::string msg = std::string(REVVIDEO) + "End with key=" + redtext(outsidetext(name.c_str())) + restorecolours();
     messageat(msg.c_str(), at);
     eraseol();
     lnumcount();

@@ -7,6 +7,15 @@
 
 namespace qx {
 
+std::string accentchars;
+int NUMACCENT;
+
+void resetaccents()
+{
+    accentchars.clear();
+    NUMACCENT = 0;
+}
+
 // Stand-in: the least that lets the editor build and run until this part
 // is built.
 

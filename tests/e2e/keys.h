@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 
 #include "harness.h"
 
@@ -25,6 +26,16 @@ inline const std::string ENTER = "\x1b\x1b";        // Esc Esc, the ENTER argume
 inline const std::string F7 = "\x1b[18~", F8 = "\x1b[19~";
 inline const std::string SAVE = "\x0b\x13";         // ^K^S
 inline const std::string QUIT = "\x1bx";
+
+// The umask the test's files (and qx) are made under, while it lives.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : old_(umask(mask)) {}
+    ~Umask() { umask(old_); }
+
+private:
+    mode_t old_;
+};
 
 // The status row's line counter: "Line %u [%u,%u]".
 inline std::string counter(int line, int row, int col)

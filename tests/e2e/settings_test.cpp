@@ -15,16 +15,7 @@
 namespace {
 
 using e2e::Qx;
-
-// The umask the test's files (and qx) are made under, while it lives.
-class Umask {
-public:
-    explicit Umask(mode_t mask) : old_(umask(mask)) {}
-    ~Umask() { umask(old_); }
-
-private:
-    mode_t old_;
-};
+using keys::Umask;
 
 e2e::Options withRc(const std::string &rc, std::vector<std::pair<std::string, std::string>> more = {})
 {

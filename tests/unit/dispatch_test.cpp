@@ -41,7 +41,7 @@ const std::set<int> stage2 = range({{1001, 1007}, {1009, 1011}, {1013, 1014}, {1
 const std::set<int> enter2 = {6001, 6010, 6013, 6014, 6016, 6017, 6019, 6020, 6021, 6036, 6048, 6121, 6157, 6158};
 const std::set<int> enter3 = {6018, 6023, 6024, 6028, 6029, 6032, 6042, 6049, 6086, 6087, 6091, 6122, 6169};
 const std::set<int> predispatched = {1015, 1088, 1147, 1180, 1196};
-const std::set<int> nohandler = {1035, 1085, 1187};
+const std::set<int> nohandler = {1035, 1085};
 
 class Dispatch : public testing::Test {
 protected:

@@ -720,6 +720,7 @@ TEST_F(Keys, SaveCommandTakesTheRecording)
     setmacro(3, "xyz");
     macrokey(3);
     macrodepth = 2;
+    unattended = 1;   // the key it asks for: two Returns, nothing captured
     EXPECT_EQ(macrosave().tail, Tail::status);
     EXPECT_EQ(macrun, 0);
     EXPECT_EQ(macrodepth, 0);

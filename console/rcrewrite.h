@@ -1,0 +1,28 @@
+// rc rewriting: key changes, macros and titles recorded in the user's rc file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qx {
+
+// What happened to a key, as recorded.
+enum RcChange : int {
+    RC_REMOVED = 1,   // the key was taken from the keycode
+    RC_BOUND = 2,     // the key was bound to the keycode (with a macro's text for a macro keycode)
+};
+
+// Records one key change in the rc file; returns USERFILE. A removal is
+// recorded before the slot is emptied.
+const char *macroSaveinQXSET(int keycode, const char *bytes, int mode);
+
+// The changes asked for so far in this run, oldest first.
+struct RcRecord {
+    int keycode;
+    std::string bytes;
+    int mode;
+};
+extern std::vector<RcRecord> rcrecords;
+void resetrcrewrite();   // nothing asked for yet
+
+}   // namespace qx
