@@ -101,6 +101,9 @@ void drawall()
     drawbuff.clear();
     if (line)   // no rows before start-up has made them
         for (int r = 0; r <= ROWMAX; r++) eePrint(toprint(line[r]), drawbuff);
+    // The redraw mends whatever the screen shows, so it moves the cursor
+    // home even when it should be there already.
+    forgetcursor();
     home();
     etype(drawbuff.c_str());
     halfdone = 0;

@@ -259,7 +259,7 @@ int getkey()
     for (;;) {
         if (b < 0 || !LeadinSTR || !MYstrchr(LeadinSTR, b)) {
             getkeynchars = 0;
-            return b >= 32 && b <= 126 ? b : KC_NOOP;
+            return istextbyte(b) ? b : KC_NOOP;
         }
         getkeynchars = 0;
         int found, ended = 0;
@@ -298,6 +298,10 @@ int getkey()
         keystart = record && !recordfull ? macmax - 1 : macmax;
     }
 }
+
+// UTF-8 and Latin-1 text arrives byte for byte; 0x80 (the typed NUL) and
+// 0xFF are keys of their own.
+int istextbyte(int b) { return (b >= 32 && b <= 126) || (b >= 0x81 && b <= 0xFE); }
 
 int MYstrcmp(const char *a, const char *b)
 {

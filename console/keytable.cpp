@@ -407,7 +407,10 @@ int testKeymapsONLY(std::string &name)
         unlink(path);
     }
     const bool tofile = out != nullptr;
-    if (!tofile) out = stdout;
+    if (!tofile) {
+        flushout();   // what the editor wrote comes first
+        out = stdout;
+    }
 
     for (const char *l : reporthead) std::fprintf(out, "%s\r\n", l);
 
@@ -447,6 +450,7 @@ int testKeymapsONLY(std::string &name)
 
     if (!tofile) {
         std::fflush(out);
+        forgetcursor();   // the report moved it
         return 0;
     }
     std::fclose(out);

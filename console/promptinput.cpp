@@ -15,6 +15,7 @@
 #include "console/settings.h"
 #include "console/terminal.h"
 #include "console/windows.h"
+#include "engine/bracketedpaste.h"
 #include "engine/buffers.h"
 #include "engine/calculator.h"
 #include "engine/conversions.h"
@@ -101,6 +102,7 @@ private:
     void pasteregister();
     void injectfolder();
     void convert(int k);
+    void paste();
     bool answeriscount() const;
     void restore(const std::string &s);
     void cut(const char *s);
@@ -342,6 +344,15 @@ void PromptEditor::convert(int k)
     cut(work.data());
 }
 
+// A paste is text in the answer, never keys: its line ends are dropped and
+// what goes past the capacity is read and dropped. The cursor ends after
+// what went in.
+void PromptEditor::paste()
+{
+    const int at = std::min(pos_, length());
+    pos_ = at + pasteinto(text_, at, limit_);
+}
+
 // The macro keys end only an answer that is a count other than 0.
 bool PromptEditor::answeriscount() const
 {
@@ -487,7 +498,10 @@ int PromptEditor::run()
             restart();
             break;
         case KC_PASTESTART:
+            paste();
+            break;
         case KC_PASTEEND:
+            bracketedpasteEnd();   // a stray end marker: nothing to end, and the input goes on
             break;
         default:
             if (k > 1000) return finish(k);

@@ -19,26 +19,33 @@ namespace qx {
 
 // ---- Cursor and clearing ----
 
-// Where the output has left the terminal's cursor (text-row coordinates),
-// followed only while the terminal cannot clear to the end of a line.
+// Where the output has left the terminal's cursor (text-row coordinates).
+// outknown: since the last cursor motion, as far as text and line breaks
+// move it (what clearing to the end of a line by blanks relies on). exact:
+// nothing sent since could have put it anywhere else, so a motion to where
+// it stands is not sent.
 static int outrow, outcol;
-static bool outknown;
+static bool outknown, exact;
 
 const char *heldbanner;
 
 void resetscreen()
 {
     outrow = outcol = 0;
-    outknown = false;
+    outknown = exact = false;
     heldbanner = nullptr;
 }
 
+void forgetcursor() { exact = false; }
+
 void putcursor(int r, int c)
 {
+    if (!outputon()) return;   // nothing is sent, so the cursor stays where it was
+    if (exact && outrow == r && outcol == c) return;
     etputs(tgoto(cm_termcap, c, r + 1), 1);
     outrow = r;
     outcol = c;
-    outknown = true;
+    outknown = exact = true;
 }
 
 // Length of the attribute sequence at p (an SGR sequence, or one of the
@@ -76,19 +83,52 @@ static size_t escapelength(const unsigned char *p)
     return (size_t)(q - p) + (*q != 0);
 }
 
+// Sequences known to leave the cursor where it is: clearing to the end of
+// the line or of the screen, and the operating system commands (the cursor
+// colour).
+static bool staysput(const unsigned char *p, size_t n)
+{
+    if (p[1] == ']') return true;
+    for (const char *cap : {ce_termcap, cd_termcap}) {
+        const char *c = skipdelay(cap);
+        if (*c && std::strlen(c) == n && std::memcmp(p, c, n) == 0) return true;
+    }
+    return false;
+}
+
 void followoutput(const char *s)
 {
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); *p;) {
         size_t n = attributelength(p);
-        if (!n && *p == 0x1b) n = escapelength(p);
         if (n) {
             p += n;
             continue;
         }
-        if (*p == '\r') outcol = 0;
-        else if (*p == '\n') outrow = std::min(outrow + 1, ROWMAX);
-        else if (*p == '\b') outcol = std::max(outcol - 1, 0);
-        else if (*p >= 32) outcol = std::min(outcol + 1, COLMAX + 1);
+        if (*p == 0x1b) {
+            n = escapelength(p);
+            // Anything else may move the cursor: scroll regions, inserted
+            // and deleted lines, the motion itself (putcursor notes it).
+            if (!staysput(p, n)) exact = false;
+            p += n;
+            continue;
+        }
+        if (*p == '\r') {
+            outcol = 0;
+        } else if (*p == '\n') {
+            if (outrow >= ROWMAX) exact = false;   // may scroll, or not, as the terminal is tall
+            outrow = std::min(outrow + 1, ROWMAX);
+        } else if (*p == '\b') {
+            outcol = std::max(outcol - 1, 0);
+        } else if (*p >= 32 && *p < 127) {
+            // A character in the last column leaves the cursor waiting to wrap.
+            if (outcol >= COLMAX + 1) exact = false;
+            outcol = std::min(outcol + 1, COLMAX + 1);
+        } else {
+            // DEL, the bytes above it (one column each, or part of one UTF-8
+            // character) and control bytes: the terminal decides.
+            if (*p != '\a') exact = false;
+            if (*p >= 127) outcol = std::min(outcol + 1, COLMAX + 1);
+        }
         p++;
     }
 }
@@ -366,6 +406,7 @@ std::string redtext(const std::string &s) { return redon + s + redoff; }
 
 void bannerRed(const char *s)
 {
+    statblank = 1;   // the status row is overwritten
     putcursor(-1, 0);
     eraseol();
     std::string out = redon;
@@ -388,6 +429,7 @@ void bbannerRow(const char *s1, const char *s2, int r)
         if (b > t + 3) t2 = keeplast(t2, t);
     }
     const int width = bannerwidth();
+    if (r == -1) statblank = 1;   // the status row is overwritten
     etype(first);
     putcursor(r, 0);
     eraseol();

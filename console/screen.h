@@ -9,11 +9,12 @@ constexpr int ROWMIN = 0;            // first text row; ROWMIN-1 is the status r
 constexpr char ERACHR[] = "\b \b";   // rub out the character left of the cursor
 
 void resetscreen();             // nothing written yet, no message held
-void putcursor(int r, int c);   // text row r (-1: the status row), column c
+void putcursor(int r, int c);   // text row r (-1: the status row), column c; nothing sent when the cursor stands there
+void forgetcursor();            // the terminal's cursor may have moved behind the editor's back
 void home();                    // the status row, column 0
 void curses();                  // the cursor back to row, col
 void eraseol();                 // to the end of the row; the cursor stays
-void followoutput(const char *s);   // notes where output leaves the cursor, for eraseol without ce
+void followoutput(const char *s);   // notes where output leaves the terminal's cursor
 void erachar();                // erases the character left of the cursor
 void bell();
 void crlf();

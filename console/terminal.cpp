@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -41,6 +42,8 @@ char *UNIXtextfgbg = nocolour;
 char *UNIXmenufgbg = nocolour;
 int syscolor;
 
+int pastemarks;
+
 static bool havesettings;   // tmp2 came from a terminal, so there is something to set and restore
 static bool released;       // the terminal was given back since start-up
 
@@ -57,16 +60,36 @@ static void writeall(int fd, const char *s, size_t n)
     }
 }
 
+// Output held back until the editor waits: all that one key (or a burst of
+// keys typed ahead) causes reaches the terminal in one write.
+static std::string held;
+
+// Past this much, what is held goes out at once (a long macro replay that
+// never waits, say).
+constexpr size_t HELDLIMIT = 1 << 18;
+
 void etype(const char *s)
 {
-    if (nodisp || termout < 0) return;
-    writeall(termout, s, std::strlen(s));
-    if (!*ce_termcap) followoutput(s);
+    if (!outputon()) return;
+    held.append(s);
+    followoutput(s);
+    if (held.size() >= HELDLIMIT) flushout();
 }
 
-// One second, whatever signals arrive meanwhile.
+int outputon() { return !nodisp && termout >= 0; }
+
+void flushout()
+{
+    if (held.empty()) return;
+    if (termout >= 0) writeall(termout, held.data(), held.size());
+    held.clear();
+}
+
+// One second, whatever signals arrive meanwhile; what is held back is seen
+// first.
 static void pauseasecond()
 {
+    flushout();
     struct timespec t {1, 0};
     while (nanosleep(&t, &t) != 0 && errno == EINTR) {}
 }
@@ -75,6 +98,8 @@ static void pauseasecond()
 
 static void applysettings()
 {
+    // The output comes first, in the mode it was written for.
+    flushout();
     if (!havesettings) return;
     while (tcsetattr(termin, TCSAFLUSH, &tmp1) != 0 && errno == EINTR) {}
 }
@@ -127,6 +152,7 @@ void setup() { termSetup(); }
 void termDoExit()
 {
     if (termout >= 0) {
+        flushout();
         // The shell must not go on receiving pastes wrapped in markers.
         static const char pasteoff[] = "\x1b[?2004l";
         writeall(termout, pasteoff, sizeof pasteoff - 1);
@@ -134,6 +160,7 @@ void termDoExit()
         termout = -1;
         released = true;
     }
+    forgetcursor();   // whoever has the terminal now moves it
     termcanon();
     catchwinch(SIG_DFL);
     // Given back, the editor stops and continues as any program does.
@@ -167,9 +194,12 @@ void leaveterminal()
         return;
     }
     // Hung up, or taken by the shell while the editor was stopped: its
-    // settings and its screen are no longer the editor's to restore.
+    // settings and its screen are no longer the editor's to restore, nor is
+    // anything held back for it to be written.
+    held.clear();
     close(termout);
     termout = -1;
+    forgetcursor();
 }
 
 // ---- Type-ahead buffer ----
@@ -197,6 +227,8 @@ static int readbyte()
         // An end, a stop or a continue from outside is acted on before the
         // wait and ends it when it arrives during it.
         actonsignals();
+        // About to wait: everything the keys so far caused goes out now.
+        if (waitingbytes() == 0) flushout();
         if (termin >= 0) {
             struct pollfd p[2] = {{termin, POLLIN, 0}, {wakefd(), POLLIN, 0}};
             int r = poll(p, 2, -1);
@@ -226,13 +258,32 @@ int ccBIOS(int fn)
     }
 }
 
+// Times the abort rule has thrown the type-ahead away.
+static int aborts;
+
+// Moves what waits in the driver into the buffer, as much as fits, with one
+// read: a paste of a megabyte costs a few thousand system calls, not
+// millions. What the abort rule throws away ends the move.
+static void takewaiting()
+{
+    int room = SAVBUFSIZE - 1 - savcount;
+    int n = room > 0 ? waitingbytes() : 0;
+    if (n <= 0) return;
+    unsigned char chunk[SAVBUFSIZE];
+    ssize_t got;
+    do got = read(termin, chunk, (size_t)std::min(n, room));
+    while (got < 0 && errno == EINTR);
+    const int before = aborts;
+    for (ssize_t i = 0; i < got && aborts == before; i++) bufput(chunk[i]);
+}
+
 int bufget()
 {
     // The abort rule can empty the buffer while it is being filled; then
     // there is nothing to hand out and the wait starts again.
     do {
         if (savcount == 0) bufput(ccBIOS(0));
-        while (savcount < SAVBUFSIZE - 1 && ccBIOS(2)) bufput(ccBIOS(0));
+        takewaiting();
     } while (savcount == 0);
     unsigned char c = savbuf[curchr++];
     if (curchr >= savcount) curchr = savcount = 0;
@@ -247,6 +298,7 @@ void bufput(int c)
         return;
     }
     if (++abortkeycount < 3) return;
+    aborts++;
     curchr = 0;
     macabort();
     pauseasecond();
@@ -254,10 +306,32 @@ void bufput(int c)
     abortkeycount = 0;
 }
 
+int keywithin(int ms)
+{
+    if (savcount != 0) return 1;
+    if (termin < 0) return 0;
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long end = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + ms;
+    for (;;) {
+        actonsignals();
+        if (waitingbytes() != 0) return 1;
+        flushout();
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long long left = end - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+        if (left <= 0) return 0;
+        struct pollfd p[2] = {{termin, POLLIN, 0}, {wakefd(), POLLIN, 0}};
+        int r = poll(p, 2, (int)left);
+        if (r < 0 && errno != EINTR) return 0;
+        // A hang-up is input too: reading it ends the editor as it should.
+        if (r > 0 && p[0].revents) return 1;
+    }
+}
+
 int testkey()
 {
     // A full buffer takes nothing more: the kernel keeps the rest.
-    while (savcount < SAVBUFSIZE - 1 && ccBIOS(2)) bufput(ccBIOS(0));
+    takewaiting();
     return savcount;
 }
 
@@ -288,6 +362,7 @@ int terminalrows()
 
 void resetWinSize(int &rows, int &cols)
 {
+    forgetcursor();   // a terminal that changes size may move its cursor
     int r = 0, c = 0;
     struct winsize ws {};
     if (ioctl(termin, TIOCGWINSZ, &ws) == 0) {
@@ -352,6 +427,7 @@ void setcolorsUNIX(int mode)
 
 void initterminal()
 {
+    forgetcursor();
     etputs(rs_termcap, 1);
     if (mouseexists() && mousekeys()) setmouse(1);
     setansicolors();
@@ -359,13 +435,24 @@ void initterminal()
     clearscreen();
     etputs(ks_termcap, 1);
     if (std::strcmp(ks_termcap, "\x1b[?1h") == 0) etype("\x1b=");
+    // Taken back: whoever had the terminal may have switched the marks off.
     if (released) {
-        pastemarkerson();
+        if (pastemarks) pastemarkerson();
         released = false;
     }
 }
 
-void pastemarkerson() { etype("\x1b[?2004h"); }
+void pastemarkerson()
+{
+    pastemarks = 1;
+    etype("\x1b[?2004h");
+}
+
+void pastemarkersoff()
+{
+    pastemarks = 0;
+    etype("\x1b[?2004l");
+}
 
 void exitterminal()
 {
@@ -408,9 +495,11 @@ int quit(int code)
 void resetterminal()
 {
     tmp1 = tmp2 = {};
+    held.clear();
     termout = -1;
     termin = 0;
     unattended = 0;
+    pastemarks = 0;
     havesettings = released = false;
     savcount = curchr = abortkeycount = 0;
     updateWinsize = 0;

@@ -20,8 +20,12 @@ void termcanon();
 void termDoExit();
 void retake();                // the terminal taken again after a stop: raw mode, screen, keypad and paste modes
 void leaveterminal();         // given back for good as on leaving, unless hung up or taken by the shell meanwhile
-void etype(const char *s);    // one write of the text, nothing while nodisp is set
+void etype(const char *s);    // the text held back for the next write, nothing while nodisp is set
+int outputon();               // 1 while etype sends: output not suppressed and a terminal held
+void flushout();              // everything held back, in one write; done before every wait, pause and release
+extern int pastemarks;        // 1 while the terminal is asked to mark pasted text
 void pastemarkerson();        // the terminal marks pasted text from now on
+void pastemarkersoff();       // and no longer
 
 // ---- Type-ahead buffer ----
 constexpr int SAVBUFSIZE = 1024;
@@ -34,6 +38,7 @@ int ccBIOS(int fn);           // 0 blocking byte, 2 bytes waiting, 3 next type-a
 int bufget();                 // next type-ahead byte, as a signed char value
 void bufput(int c);
 int testkey();                // moves waiting bytes into the buffer; savcount
+int keywithin(int ms);        // 1 when a byte is typed ahead or comes within ms milliseconds; output held back goes out first
 void clrcon();                // discards all type-ahead
 
 // ---- Window size and signals ----

@@ -9,6 +9,7 @@
 #include "console/questions.h"
 #include "console/settings.h"
 #include "console/windows.h"
+#include "engine/bracketedpaste.h"
 #include "engine/buffers.h"
 #include "engine/cursor.h"
 #include "engine/fileslots.h"
@@ -139,6 +140,11 @@ static constexpr Entry table[] = {
     // Status row
     {KC_STATUSLINE, statuslinecommand},
     {KC_ASCIISTATUS, asciistatuscommand},
+
+    // Bracketed paste
+    {KC_PASTEMODE, pastemodecommand},
+    {KC_PASTESTART, pastestartcommand},
+    {KC_PASTEEND, pasteendcommand},
 };
 
 // A handler is reached only through a stage, and an ENTER handler only

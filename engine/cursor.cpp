@@ -191,25 +191,25 @@ int massdelete(int copy, int n)
 TailCall upcommand()
 {
     edup();
-    return Tail::status;
+    return Tail::moved;
 }
 
 TailCall downcommand()
 {
     eddn();
-    return Tail::status;
+    return Tail::moved;
 }
 
 TailCall leftcommand()
 {
     edleft();
-    return Tail::status;
+    return Tail::moved;
 }
 
 TailCall rightcommand()
 {
     edright();
-    return Tail::status;
+    return Tail::moved;
 }
 
 TailCall screentopcommand()
@@ -217,7 +217,7 @@ TailCall screentopcommand()
     lncount -= row;
     row = 0;
     col = 0;
-    return Tail::status;
+    return Tail::moved;
 }
 
 TailCall screenbottomcommand()
@@ -225,7 +225,7 @@ TailCall screenbottomcommand()
     lncount += ROWMAX - row;
     row = ROWMAX;
     col = 0;
-    return Tail::status;
+    return Tail::moved;
 }
 
 TailCall insertlinecommand()
@@ -242,13 +242,13 @@ static TailCall page(int dir)
         if (!*sysv) {
             if (dir > 0) eofile();
             else topfile();
-            return Tail::status;
+            return Tail::moved;
         }
     } else {
         strcpy(sysv, "1");
     }
     Prefreshh(dir);
-    return Tail::status;
+    return Tail::moved;
 }
 
 TailCall pagedowncommand() { return page(1); }
@@ -259,30 +259,30 @@ TailCall scrollfwdcommand()
 {
     if (isenterform(loop.keycode)) {
         Crefreshh(sysarg);
-        return Tail::status;
+        return Tail::moved;
     }
     // The cursor keeps its line only when the text moved: with the last
     // line already on the top row nothing moves at all.
     if (linedn() && row > 0) decrROW();
-    return Tail::status;
+    return Tail::moved;
 }
 
 TailCall scrollbackcommand()
 {
     if (isenterform(loop.keycode)) {
         Crefreshh(sysarg == INT_MIN ? INT_MAX : -sysarg);
-        return Tail::status;
+        return Tail::moved;
     }
     lineup();
     if (row < ROWMAX) incrROW();
-    return Tail::status;
+    return Tail::moved;
 }
 
 TailCall fileendcommand()
 {
     eofile();
     endit();
-    return Tail::status;
+    return Tail::moved;
 }
 
 TailCall filetopcommand()
@@ -294,13 +294,13 @@ TailCall filetopcommand()
 TailCall endcommand()
 {
     endit();
-    return Tail::status;
+    return Tail::moved;
 }
 
 TailCall homecommand()
 {
     homeit();
-    return Tail::status;
+    return Tail::moved;
 }
 
 TailCall focuscommand()

@@ -29,3 +29,4 @@
 #include "engine/conversions.h"
 #include "engine/saving.h"
 #include "engine/rescue.h"
+#include "engine/bracketedpaste.h"

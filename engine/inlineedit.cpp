@@ -376,12 +376,17 @@ TailCall insertmodecommand()
     return Tail::cursor;   // the banner leaves the terminal's cursor on the status row
 }
 
+void typeliteral(int b)
+{
+    NodispGuard hold;
+    typechar(b);
+}
+
 TailCall literalcommand()
 {
     int b = getbyte();
     if (b < 0) return Tail::status;   // a replayed macro ended: nothing to type
-    NodispGuard hold;
-    typechar(b);
+    typeliteral(b);
     return Tail::changed;
 }
 

@@ -17,6 +17,9 @@ int curfix(int column, int spare);
 // One key on the cursor line: 8 or 127 backspace, 0 delete, any other value
 // a character (its low 8 bits; 0 is stored as 0x80).
 void editln(int key);
+// Types b (its low 8 bits; 0 as 0x80) as a character whatever its value:
+// 8, 127 and 0 are typed, not acted on.
+void typeliteral(int b);
 // On the bottom row, the cursor line moves to the centring row.
 void CenterRefresh();
 // Splits the cursor line at the cursor; the indent given to the new line,

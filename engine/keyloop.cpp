@@ -16,6 +16,7 @@
 #include "console/terminal.h"
 #include "console/windows.h"
 #include "engine/blockmarks.h"
+#include "engine/bracketedpaste.h"
 #include "engine/buffers.h"
 #include "engine/calculator.h"
 #include "engine/commands.h"
@@ -50,6 +51,31 @@ void resetkeyloop()
     for (;;) keypass();
 }
 
+static bool ischaracter(int k) { return k >= 0 && k <= 255; }
+
+// Keys typed ahead and read from no macro.
+static bool keysahead() { return !macrun && (savcount != 0 || testkey() != 0); }
+
+// One pass while a paste runs: its next byte goes into the text, never
+// through the key table. The paste is painted once it has all arrived, and
+// meanwhile only when its bytes stop coming for a moment (a slow link), so
+// what it costs follows what the screen shows, not its length.
+static void pastepass()
+{
+    if (halfdone && !macrun && !pasteahead() && !keywithin(PASTESTALL)) testdraw();
+    int b = pastedbyte();
+    if (b == PASTEENDED) {
+        loop.keycode = KC_PASTEEND;
+        testdraw();
+        runtail(Tail::cursor, KC_PASTEEND);
+        return;
+    }
+    loop.keycode = b;
+    if (!macrun) halfdone = nodisp = 1;
+    typepasted(b);
+    runtail(Tail::typed, b);
+}
+
 void keypass()
 {
     if (updateWinsize) {
@@ -60,6 +86,10 @@ void keypass()
         return;
     }
     lastkeycode = loop.keycode;
+    if (pasting && !loop.nextkey) {
+        pastepass();
+        return;
+    }
     loop.wasreplaying = macrun;
     loop.recordmark = record ? macmax : -1;
     loop.enterflag = 0;
@@ -69,6 +99,9 @@ void keypass()
     } else {
         loop.keycode = PIPEopen ? getpipe() : getkey();
         releasebanner();
+        // A command, a prompt or the menu shows on the screen as it is: a
+        // redraw owed by the characters before it is paid first.
+        if (!ischaracter(loop.keycode)) testdraw();
     }
     if (loop.keycode == KC_ENTERARG) {
         loop.enterflag = 1;
@@ -154,11 +187,17 @@ void predispatch()
         showkeypress();
         return;
     }
-    testdraw();
+    if (ischaracter(k) && keysahead()) {
+        // More keys are waiting: this character is not echoed, the redraw
+        // once they are used up shows it with the rest.
+        halfdone = nodisp = 1;
+    } else {
+        testdraw();
+    }
     if (loop.wasreplaying && !macrun) lcount();
-    if (k >= 0 && k <= 255) {
+    if (ischaracter(k)) {
         editln(k);
-        runtail(Tail::changed, k);
+        runtail(Tail::typed, k);
         return;
     }
     if (drawline) drawpiece(k);
@@ -218,6 +257,12 @@ void runtail(TailCall t, int keycode)
             [[fallthrough]];
         case Tail::status:
             statblank = 1;
+            lcount();
+            return;
+        case Tail::typed:
+            fiddle = 1;
+            [[fallthrough]];
+        case Tail::moved:
             lcount();
             return;
         case Tail::cursor:

@@ -4,7 +4,10 @@
 
 namespace qx {
 
-enum class Tail { none, status, changed, unmark, cursor, redraw, load, close, slot, switchto, gotoline, leave };
+// moved and typed end the keys that only move the cursor or type a
+// character: the status row's file part stays, only the counter's changed
+// tail is written (the full row comes back whenever something overwrote it).
+enum class Tail { none, status, changed, unmark, cursor, redraw, load, close, slot, switchto, gotoline, leave, moved, typed };
 
 // What a command hands back: its tail, and for the switch tail the slot to
 // make current.

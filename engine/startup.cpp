@@ -21,6 +21,7 @@
 #include "console/terminal.h"
 #include "console/windows.h"
 #include "engine/blockpool.h"
+#include "engine/bracketedpaste.h"
 #include "engine/buffers.h"
 #include "engine/calculator.h"
 #include "engine/fileslots.h"
@@ -126,6 +127,7 @@ void resetall()
     resethelpboxes();
     resetsearch();
     resetsearchdialog();
+    resetpaste();
 }
 
 void allocall()

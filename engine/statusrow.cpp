@@ -79,11 +79,17 @@ void lnumcount()
     if (!statblank)
         while (len < std::min(std::strlen(old), room)) text[len++] = ' ';
     text[len] = 0;
-    size_t i = 0;
-    if (!statblank)
+    size_t i = 0, end = len;
+    if (!statblank) {
         while (text[i] && text[i] == old[i]) i++;
+        // What stands unchanged in the same columns after the change (the
+        // blanks, mostly) is not sent again.
+        if (std::strlen(old) == len)
+            while (end > i && text[end - 1] == old[end - 1]) end--;
+    }
     if (text[i]) {
         std::strcpy(old, text);
+        text[end] = 0;
         putcursor(-1, start + (int)i);
         etype(text + i);
     }

@@ -24,6 +24,7 @@ char *core(int size)
     void *p = size >= 0 ? std::calloc(size > 0 ? size : 1, 1) : nullptr;
     if (!p) {
         static const char msg[] = "Out of memory";
+        flushout();   // what came before the message
         int fd = termout >= 0 ? termout : 2;
         if (write(fd, msg, sizeof msg - 1) < 0) { /* nothing more can be done */ }
         if (fd == 2 && write(2, "\n", 1) < 0) { /* likewise */ }

@@ -286,6 +286,16 @@ static long long bytesRead(pid_t pid)
     return -1;
 }
 
+long long Qx::writeCalls() const
+{
+    std::ifstream f("/proc/" + std::to_string(pid_) + "/io");
+    std::string key;
+    long long v;
+    while (f >> key >> v)
+        if (key == "syscw:") return v;
+    return -1;
+}
+
 void Qx::send(std::string_view bytes)
 {
     // Bytes written to the pty reach qx's side a moment later; until qx has

@@ -113,6 +113,7 @@ public:
     Cell cell(int r, int c) const { return screen_.cell(r, c); }
     std::pair<int, int> cursor() const { return screen_.cursor(); }
     const std::string &raw() const { return raw_; }   // every byte qx wrote
+    long long writeCalls() const;   // write system calls qx has made so far; -1 when that cannot be told
     std::string dump() const;
 
     struct termios settingsBefore() const { return before_; }   // the pty's settings before qx started

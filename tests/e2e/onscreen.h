@@ -52,6 +52,7 @@ struct OnScreen {
     // Feeds the screen what was written since the last look.
     void show()
     {
+        qx::flushout();
         char buf[65536];
         for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) {
             raw.append(buf, (size_t)n);

@@ -20,8 +20,8 @@ std::string numbered(int n)
     return text;
 }
 
-// A byte that begins no key and is no character: it does nothing.
-const std::string NOKEY = "\xfe";
+// A key that does nothing (the byte 0xFF is bound to no action).
+const std::string NOKEY = "\xff";
 
 std::string repeat(const std::string &key, int n)
 {

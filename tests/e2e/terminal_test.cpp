@@ -19,9 +19,9 @@ using e2e::Qx;
 // The default text colours: black on bright cyan.
 constexpr int kTextFg = 0, kTextBg = 14;
 
-// A byte that begins no key: it is read and does nothing, and the text stays
-// unchanged, so the quit key still leaves at once.
-constexpr char kIgnored = '\xfe';
+// A byte bound to nothing that acts: it is read and does nothing, and the
+// text stays unchanged, so the quit key still leaves at once.
+constexpr char kIgnored = '\xff';
 
 // Rows composed by the last full redraw: it starts at the status row and
 // goes down one "\r\n" per text row.

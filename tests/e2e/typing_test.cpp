@@ -33,6 +33,9 @@ TEST(Typing, EditingKeysChangeTheLineAsSaved)
         {"split at column 0 leaves the cursor on the new line", SPLIT + "x", "x\nabc\ndef\n"},
         {"^J at the end adds a line", DOWN + END + LF + "g", "abc\ndef\ng\n"},
         {"^X types any byte", LITERAL + "\x01" + LITERAL + "\x7f", "\x01\x7f" "abc\ndef\n"},
+        {"UTF-8 and Latin-1 are typed byte for byte", "\xc3\xa9\xe2\x82\xac\xe9\x81\xfe",
+         "\xc3\xa9\xe2\x82\xac\xe9\x81\xfe" "abc\ndef\n"},
+        {"0xFF is a key that does nothing", "\xff", start},
         {"rows past the end are no lines", DOWN + DOWN + DOWN, start},
         {"typing past the end makes the lines up to it", DOWN + DOWN + DOWN + "z", "abc\ndef\n\nz\n"},
     };

@@ -2,9 +2,9 @@
 //
 // Any bytes, typed or replayed from a macro, recorded or not, with or
 // without the report of unbound keys: every keycode handed out is a
-// printable character, KC_NOOP or a bound keycode, the decoder is never
-// left inside a sequence, the recording stays within its buffer, and all
-// input is used up.
+// printable character, a byte 0x81..0xFE, KC_NOOP or a bound keycode, the
+// decoder is never left inside a sequence, the recording stays within its
+// buffer, and all input is used up.
 //
 // A stream of whole keys (bound sequences and printable characters) gives
 // exactly their keycodes, typed or replayed; while recording, the recording
@@ -55,6 +55,7 @@ struct Keyboard {
         macabort();
         macbuf = macrobuf[0];
         macmax = macromax[0] = 0;
+        recordfull = 0;
         *macbuf = 0;
         repeats = 1;
         statblank = 0;
@@ -77,7 +78,7 @@ struct Keyboard {
         return out;
     }
 
-    bool valid(int k) { return (k >= 32 && k <= 126) || k == KC_NOOP || codes.count(k); }
+    bool valid(int k) { return (k >= 32 && k <= 126) || (k >= 0x81 && k <= 0xFE) || k == KC_NOOP || codes.count(k); }
 };
 
 Keyboard &keyboard()
@@ -137,6 +138,7 @@ void wholekeys(int flags, const uint8_t *data, size_t size)
     std::vector<std::set<int>> want;
     std::string recorded;
     bool recording = flags & RECORD && !(flags & REPLAY);
+    bool keeping = recording;   // and not full
     for (size_t i = 0; i < size; i++) {
         std::string bytes;
         std::set<int> codes;
@@ -152,13 +154,15 @@ void wholekeys(int flags, const uint8_t *data, size_t size)
             bytes = ourkeys[s].sequence;
             codes = kb.codesof(s);
         }
-        for (char b : bytes) {
-            if (!recording) break;
-            if ((int)recorded.size() < MAXMB) recorded += b;
-            else recording = false;   // full: the recording ends
+        if (keeping) {
+            // A key that does not fit whole fills the recording, which keeps
+            // none of its bytes and no byte more.
+            if (recorded.size() + bytes.size() <= (size_t)MAXMB) recorded += bytes;
+            else keeping = false;
         }
+        // Full or not, the recording stays on until its stop key.
         if (recording && (codes.count(KC_MACRORUN) || codes.count(KC_MACRORECORD))) {
-            recorded.resize(recorded.size() > bytes.size() ? recorded.size() - bytes.size() : 0);
+            if (keeping) recorded.resize(recorded.size() > bytes.size() ? recorded.size() - bytes.size() : 0);
             codes = {KC_MACRORUN};
         }
         stream += bytes;

@@ -91,7 +91,7 @@ TEST_F(Cursor, SidewaysStepsAtTheScreenEdge)
         curoff = c.curoff;
         col = c.col;
         TailCall t = command(c.key);
-        EXPECT_EQ(t.tail, Tail::status);
+        EXPECT_EQ(t.tail, Tail::moved);
         EXPECT_EQ(curoff, c.wantoff) << c.key << " from " << c.curoff << "," << c.col;
         EXPECT_EQ(col, c.wantcol) << c.key << " from " << c.curoff << "," << c.col;
         if (c.wantoff != c.curoff) {
@@ -289,7 +289,7 @@ TEST_F(Cursor, TopAndEndOfTheFile)
         Text text = numbered(c.lines);
         puttext(text);
         curoff = 3;
-        EXPECT_EQ(command(KC_FILEEND).tail, Tail::status);
+        EXPECT_EQ(command(KC_FILEEND).tail, Tail::moved);
         EXPECT_EQ(lncount, c.lines);
         EXPECT_EQ(row, c.wantrow);
         EXPECT_EQ(curoff + col, (int)text.back().size()) << "at the end of the last line";

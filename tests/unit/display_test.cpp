@@ -53,6 +53,7 @@ protected:
     }
     std::vector<std::string> writes()
     {
+        flushout();
         std::vector<std::string> all;
         std::vector<char> buf(1 << 16);
         for (ssize_t n; (n = recv(sock[0], buf.data(), buf.size(), 0)) > 0;) all.emplace_back(buf.data(), (size_t)n);
@@ -102,10 +103,10 @@ TEST_F(Display, ARowShowsAtMostTheScreenWidth)
     xPrint("abcdefghijklmn", 1, 7);
     EXPECT_EQ(output(), "\x1b[3;8Habc");
     // At the last column or beyond: the cursor goes there, nothing is written.
-    for (int c : {10, 40}) {
-        xPrint("abc", 0, c);
-        EXPECT_EQ(output(), "\x1b[2;11H") << c;
-    }
+    xPrint("abc", 0, 10);
+    EXPECT_EQ(output(), "\x1b[2;11H");
+    xPrint("abc", 0, 40);
+    EXPECT_EQ(output(), "") << "the cursor stands there already";
 }
 
 TEST_F(Display, NothingIsWrittenWhileOutputIsSuppressed)
@@ -118,6 +119,18 @@ TEST_F(Display, NothingIsWrittenWhileOutputIsSuppressed)
     EXPECT_TRUE(writes().empty());
 }
 
+// The rows composed by a redraw: from the status row's start to the end of
+// the last row (which ends without a line break).
+std::string rowsof(const std::string &out)
+{
+    size_t from = out.find("\x1b[1;1H\r\n");
+    if (from == std::string::npos) return "<no redraw>";
+    from += 6;
+    size_t to = from;
+    for (int r = 0; r <= ROWMAX; r++) to = out.find(CE, to) + CE.size();
+    return out.substr(from, to - from);
+}
+
 TEST_F(Display, RedrawIsOneWriteOfEveryRow)
 {
     qxtest::puttext({"one", "t\x01o", "a line longer than the row"});
@@ -125,23 +138,19 @@ TEST_F(Display, RedrawIsOneWriteOfEveryRow)
     col = 2;
     drawall();
     std::vector<std::string> w = writes();
-    ASSERT_GE(w.size(), 3u);
-    EXPECT_EQ(w[0], "\x1b[1;1H") << "from the status row";
-    EXPECT_EQ(w[1], "\r\none" + CE + "\r\nt" + REV + "A" + TEXT + "o" + CE + "\r\na line lon" + CE)
+    ASSERT_EQ(w.size(), 1u) << "the rows, the status row and the cursor in one write";
+    EXPECT_EQ(w[0].find("\x1b[1;1H\r\n"), 0u) << "from the status row";
+    EXPECT_EQ(rowsof(w[0]), "\r\none" + CE + "\r\nt" + REV + "A" + TEXT + "o" + CE + "\r\na line lon" + CE)
         << "no line break after the last row";
-    std::string rest;
-    for (size_t i = 2; i < w.size(); i++) rest += w[i];
-    EXPECT_NE(rest.find("Line 1 [2,"), std::string::npos) << "the status row is repainted, as far as 10 columns hold it";
-    EXPECT_EQ(w.back(), "\x1b[3;3H") << "the cursor back at the editing position";
+    EXPECT_NE(w[0].find("Line 1 [2,"), std::string::npos) << "the status row is repainted, as far as 10 columns hold it";
+    EXPECT_EQ(w[0].substr(w[0].size() - 6), "\x1b[3;3H") << "the cursor back at the editing position";
     EXPECT_EQ(halfdone, 0);
 
     // Rows start at the horizontal offset; rows past the text are empty.
     qxtest::puttext({"abcdef"});
     curoff = 3;
     drawall();
-    w = writes();
-    ASSERT_GE(w.size(), 3u);
-    EXPECT_EQ(w[1], "\r\ndef" + CE + "\r\n" + CE + "\r\n" + CE);
+    EXPECT_EQ(rowsof(output()), "\r\ndef" + CE + "\r\n" + CE + "\r\n" + CE);
 }
 
 TEST_F(Display, RedrawWaitsWhileKeysAreTypedAhead)
@@ -161,7 +170,7 @@ TEST_F(Display, RedrawWaitsWhileKeysAreTypedAhead)
     clrcon();
     nodisp = 0;
     drawall();
-    EXPECT_GE(writes().size(), 3u) << "home, the rows, then the status row and the cursor";
+    EXPECT_NE(rowsof(output()), "<no redraw>");
     EXPECT_EQ(halfdone, 0);
     EXPECT_EQ(nodisp, 0);
 
@@ -180,12 +189,10 @@ TEST_F(Display, CompositionHasRoomForRowsFullOfControlBytes)
     std::string row(20, '\x1b');
     qxtest::puttext({row, row, row});
     drawall();
-    std::vector<std::string> w = writes();
-    ASSERT_GE(w.size(), 3u);
     std::string one = REV + "[" + UNIXtextfgbg;
     std::string expect;
     for (int i = 0; i < 10; i++) expect += one;
-    EXPECT_EQ(w[1], "\r\n" + expect + CE + "\r\n" + expect + CE + "\r\n" + expect + CE);
+    EXPECT_EQ(rowsof(output()), "\r\n" + expect + CE + "\r\n" + expect + CE + "\r\n" + expect + CE);
     defaultsettings();
 }
 
@@ -229,10 +236,9 @@ TEST_F(Display, EraseWithoutClearToEndOfLineFollowsTheCursor)
     // A full redraw pads each row instead.
     qxtest::puttext({"abc", "", "a\x01"});
     drawall();
-    std::vector<std::string> w = writes();
-    ASSERT_GE(w.size(), 2u);
-    EXPECT_EQ(w[1], "\r\nabc" + std::string(7, ' ') + "\r\n" + std::string(10, ' ') + "\r\na" + REV + "A" + TEXT +
-                        std::string(8, ' '));
+    const std::string rows = "\r\nabc" + std::string(7, ' ') + "\r\n" + std::string(10, ' ') + "\r\na" + REV + "A" +
+                             TEXT + std::string(8, ' ');
+    EXPECT_NE(output().find("\x1b[1;1H" + rows), std::string::npos);
     ce_termcap = savedce;
 }
 

@@ -264,13 +264,25 @@ TEST_F(Keys, SingleBytes)
         int key;
     } cases[] = {
         {"a", 'a'},  {" ", ' '},  {"~", '~'},  {std::string(1, '\0'), KC_ZEROCHAR},
-        {"\x80", KC_ZEROCHAR},    {"\xff", KC_NOOP},    {"\xe9", KC_NOOP},
-        {"\x01", KC_NOOP},        {"\x7f", KC_BACKSPACE},
+        {"\x80", KC_ZEROCHAR},    {"\xff", KC_NOOP},    {"\x01", KC_NOOP},
+        {"\x7f", KC_BACKSPACE},   {"\x81", 0x81},       {"\xe9", 0xE9},
+        {"\xfe", 0xFE},
     };
     for (const Case &c : cases) {
         type(c.in);
         EXPECT_EQ(getkey(), c.key) << (int)(unsigned char)c.in[0];
     }
+}
+
+// UTF-8 and Latin-1 text is typed byte for byte; a high byte that begins a
+// binding is that key, as any other.
+TEST_F(Keys, HighBytesAreCharactersUnlessBound)
+{
+    type("\xc3\xa9\xe2\x82\xac");
+    EXPECT_EQ(getkeys(5), (std::vector<int>{0xC3, 0xA9, 0xE2, 0x82, 0xAC}));
+    bind(170, KC_SAVE, "\xe9");
+    type("\xe9\xe8");
+    EXPECT_EQ(getkeys(2), (std::vector<int>{KC_SAVE, 0xE8}));
 }
 
 TEST_F(Keys, ALoneLeadInByteWaitsForTheRest)

@@ -56,6 +56,7 @@ protected:
     }
     std::string shown()
     {
+        flushout();
         std::string s;
         char buf[4096];
         for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) s.append(buf, (size_t)n);

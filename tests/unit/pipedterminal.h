@@ -53,6 +53,7 @@ protected:
     // Everything written to the terminal since the last look.
     std::string shown()
     {
+        qx::flushout();
         std::string s;
         char buf[4096];
         for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) s.append(buf, (size_t)n);

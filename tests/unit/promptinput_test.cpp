@@ -23,6 +23,8 @@ const std::string F5 = "\x1b[15~", F6 = "\x1b[17~", F7 = "\x1b[18~", F8 = "\x1b[
 const std::string F11 = "\x1b[23~", F12 = "\x1b[24~", ESCESC = "\x1b\x1b", PASTEREGX = "\x0f\x16";
 const std::string TOINT = "\x0fi", ZEROCHAR = "\x80";
 
+std::string pasted(const std::string &bytes) { return "\x1b[200~" + bytes + "\x1b[201~"; }
+
 // Keys with their control bytes spelled out, for failure messages.
 std::string visible(const std::string &keys)
 {
@@ -115,6 +117,8 @@ TEST_F(Prompt, EditingKeys)
         {"a" + LITERAL + "\x01" + LITERAL + std::string(1, '\0') + LITERAL + "\x1b" + RET, "a\x01\x80\x1b"},
         {"a" + ZEROCHAR + RET, "a\x80"},
         {"abc" + HOME + PGDN + "x" + RET, "abcx"},             // PgDn puts the cursor after the text
+        // A paste is text, its line ends dropped; the cursor ends after it.
+        {"ab" + HOME + pasted("X\r\nY\x1b\x04") + "z" + RET, "XY\x1b\x04zab"},
         // A conversion that shortens the text leaves the cursor: a character
         // typed then lands where it stood, blanks between.
         {"123abc" + TOINT + "x" + RET, "123   x"},
@@ -230,6 +234,7 @@ TEST_F(Prompt, NothingGoesPastTheCallersBuffer)
         {F11 + RET, ""},
         {F10 + F10 + F10 + F10 + F10 + F10 + F10 + F10 + RET, "wordwo"},
         {"abc" + TOINT + RET, "0"},
+        {pasted("0123456789") + RET, "0123456"},
     };
     for (const auto &c : cases) EXPECT_EQ(ask(c.keys, 0, "", 8), c.answer) << visible(c.keys);
     copysrcharg("a long search string");

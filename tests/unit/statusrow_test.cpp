@@ -88,6 +88,7 @@ TEST_F(StatusRow, CounterSendsOnlyWhatChanged)
     ASSERT_EQ(pipe(fds), 0);
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
     auto sent = [&] {
+        flushout();
         char buf[256];
         ssize_t n = read(fds[0], buf, sizeof buf);
         return n > 0 ? std::string(buf, n) : std::string();
@@ -107,9 +108,12 @@ TEST_F(StatusRow, CounterSendsOnlyWhatChanged)
     EXPECT_EQ(sent(), "\x1b[1;32H10]     ") << "only the changed tail, at its column";
     lnumcount();
     EXPECT_EQ(sent(), "") << "nothing changed";
+    col = 10;
+    lnumcount();
+    EXPECT_EQ(sent(), "\x1b[1;33H1") << "of a counter as long as the last, only the columns that changed";
     statblank = 1;
     lnumcount();
-    EXPECT_EQ(sent(), "\x1b[1;21HLine 12 [4,10]     ") << "after a banner the whole counter";
+    EXPECT_EQ(sent(), "\x1b[1;21HLine 12 [4,11]     ") << "after a banner the whole counter";
     DOSTATUS = 2;
     statblank = 1;
     lnumcount();
@@ -172,6 +176,7 @@ TEST_F(StatusRow, CounterNeverReachesTheLastColumn)
         col = c.column - 1;
         statblank = 1;
         lnumcount();
+        flushout();
         char buf[512];
         ssize_t n = read(fds[0], buf, sizeof buf);
         auto placed = placements(n > 0 ? std::string(buf, (size_t)n) : "");
@@ -198,6 +203,7 @@ TEST_F(StatusRow, AShorterCounterCoversTheLongerOne)
     // What the row shows from the counter's first column on, after each write.
     std::string shown(21, ' ');
     auto apply = [&] {
+        flushout();
         char buf[512];
         ssize_t n = read(fds[0], buf, sizeof buf);
         for (auto &p : placements(n > 0 ? std::string(buf, (size_t)n) : ""))

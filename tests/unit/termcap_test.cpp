@@ -85,6 +85,7 @@ protected:
         nodisp = 0;
         termout = fd[1];
         load(name);
+        flushout();
         termout = -1;
         nodisp = 1;
         close(fd[1]);
@@ -273,6 +274,7 @@ TEST_F(Termcap, DelayPrefixesAreNeverSent)
     nodisp = 0;
     termout = fd[1];
     etputs("10*\x1b[L", 5);
+    flushout();
     termout = -1;
     nodisp = 1;
     close(fd[1]);

@@ -225,6 +225,7 @@ struct Output {
     }
     std::string take()
     {
+        flushout();
         std::string s;
         char buf[4096];
         for (ssize_t n; (n = read(fd[0], buf, sizeof buf)) > 0;) s.append(buf, (size_t)n);
@@ -352,9 +353,13 @@ void suspendAndCarryOn()
     unattended = 0;
     termin = 0;
     setup();
+    pastemarkerson();   // as start-up asks
     quit(2);
-    // Taken back: the terminal is open again.
-    _exit(termout >= 0 ? 0 : 3);
+    // Taken back: the terminal is open again. What taking it back wrote is
+    // held until the next wait for a key, which this test never reaches.
+    int taken = termout >= 0;
+    flushout();
+    _exit(taken ? 0 : 3);
 }
 
 // A process group whose parent shell can continue it stops; the parent here

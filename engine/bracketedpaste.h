@@ -1,0 +1,50 @@
+// Bracketed paste: the terminal sends text pasted with the mouse between a
+// start and an end marker. While a paste runs its bytes are text, never
+// keys, and the settings that would change pasted text are set aside.
+#pragma once
+
+#include "engine/keyloop.h"
+
+namespace qx {
+
+// The seven settings a paste sets for literal entry and puts back, in this
+// order.
+struct PasteTweaks {
+    int EMACSMODE, TABINSERT, INDENAUTO, HangingIndent, WRDWRP, BITSTRIP, margin;
+};
+
+constexpr int PASTEENDED = -1;   // pastedbyte: the paste is over
+constexpr int PASTEQUIET = 1000;   // ms of silent input that end a paste whose end marker never came
+constexpr int PASTESTALL = 100;    // ms of silent input after which the paste so far is shown
+
+extern int pasting;   // 1 from a start marker until its end marker, or until the input goes quiet
+
+void resetpaste();            // no paste under way, nothing saved
+void bracketedpasteStart();   // saves the seven settings and sets them for literal entry; nothing while a paste runs
+void bracketedpasteEnd();     // puts the saved settings back; nothing when no paste runs
+void bracketedpasteToggle();  // asks the terminal to mark pastes, or no longer
+
+// While a paste runs: its next byte 0..255 (a NUL as 0x80), or PASTEENDED
+// once its end marker came, the input stayed quiet for PASTEQUIET ms or a
+// replayed macro ended; the settings are then back. A start marker inside
+// the paste is dropped.
+int pastedbyte();
+int pasteahead();             // 1 while bytes of the paste are read but not handed out yet
+
+// A prompt that reads KC_PASTESTART calls this: it starts the paste, reads
+// it to its end and inserts its bytes into text (NUL-terminated) at pos,
+// line ends dropped and the text held to cap characters (the rest is read
+// and dropped); the settings are back afterwards. The bytes inserted.
+int pasteinto(char *text, int pos, int cap);
+
+// One pasted byte into the text, in insert mode whatever the user's mode:
+// CR, LF and CR LF make a new line, Tab is the Tab key, every other byte is
+// typed as itself. A full line is split at the cursor rather than lose it.
+void typepasted(int b);
+
+// Commands.
+TailCall pastestartcommand();   // KC_PASTESTART
+TailCall pasteendcommand();     // KC_PASTEEND
+TailCall pastemodecommand();    // KC_PASTEMODE
+
+}  // namespace qx

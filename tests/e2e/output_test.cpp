@@ -1,0 +1,75 @@
+// What a key costs on the wire: the output it causes goes out in one write,
+// holds only what changed on the screen, and a burst of keys typed ahead is
+// painted once.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "keys.h"
+
+namespace {
+
+using e2e::Qx;
+using namespace keys;
+
+// The output and the write calls one send causes, once qx waits again.
+struct Cost {
+    std::string out;
+    long long writes;
+};
+
+Cost cost(Qx &q, const std::string &keys)
+{
+    size_t mark = q.raw().size();
+    long long before = q.writeCalls();
+    q.send(keys);
+    EXPECT_TRUE(q.waitIdle());
+    return {q.raw().substr(mark), q.writeCalls() - before};
+}
+
+// A character typed or a cursor step: the character (the cursor stands
+// where it goes already), the counter's changed digit, the cursor back; one
+// write. The counter starts at column COLMAX-20 = 58.
+TEST(Output, AKeyWritesOnlyWhatChangedInOneWrite)
+{
+    Qx q(withfile("abc\ndef\n"));
+    ASSERT_TRUE(q.waitIdle());
+    const struct {
+        const char *what;
+        std::string key, out;
+    } cases[] = {
+        {"a step right", RIGHT, "\x1b[1;69H2\x1b[2;2H"},
+        {"to the end of the line", END, "\x1b[1;69H4\x1b[2;4H"},
+        {"a character typed at the end", "x", "x\x1b[1;69H5\x1b[2;5H"},
+        {"a line down", DOWN, "\x1b[1;64H2 [2\x1b[3;5H"},
+        {"a character typed before text", HOME + "y", "\x1b[3;1Hydef\x1b[3;2H\x1b[1;69H2\x1b[3;2H"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Cost k = cost(q, c.key);
+        EXPECT_EQ(e2e::visible(k.out), e2e::visible(c.out));
+        if (k.writes >= 0) {
+            EXPECT_EQ(k.writes, 1);
+        }
+    }
+    EXPECT_EQ(saved(q), "abcx\nydef\n");
+}
+
+// Keys that arrive together are not echoed one by one: the screen is
+// painted once, in one write, when they are used up.
+TEST(Output, KeysTypedAheadArePaintedOnce)
+{
+    Qx q(withfile("abc\n"));
+    ASSERT_TRUE(q.waitIdle());
+    Cost k = cost(q, "hello, world" + DOWN + HOME + "12");
+    if (k.writes >= 0) {
+        EXPECT_EQ(k.writes, 1);
+    }
+    EXPECT_EQ(q.row(1), "hello, worldabc");
+    EXPECT_EQ(q.row(2), "12");
+    EXPECT_EQ(q.cursor(), std::make_pair(2, 2));
+    EXPECT_NE(q.row(0).find(counter(2, 2, 3)), std::string::npos) << q.row(0);
+    EXPECT_EQ(saved(q), "hello, worldabc\n12\n");
+    EXPECT_EQ(k.out.find("hello"), k.out.rfind("hello")) << "the text is written once";
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// Pasting through the terminal's bracketed-paste markers: the pasted bytes
+// land in the text (or a prompt's answer) exactly, none of them runs as a
+// key, and the user's settings are the same afterwards.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "keys.h"
+
+namespace {
+
+using e2e::Qx;
+using namespace keys;
+
+const std::string PSTART = "\x1b[200~", PEND = "\x1b[201~";
+const std::string GOTO = "\x0f\x07";   // ^O^G, "GOTO line number: "
+
+std::string paste(const std::string &text) { return PSTART + text + PEND; }
+
+// With the default settings: insert mode, auto-indent and hanging indent
+// on, Return only moves the cursor, the Tab key only moves it too, and tabs
+// become blanks to the next stop of 8.
+TEST(Paste, LandsInTheTextAsPasted)
+{
+    const std::string start = "abc\ndef\n";
+    const std::string longline = "    " + std::string(40, 'w') + " " + std::string(55, 'v');
+    const struct {
+        const char *what;
+        std::string rc, keys, file;
+    } cases[] = {
+        {"lines", "", paste("one\ntwo\n"), "one\ntwo\nabc\ndef\n"},
+        {"indented lines keep their indent and get no more", "", paste("  if (x) {\n      y();\n  }\n"),
+         "  if (x) {\n      y();\n  }\nabc\ndef\n"},
+        {"long lines are not wrapped", "wor=1\nrig=20\n", paste(longline + "\n" + longline + "\n"),
+         longline + "\n" + longline + "\nabc\ndef\n"},
+        {"CR LF and a lone CR each end one line", "", paste("one\r\ntwo\rthree\r\n\r\n"),
+         "one\ntwo\nthree\n\nabc\ndef\n"},
+        {"a tab goes to the next stop", "", paste("a\tb\n"), "a       b\nabc\ndef\n"},
+        {"without tab expansion a tab stays a tab", "det=0\n", paste("a\tb\n"), "a\tb\nabc\ndef\n"},
+        {"UTF-8 byte for byte", "", paste("\xc3\xa9t\xc3\xa9 \xe2\x82\xac\n"),
+         "\xc3\xa9t\xc3\xa9 \xe2\x82\xac\nabc\ndef\n"},
+        {"control bytes are text, not keys", "",
+         paste(std::string("\x1bx\x04\x0b\x13\x15\x15\x08\x7f\x00z\n", 12)),
+         "\x1bx\x04\x0b\x13\x15\x15\x08\x7f\x80z\nabc\ndef\n"},
+        {"at the end of a line", "", END + paste("XY\nZ"), "abcXY\nZ\ndef\n"},
+        {"in the middle of a line", "", RIGHT + paste("12\n34"), "a12\n34bc\ndef\n"},
+        {"overwrite mode inserts and splits", "", INS + RIGHT + paste("XY\nZ"), "aXY\nZbc\ndef\n"},
+        {"past the end of the text", "", DOWN + DOWN + DOWN + paste("z\n"), "abc\ndef\n\nz\n\n"},
+        {"into a prompt: line ends dropped, nothing run", "", GOTO + paste("\r2\x1bx\x04\n") + RET + "x",
+         "abc\nxdef\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::Options o = withfile(start);
+        if (!c.rc.empty()) o.files.push_back({".qxrc", c.rc});
+        Qx q(o);
+        ASSERT_TRUE(q.waitIdle());
+        q.send(c.keys);
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+    }
+}
+
+// Whatever markers come, and wherever the paste went, auto-indent is on
+// again afterwards: "  x", a new line and "y" give "  x" and "  y".
+TEST(Paste, TheUsersSettingsStayOrComeBack)
+{
+    const std::string typed = "  x" + LF + "y";
+    const struct {
+        const char *what;
+        std::string keys, file;
+    } cases[] = {
+        {"after a paste", paste("ab\n") + typed, "ab\n  x\n  yabc\n"},
+        {"an end marker without a start", PEND + typed, "  x\n  yabc\n"},
+        {"a start marker repeated inside a paste", PSTART + paste("ab\n") + typed, "ab\n  x\n  yabc\n"},
+        {"after a paste into a prompt", GOTO + paste("1\n") + RET + typed, "  x\n  yabc\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Qx q(withfile("abc\n"));
+        ASSERT_TRUE(q.waitIdle());
+        q.send(c.keys);
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+    }
+}
+
+// A paste far larger than the type-ahead buffer arrives whole, and is
+// painted once it is in.
+TEST(Paste, AMegabyteArrivesWhole)
+{
+    std::string text;
+    for (int n = 0; text.size() < 1000000; n++)
+        text += std::string((size_t)(n % 4) * 2, ' ') + "line " + std::to_string(n) + " of the pasted text \x01\n";
+    Qx q(withfile("end\n"));
+    ASSERT_TRUE(q.waitIdle());
+    size_t mark = q.raw().size();
+    q.send(paste(text));
+    ASSERT_TRUE(q.waitIdle(e2e::ms(120000)));
+    EXPECT_LT(q.raw().size() - mark, 10000u) << "what the screen shows, not the paste";
+    EXPECT_TRUE(saved(q) == text + "end\n") << "the file holds exactly the paste and the text after it";
+}
+
+}  // namespace

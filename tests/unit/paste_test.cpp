@@ -1,0 +1,200 @@
+// Bracketed paste: the settings set aside and put back, the markers found in
+// the input, a paste whose end never comes, a paste into a prompt's answer
+// and the switch that asks the terminal for the markers. The keyboard is a
+// pipe.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "console/defaultkeys.h"
+#include "headless.h"
+
+namespace {
+
+using namespace qx;
+
+const std::string START = "\x1b[200~", END = "\x1b[201~";
+
+class Paste : public testing::Test {
+protected:
+    int fd[2] = {-1, -1};
+    std::array<KeyBinding, NDEFAULTKEYS> savedkeys{};
+
+    void SetUp() override
+    {
+        qxtest::headless();
+        unattended = 0;   // the paste waits for the bytes the test writes
+        ASSERT_EQ(pipe(fd), 0);
+        termin = fd[0];
+        std::copy(ourkeys, ourkeys + NDEFAULTKEYS, savedkeys.begin());
+        sorttable();
+        alarm(20);   // a read that finds nothing would wait for ever
+    }
+    void TearDown() override
+    {
+        alarm(0);
+        resetpaste();
+        std::copy(savedkeys.begin(), savedkeys.end(), ourkeys);
+        sorttable();
+        termin = -1;
+        close(fd[0]);
+        close(fd[1]);
+        qxtest::teardown();
+    }
+    void type(const std::string &bytes)
+    {
+        ASSERT_EQ(write(fd[1], bytes.data(), bytes.size()), (ssize_t)bytes.size());
+    }
+    // The bytes of the paste under way, up to its end.
+    std::vector<int> pasted()
+    {
+        std::vector<int> out;
+        for (int b; (b = pastedbyte()) != PASTEENDED;) out.push_back(b);
+        return out;
+    }
+    PasteTweaks settings() { return {EMACSMODE, TABINSERT, INDENAUTO, HangingIndent, WRDWRP, BITSTRIP, margin}; }
+    void setuser()
+    {
+        EMACSMODE = 0, TABINSERT = 0, INDENAUTO = 1, HangingIndent = 1, WRDWRP = 1, BITSTRIP = 1, margin = 50;
+    }
+};
+
+bool same(const PasteTweaks &a, const PasteTweaks &b)
+{
+    return a.EMACSMODE == b.EMACSMODE && a.TABINSERT == b.TABINSERT && a.INDENAUTO == b.INDENAUTO &&
+           a.HangingIndent == b.HangingIndent && a.WRDWRP == b.WRDWRP && a.BITSTRIP == b.BITSTRIP &&
+           a.margin == b.margin;
+}
+
+TEST_F(Paste, SettingsAreSetAsideAndPutBack)
+{
+    setuser();
+    const PasteTweaks user = settings();
+    bracketedpasteStart();
+    EXPECT_TRUE(same(settings(), PasteTweaks{1, 1, 0, 0, 0, 0, 50})) << "literal entry; the margin stays";
+    EXPECT_EQ(pasting, 1);
+    bracketedpasteStart();   // a second start marker saves nothing over the user's settings
+    bracketedpasteEnd();
+    EXPECT_TRUE(same(settings(), user));
+    EXPECT_EQ(pasting, 0);
+    bracketedpasteEnd();   // an end marker without a start puts nothing back
+    EXPECT_TRUE(same(settings(), user));
+}
+
+// What the paste hands out for the bytes after its start marker, and the
+// key read after it.
+TEST_F(Paste, MarkersInTheInput)
+{
+    const struct {
+        const char *what;
+        std::string in;
+        std::vector<int> bytes;
+    } cases[] = {
+        {"plain text", "ab" + END, {'a', 'b'}},
+        {"control bytes and a NUL are text", std::string("\x04\x1bx\x0b\x13\x00\x7f", 7) + END,
+         {4, 27, 'x', 11, 19, 0x80, 127}},
+        {"high bytes are text", "\xc3\xa9\xff\x80" + END, {0xC3, 0xA9, 0xFF, 0x80}},
+        {"a start marker inside is dropped", "a" + START + "b" + END, {'a', 'b'}},
+        {"the beginning of a marker that turns out text", "\x1b[20x\x1b[2" + END,
+         {27, '[', '2', '0', 'x', 27, '[', '2'}},
+        {"ESC before the end marker", "\x1b" + END, {27}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        bracketedpasteStart();
+        type(c.in + "q");
+        EXPECT_EQ(pasted(), c.bytes);
+        EXPECT_EQ(pasting, 0);
+        EXPECT_EQ(getkey(), 'q') << "the key after the paste is a key again";
+    }
+}
+
+// A key the key table binds to the end marker's command ends a paste too,
+// and bytes that begin one marker and then another all come out as text.
+TEST_F(Paste, TheKeyTablesMarkersCount)
+{
+    ourkeys[170] = {KC_PASTEEND, "\x1d"};
+    ourkeys[171] = {KC_PASTEEND, "%\x1b%!"};
+    sorttable();
+    bracketedpasteStart();
+    type("a\x1d" "q");
+    EXPECT_EQ(pasted(), (std::vector<int>{'a'}));
+    EXPECT_EQ(getkey(), 'q');
+    bracketedpasteStart();
+    type("%\x1b%z%\x1b%!");
+    EXPECT_EQ(pasted(), (std::vector<int>{'%', 27, '%', 'z'}));
+}
+
+// The end marker can be lost (a full type-ahead, the abort keys): once the
+// input has been quiet a while the paste ends and the settings come back.
+TEST_F(Paste, WithoutItsEndMarkerItEndsWhenTheInputIsQuiet)
+{
+    setuser();
+    const PasteTweaks user = settings();
+    bracketedpasteStart();
+    type("ab\x1b[20");
+    EXPECT_EQ(pasted(), (std::vector<int>{'a', 'b', 27, '[', '2', '0'})) << "a marker cut short is text";
+    EXPECT_EQ(pasting, 0);
+    EXPECT_TRUE(same(settings(), user));
+}
+
+TEST_F(Paste, IntoAPromptsAnswer)
+{
+    const struct {
+        const char *what;
+        std::string text, in;
+        int pos, cap;
+        std::string want;
+    } cases[] = {
+        {"line ends are dropped", "xy", "1\r\n2\n3\r" + END, 1, 20, "x123y"},
+        {"control bytes are text", "", std::string("\x1bx\x04\x00", 4) + END, 0, 20, "\x1bx\x04\x80"},
+        {"held to its capacity, the rest read", "xy", "123456" + END, 1, 6, "x1234y"},
+        {"a full answer takes nothing", "xyz", "123" + END, 3, 3, "xyz"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setuser();
+        const PasteTweaks user = settings();
+        char text[32];
+        std::strcpy(text, c.text.c_str());
+        type(c.in + "q");
+        int n = pasteinto(text, c.pos, c.cap);
+        EXPECT_EQ(std::string(text), c.want);
+        EXPECT_EQ(n, (int)(c.want.size() - c.text.size()));
+        EXPECT_TRUE(same(settings(), user));
+        EXPECT_EQ(getkey(), 'q');
+    }
+}
+
+// Start-up asks for the markers, so the first toggle asks no longer.
+TEST_F(Paste, TheToggleKnowsStartUpAskedForTheMarkers)
+{
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    fcntl(out[0], F_SETFL, O_NONBLOCK);
+    termout = out[1];
+    nodisp = 0;
+    auto sent = [&] {
+        flushout();
+        char buf[64];
+        ssize_t n = read(out[0], buf, sizeof buf);
+        return n > 0 ? std::string(buf, (size_t)n) : std::string();
+    };
+    pastemarkerson();
+    EXPECT_EQ(sent(), "\x1b[?2004h");
+    for (const char *want : {"\x1b[?2004l", "\x1b[?2004h", "\x1b[?2004l"}) {
+        EXPECT_EQ(pastemodecommand().tail, Tail::status);
+        EXPECT_NE(sent().find(want), std::string::npos) << want;
+    }
+    nodisp = 1;
+    termout = -1;
+    close(out[0]);
+    close(out[1]);
+}
+
+}  // namespace
