@@ -7,6 +7,7 @@
 #include "console/keytable.h"
 #include "console/keytutor.h"
 #include "console/questions.h"
+#include "console/rcrewrite.h"
 #include "console/settings.h"
 #include "console/windows.h"
 #include "engine/bracketedpaste.h"
@@ -126,6 +127,10 @@ static constexpr Entry table[] = {
     {KC_NEKEYS, setEditNice},
     {KC_WORDPERFECTKEYS, setWdperf},
     {KC_QXKEYS, setQxkeys},
+
+    // rc rewriting and dumps
+    {KC_WRITEDUMPKEY, writedumpkeycommand},
+    {KC_WRITEMACROKEY, writemacrokeycommand},
 
     // Loading
     {KC_INJECT, injectcommand, injectcommand},
