@@ -18,6 +18,7 @@
 #include "engine/keycodes.h"
 #include "engine/keyloop.h"
 #include "engine/loading.h"
+#include "engine/programs.h"
 #include "engine/saving.h"
 #include "engine/statusrow.h"
 
@@ -131,6 +132,16 @@ static constexpr Entry table[] = {
     // rc rewriting and dumps
     {KC_WRITEDUMPKEY, writedumpkeycommand},
     {KC_WRITEMACROKEY, writemacrokeycommand},
+
+    // External programs
+    {KC_SHELL, shellcommand, shellenter},
+    {KC_EXECINFORM, execinformcommand, execinformenter},
+    {KC_EXECQUIET, execquietcommand, execquietenter},
+    {KC_PIPEINJECT, pipeinjectcommand},
+    {KC_BRIEFMANUAL, briefmanualcommand},
+    {KC_HTMLMANUAL, htmlmanualcommand},
+    {KC_SETBROWSER, setbrowsercommand},
+    {KC_PRINT, printfilecommand},
 
     // Loading
     {KC_INJECT, injectcommand, injectcommand},
