@@ -64,7 +64,9 @@ int isXwindows() { return std::getenv("DISPLAY") != nullptr; }
 
 void getSHELL()
 {
-    if (const char *s = std::getenv("SHELL")) SHELL = s;
+    // An empty SHELL names no shell at all: "sh" stays.
+    const char *s = std::getenv("SHELL");
+    if (s && *s) SHELL = s;
 }
 
 // A command as a message shows it: its control bytes marked, and cut with

@@ -15,7 +15,7 @@ extern int PIPEopen;          // 1 while a command's output feeds the key loop
 void resetprograms();         // the compiled-in commands, no pipe open
 
 int isXwindows();             // 1 when DISPLAY is set, whatever its value
-void getSHELL();              // SHELL from the environment, when set
+void getSHELL();              // SHELL from the environment, when set and not empty
 
 // How a command run through the shell ended.
 constexpr int RUN_EMPTY = -2;     // nothing to run
