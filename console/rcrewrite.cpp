@@ -307,7 +307,7 @@ static Replaced replacefile(const char *path, const std::string &text, bool back
     ok = fchmod(fd, mode) == 0 && ok;
     ok = fsync(fd) == 0 && ok;
     ok = close(fd) == 0 && ok;
-    if (ok && backup && existed) backupcopy(target.c_str());   // without a copy the change still goes in
+    if (ok && backup && existed) backupcopy(target.c_str(), path);   // without a copy the change still goes in
     if (ok) ok = rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
         unlink(temp.c_str());
@@ -491,7 +491,6 @@ int getTitle(int keycode, int kind)
     strncpy(sysv, oldtitle, scratchsize() - 1);
     ggetstrSearch(kind == TITLE_MACRO ? "[40 char] New Macro title:" : "[40 char] New Tool title:", sysv, scratchsize(),
                   ROWMAX);
-    unshowFileCursor();
     if (std::strcmp(sysv, oldtitle) == 0) return 0;
     // A title is one line of text.
     std::string title(sysv, MYmin((int)std::strlen(sysv), TITLEMOST));

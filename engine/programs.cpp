@@ -69,8 +69,8 @@ void getSHELL()
     if (s && *s) SHELL = s;
 }
 
-// A command as a message shows it: its control bytes marked, and cut with
-// "..." where it would take more than room columns.
+// A command as a message names it: cut, with "...", where it is longer
+// than room characters, so the rest of the message stays on the row.
 static std::string shortcommand(const char *command, int room)
 {
     std::string c = command;

@@ -313,13 +313,13 @@ static std::string backupname(const char *base)
     return bname.data();
 }
 
-bool backupcopy(const char *path)
+bool backupcopy(const char *path, const char *name)
 {
     if (BACKUPS == 0) return false;
     // A second name for the same file where the folder lies on its file
     // system, else a copy; never a name taken already.
     for (int tries = 0; tries < 8; tries++) {
-        std::string backup = backupname(basenameof(path));
+        std::string backup = backupname(basenameof(name));
         if (link(path, backup.c_str()) == 0) return true;
         if (errno == EEXIST) continue;
         if (copyfile(path, backup.c_str())) return true;

@@ -192,11 +192,13 @@ TEST_F(RcRewrite, TheOldVersionsGoToTheBackupFolder)
 // the new text, with its mode.
 TEST_F(RcRewrite, ALinkedRcFileStaysALink)
 {
+    BACKUPS = 1;
     writebytes(folder / "real.rc", "1032\n");
     chmod((folder / "real.rc").c_str(), 0600);
     unlink(USERFILE);
     ASSERT_EQ(symlink("real.rc", USERFILE), 0);
     macroSaveinQXSET(SAVE, "\x0b\x0a", RC_BOUND);
+    EXPECT_EQ(readbytes(folder / "QXbackups/#qxrc.0000"), "1032\n") << "named for the rc file";
     struct stat st;
     ASSERT_EQ(lstat(USERFILE, &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
