@@ -171,10 +171,16 @@ static std::string rewritekeys(const std::string &old, int keycode, const std::s
     };
 
     RcWriter w;
+    // A line that goes: a long one keeps its bytes, only its first piece
+    // (what the reader takes for the line) becomes a comment.
+    auto drop = [&](const RcLine &l) {
+        if (!l.whole()) w.copy(l, '#');
+    };
     bool inblock = false, met = false;
     for (const RcLine &l : splitrc(old)) {
         int k = 0, later = 0;
         const bool ishead = header(l.pieces[0], k);
+        const bool hidden = laterheader(l, later);   // a header the reader finds inside a long line
         if (!inblock) {
             w.copy(l);
             if (ishead && k == keycode) inblock = met = true;
@@ -182,39 +188,37 @@ static std::string rewritekeys(const std::string &old, int keycode, const std::s
             w.add(pending());
             w.copy(l);
             inblock = false;
-        } else if (!l.whole()) {
-            // Never changed; where the reader sees a block end inside it,
-            // the block's new lines come before it.
-            if (laterheader(l, later) && later != keycode) w.add(pending());
-            w.copy(l);
-        } else if (ishead) {
-            continue;   // one block keeps one header
-        } else if (isacommentline(l.text())) {
-            w.copy(l);
         } else {
-            const char *value;
-            KeyLine kind = keylinekind(l.text(), &value);
-            if (kind == KeyLine::key && tcap_to_string(value) == key) {
+            // Where the reader sees the block end inside a line, the
+            // block's new lines come before it.
+            if (hidden && later != keycode) w.add(pending());
+            const char *value = "";
+            const KeyLine kind = ishead || isacommentline(l.text()) ? KeyLine::other : keylinekind(l.text(), &value);
+            if (ishead) {
+                if (!l.whole()) w.copy(l);   // one block keeps one header
+            } else if (kind == KeyLine::key && tcap_to_string(value) == key) {
+                drop(l);
                 if (mode == RC_REMOVED) killwritten = true;   // gone from the file is enough
-                continue;
-            }
-            if (kind == KeyLine::kill && tcap_to_string(value) == key) continue;
-            if (kind == KeyLine::macro && !macro.empty()) {
-                if (tcap_to_string(value) == macro) {
-                    // Written again in the editor's form; its comment follows as it was.
-                    if (mode == RC_REMOVED) w.copy(l);
-                    else if (!macrodone) w.add(printseq(MACROPREFIX, macro.c_str(), SHOW_NOTATION) + "\n");
-                } else {
+            } else if (kind == KeyLine::kill && tcap_to_string(value) == key) {
+                drop(l);
+            } else if (kind == KeyLine::macro && !macro.empty()) {
+                if (tcap_to_string(value) != macro) {
                     // An older text stays, as a comment, above the current one.
                     w.copy(l, '#');
                     if (!macrodone) w.add(putMacroLines(macro.c_str()));
+                } else if (mode == RC_REMOVED) {
+                    w.copy(l);
+                } else {
+                    // Written again in the editor's form; its comment follows as it was.
+                    drop(l);
+                    if (!macrodone) w.add(printseq(MACROPREFIX, macro.c_str(), SHOW_NOTATION) + "\n");
                 }
                 macrodone = true;
-                continue;
+            } else {
+                w.copy(l);
             }
-            w.copy(l);
         }
-        if (laterheader(l, later)) {
+        if (hidden) {
             inblock = later == keycode;
             met = met || inblock;
         }
@@ -224,11 +228,7 @@ static std::string rewritekeys(const std::string &old, int keycode, const std::s
     } else if (!met) {
         char head[512];
         if (!getHeaderLine(keycode, head)) std::snprintf(head, sizeof head, "%d", keycode);
-        std::string block = commentline(head);
-        // Nothing to record in a new block: a macro key removed that no
-        // block binds needs only its kill line.
-        block += pending();
-        w.add(block);
+        w.add(commentline(head) + pending());
     }
     return w.out;
 }
