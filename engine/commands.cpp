@@ -18,6 +18,7 @@
 #include "engine/keyloop.h"
 #include "engine/loading.h"
 #include "engine/saving.h"
+#include "engine/search.h"
 #include "engine/statusrow.h"
 
 namespace qx {
@@ -111,6 +112,14 @@ static constexpr Entry table[] = {
     {KC_LITERAL, literalcommand},
     {KC_HIGHBIT, highbitcommand},
     {KC_CLEARLINE, clearlinecommand},
+
+    // Search
+    {KC_SEARCHFWD, searchfwdcommand, searchfwdcommand},
+    {KC_SEARCHREV, searchrevcommand, searchrevcommand},
+    {KC_SEARCHFWDLINE, searchfwdlinecommand, searchfwdlinecommand},
+    {KC_SEARCHREVLINE, searchrevlinecommand, searchrevlinecommand},
+    {KC_ZEROCHAR, zerocharcommand},
+    {KC_FOLDCASE, foldcasecommand},
 
     // Keyboard macros
     {KC_MACRORUN, macrorun},

@@ -198,7 +198,7 @@ void walkargs()
     } else if (ACTIONSTART) {
         drawall();
         lcount();
-        loop.nextkey = KC_MENU;
+        pushbackkey(KC_MENU);
     } else {
         runtail(newfilecommand(), KC_NEWFILE);
     }
