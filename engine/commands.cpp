@@ -16,7 +16,9 @@
 #include "engine/inlineedit.h"
 #include "engine/keycodes.h"
 #include "engine/keyloop.h"
+#include "engine/killlist.h"
 #include "engine/loading.h"
+#include "engine/notepad.h"
 #include "engine/saving.h"
 #include "engine/search.h"
 #include "engine/statusrow.h"
@@ -112,6 +114,16 @@ static constexpr Entry table[] = {
     {KC_LITERAL, literalcommand},
     {KC_HIGHBIT, highbitcommand},
     {KC_CLEARLINE, clearlinecommand},
+
+    // Kill lists (the ENTER forms of copy and paste reach NotePad records)
+    {KC_DELETELINE, deletelinecommand, deletelinesenter},
+    {KC_KILLTOEND, killtoendcommand, killtoendenter},
+    {KC_KILLTOSTART, killtostartcommand},
+    {KC_COPYLINE, copylinecommand, duptonotepadenter},
+    {KC_PASTELINE, pastelinecommand, pasterecordenter},
+    {KC_ERASELINES, eraselinescommand},
+    {KC_RECOVERLINES, recoverlinescommand},
+    {KC_MEMORYPURGE, memorypurgecommand},
 
     // Search
     {KC_SEARCHFWD, searchfwdcommand, searchfwdcommand},

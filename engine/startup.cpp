@@ -126,6 +126,7 @@ void resetall()
     resetwindows();
     resethelpboxes();
     resetsearch();
+    resetkilllist();
     resetsearchdialog();
     resetpaste();
 }
