@@ -116,6 +116,19 @@ TEST_F(KillList, APasteLeavesTheCursorWhereItBegan)
     EXPECT_EQ(gettext(), (Lines{"xyfirst", "second", "first", "second", ""}));
 }
 
+TEST_F(KillList, APasteThatCannotFitChangesNothing)
+{
+    // The first string would take the line past its limit: refused before
+    // the line is split.
+    const std::string longline(70, 'a');
+    puttext({longline, "next"});
+    addtolist(std::string(30, 'b').c_str(), 0, 0);
+    addtolist("more", 1, 1);
+    at(1, 60);
+    press(KC_PASTELINE);
+    EXPECT_EQ(gettext(), (Lines{longline, "next"}));
+}
+
 TEST_F(KillList, AnyOtherCommandBetweenStartsANewList)
 {
     puttext({"a", "b", "c", "d", "e", "f", "g", "h"});

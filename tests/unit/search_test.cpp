@@ -117,6 +117,17 @@ TEST_F(Matching, TheBoundarySettingIsTheByteZeroCharTypes)
     EXPECT_EQ(lncount, 2);
 }
 
+TEST_F(Matching, APatternWrittenStraightIntoSrchargHasItsOwnAnchors)
+{
+    qxtest::puttext({"xabc", "abc"});
+    copysrcharg((Z + "abc").c_str());
+    std::strcpy(srcharg, "abc");   // as a caller that sets the pattern itself
+    EXPECT_EQ(search(SEARCH_FORWARD), 1);
+    EXPECT_EQ(lncount, 1) << "not anchored any more";
+    EXPECT_EQ(zeroleft, 0);
+    EXPECT_EQ(srchcount(), 3);
+}
+
 TEST_F(Matching, TooManyBoundaryBytesAreToldAndSearched)
 {
     qxtest::puttext({"a", "b" + Z + Z + Z});
@@ -297,6 +308,16 @@ TEST_F(FarSearching, TabsMatchAsTheScreenWillShowThem)
     qxtest::puttext({"top", "", "", "", "", "", "", "", "", "", "", "", "a\tb"});
     at(1, 0);
     EXPECT_EQ(find("a\tb", SEARCH_FORWARD), std::make_pair(0, 0));
+}
+
+TEST_F(FarSearching, ALineTooLongToExpandIsMatchedAsItShows)
+{
+    // Its tabs would take more than a line holds: the screen shows it as it
+    // is, and so it is matched.
+    const std::string tabs(20, '\t');
+    qxtest::puttext({"top", "", "", "", "", "", "", "", "", "", "", "", tabs + "x y"});
+    EXPECT_EQ(find("x y", SEARCH_FORWARD), std::make_pair(13, 20));
+    EXPECT_EQ(std::string(line[row]), tabs + "x y");
 }
 
 TEST_F(FarSearching, BackwardFromTheEndThroughRawBlocks)
