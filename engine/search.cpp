@@ -432,7 +432,9 @@ TailCall searchrevlinecommand() { return searchcommand(SEARCH_LINEBACK); }
 
 TailCall zerocharcommand()
 {
-    editln(zero);
+    // Typed as a character whatever its value: a boundary byte set to 8 or
+    // 127 is no backspace here.
+    typeliteral(zero);
     return Tail::changed;
 }
 

@@ -115,6 +115,10 @@ TEST_F(Matching, TheBoundarySettingIsTheByteZeroCharTypes)
     EXPECT_EQ(zeroleft, 1);
     EXPECT_EQ(search(SEARCH_FORWARD), 1);
     EXPECT_EQ(lncount, 2);
+    // Whatever the byte, it is typed, never acted on.
+    zero = 127;
+    zerocharcommand();
+    EXPECT_EQ(std::string(line[row]), "\x7f" "bc") << "written over the a, nothing deleted";
 }
 
 TEST_F(Matching, APatternWrittenStraightIntoSrchargHasItsOwnAnchors)
