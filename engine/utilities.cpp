@@ -321,13 +321,15 @@ void cvupper(char *s)
     for (; *s; s++) *s = (char)MYtoupper((unsigned char)*s);
 }
 
-char *detab(char *src, char *dst)
+char *detab(char *src, char *dst) { return detab(src, dst, STOPS); }
+
+char *detab(char *src, char *dst, int stops)
 {
     int c = 0;
     int limit = MAXLN - 1;
     for (; *src; src++) {
         if (*src == '\t') {
-            int n = STOPS - (c & (STOPS - 1));
+            int n = stops - (c & (stops - 1));
             if (c + n >= limit) break;
             fillchr(dst + c, ' ', n);
             c += n;

@@ -68,6 +68,7 @@ int dotabs(const char *s);
 void unsetbits(char *s);
 void cvupper(char *s);
 char *detab(char *src, char *dst);
+char *detab(char *src, char *dst, int stops);   // with stops (a power of two) in place of the setting's
 
 // Characters and numbers
 int MYisupper(int c);

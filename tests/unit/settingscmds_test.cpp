@@ -223,4 +223,38 @@ TEST_F(SetWindowSize, AnyMixOfMovesAndResizes)
     }
 }
 
+// The tab and strip settings may change while rows are shown: a row that
+// came onto the screen with its tabs expanded and was not edited still
+// goes back with its tabs, and with bit 7 as it came.
+TEST(RowsShownBefore, GoBackAsTheyCameWhenTheSettingsChange)
+{
+    const struct {
+        const char *what;
+        int detab, stops, strip;      // when the rows came
+        int detab2, stops2, strip2;   // when they go back
+        std::vector<std::string> want;
+    } cases[] = {
+        {"detab stop 8 to 4", 1, 8, 0, 1, 4, 0, {"a\tb", "\xE9\tc", "plain"}},
+        {"detab stop 4 to 16", 1, 4, 0, 1, 16, 0, {"a\tb", "\xE9\tc", "plain"}},
+        {"detab off", 1, 8, 0, 0, 8, 0, {"a\tb", "\xE9\tc", "plain"}},
+        {"detab on", 0, 8, 0, 1, 8, 0, {"a\tb", "\xE9\tc", "plain"}},
+        {"high strip on", 1, 8, 0, 1, 8, 1, {"a\tb", "\xE9\tc", "plain"}},
+        {"high strip off", 1, 8, 1, 1, 8, 0, {"a\tb", "i\tc", "plain"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        qxtest::headless();
+        DETABBER = c.detab;
+        STOPS = c.stops;
+        BITSTRIP = c.strip;
+        puttext({"a\tb", "\xE9\tc", "plain"});
+        DETABBER = c.detab2;
+        STOPS = c.stops2;
+        BITSTRIP = c.strip2;
+        ASSERT_EQ(PackScreenBuffer(0), 0);
+        EXPECT_EQ(qxtest::splitlines(hbuf, ebuf), c.want);
+        qxtest::teardown();
+    }
+}
+
 }  // namespace
