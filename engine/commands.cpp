@@ -11,6 +11,8 @@
 #include "console/windows.h"
 #include "engine/bracketedpaste.h"
 #include "engine/buffers.h"
+#include "engine/calculator.h"
+#include "engine/conversions.h"
 #include "engine/cursor.h"
 #include "engine/fileslots.h"
 #include "engine/inlineedit.h"
@@ -140,6 +142,14 @@ static constexpr Entry table[] = {
     // Status row
     {KC_STATUSLINE, statuslinecommand},
     {KC_ASCIISTATUS, asciistatuscommand},
+
+    // Calculator and numeric conversions
+    {KC_CALCULATE, calculatecommand},
+    {KC_MATHFORMAT, mathformatcommand},
+    {KC_TOINT, tointcommand},
+    {KC_TODOUBLE, todoublecommand},
+    {KC_HEXTODEC, hextodeccommand},
+    {KC_OCTTODEC, octtodeccommand},
 
     // Bracketed paste
     {KC_PASTEMODE, pastemodecommand},
