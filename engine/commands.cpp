@@ -20,6 +20,7 @@
 #include "engine/keyloop.h"
 #include "engine/loading.h"
 #include "engine/saving.h"
+#include "engine/settingscmds.h"
 #include "engine/statusrow.h"
 
 namespace qx {
@@ -142,6 +143,24 @@ static constexpr Entry table[] = {
     // Status row
     {KC_STATUSLINE, statuslinecommand},
     {KC_ASCIISTATUS, asciistatuscommand},
+
+    // Settings
+    {KC_SETTABS, settabscommand},
+    {KC_AUTOINDENT, autoindentcommand},
+    {KC_WORDWRAP, wordwrapcommand},
+    {KC_SETDETAB, setdetabcommand},
+    {KC_HIGHSTRIP, highstripcommand},
+    {KC_INFO, infocommand},
+    {KC_EXPORTIMPORT, exportimportcommand},
+    {KC_WINDOWRESIZE, windowresizecommand},
+    {KC_COLORSETUP, colorsetupcommand},
+    {KC_PRINTER, printercommand},
+    {KC_RESIZE, resizecommand},
+    {KC_HANGINGINDENT, hangingindentcommand},
+    {KC_MENUBOXSET, menuboxsetcommand},
+    {KC_TRAILINGSPACE, trailingspacecommand},
+    {KC_TABSETUP, tabsetupcommand},
+    {KC_BANNERERRORS, bannererrorscommand},
 
     // Calculator and numeric conversions
     {KC_CALCULATE, calculatecommand},

@@ -183,7 +183,7 @@ void displaymemoryleft()
     std::snprintf(buf, sizeof buf, "File size max = %lu bytes", farcoreleft());
     xPrint(buf);
     crlf();
-    xPrint(getusageBSD());
+    xPrint(getusageBSD().c_str());
     crlf();
 }
 

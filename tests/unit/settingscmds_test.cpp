@@ -183,7 +183,7 @@ TEST_F(SetWindowSize, NoRoomChangesNothing)
     col = 30;
     std::vector<std::string> before = gettext();
     char *low = lbuf, *high = hbuf;
-    setwindowsize(3, 20);
+    EXPECT_EQ(setwindowsize(3, 20), Resize::noroom);
     EXPECT_EQ(ROWMAX, 9);
     EXPECT_EQ(COLMAX, 40);
     EXPECT_EQ(row, 7);
@@ -192,6 +192,23 @@ TEST_F(SetWindowSize, NoRoomChangesNothing)
     EXPECT_EQ(lbuf, low);
     EXPECT_EQ(hbuf, high);
     check(before, "refused");
+}
+
+// The search dialog asks for two rows less: on a window of one or two rows
+// there is nothing to take them from.
+TEST_F(SetWindowSize, ANegativeSizeIsRefused)
+{
+    std::vector<std::string> text = numbered(20);
+    puttext(text);
+    cursorto(5, 4);
+    EXPECT_EQ(setwindowsize(-1, COLMAX), Resize::refused);
+    EXPECT_EQ(setwindowsize(ROWMAX, -1), Resize::refused);
+    EXPECT_EQ(ROWMAX, 9);
+    EXPECT_EQ(COLMAX, 40);
+    EXPECT_EQ(row, 4);
+    check(text, "refused");
+    EXPECT_EQ(setwindowsize(0, 0), Resize::done);
+    check(text, "one row, one column");
 }
 
 TEST_F(SetWindowSize, AnyMixOfMovesAndResizes)
