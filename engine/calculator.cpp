@@ -461,21 +461,20 @@ const char *mathformatfault(const char *format, int integer)
         while (*p && std::strchr("-+ #0", *p)) p++;
         int digits = 0;
         while (MYisdigit((unsigned char)*p)) p++, digits++;
-        if (digits > 2) return "width and precision have at most two digits";
+        if (digits > 2) return "width over two digits";
         if (*p == '.') {
             p++;
             digits = 0;
             while (MYisdigit((unsigned char)*p)) p++, digits++;
-            if (digits > 2) return "width and precision have at most two digits";
+            if (digits > 2) return "precision over two digits";
         }
         if (!integer && *p == 'l') p++;
-        if (!*p) return "a conversion is not complete";
+        if (!*p) return "conversion not complete";
         if (!std::strchr(integer ? "diouxX" : "fFeEgGaA", *p))
-            return integer ? "an integer result needs one of %d %i %o %u %x %X"
-                           : "a double result needs one of %e %f %g %a";
+            return integer ? "needs one of %d %i %o %u %x %X" : "needs one of %e %f %g %a";
         if (conversions > 1) break;
     }
-    if (conversions != 1) return "it must hold exactly one conversion";
+    if (conversions != 1) return "needs exactly one conversion";
     return nullptr;
 }
 
@@ -584,7 +583,7 @@ void setmathformat()
     int integer = mathinteger;
     getnumquery("Double (0) or integer (1) data?", integer, 0, 1);
     if (const char *why = mathformatfault(format.c_str(), integer)) {
-        std::string s = "Math format " + format + " refused: " + why + "; kept " + MATHFMT;
+        std::string s = "Format " + format + " refused: " + why;
         bellpressany(outsidetext(s.c_str()).c_str());
         return;
     }
