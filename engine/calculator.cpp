@@ -205,6 +205,9 @@ enum class Type { none, name, delimiter, number };
 
 constexpr size_t TOKENMAX = 30;   // characters of a token kept for the error message
 constexpr size_t NAMEMAX = VARNAME - 1;
+// Parentheses and function calls nested deeper than this are refused: each
+// level costs the evaluator stack, and a line may be very long.
+constexpr int MAXDEPTH = 200;
 
 // One evaluation. A failure is recorded once and every level returns false
 // from then on, so the evaluation ends at once with nothing more done.
@@ -233,6 +236,7 @@ private:
     std::string number;       // a number token in full, "d" read as "e"
     Type type = Type::none;
     CalcError error = CalcError::none;
+    int depth = 0;   // parentheses and calls open
 
     bool fail(CalcError e)
     {
@@ -357,11 +361,13 @@ private:
     bool Level6(double &r)
     {
         if (is('(')) {
+            if (++depth > MAXDEPTH) return fail(CalcError::syntax);
             if (!Parse()) return false;
             if (is(')')) return fail(CalcError::missingarg);
             int assigned = 0;
             if (!Level1(r, assigned)) return false;
             if (!is(')')) return fail(CalcError::parenthesis);
+            depth--;
             return Parse();
         }
         if (type == Type::number) {
@@ -383,6 +389,7 @@ private:
             if (token == g.name) f = &g;
         if (!f) return fail(CalcError::unknownfunc);
         if (!Parse()) return false;   // the "("
+        if (++depth > MAXDEPTH) return fail(CalcError::syntax);
         double a[3] = {0, 0, 0};
         int n = 0;
         do {
@@ -392,6 +399,7 @@ private:
             if (!Level1(a[n], assigned)) return false;
             n++;
         } while (n < 3 && is(','));
+        depth--;
         // The closing parenthesis, or whatever stands there.
         const bool more = is(',');
         if (!Parse()) return false;

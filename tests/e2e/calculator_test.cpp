@@ -103,6 +103,21 @@ TEST(Calculator, ErrorsWaitForReturnAndKeepTheText)
     }
 }
 
+// The wait for Return ends with the terminal: the editor keeps the
+// changed text and ends.
+TEST(Calculator, TheWaitForReturnEndsWithTheTerminal)
+{
+    Qx q(withfile("text\n"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send("x" + ENTER);
+    ASSERT_TRUE(q.waitFor("ENTER:"));
+    q.send("1/0" + CALC);
+    ASSERT_TRUE(q.waitFor("EvalExpr: Division by zero"));
+    q.hangup();
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_EQ(readfile(q.workdir() + "/a.txt.qxsave"), "xtext\n");
+}
+
 TEST(Calculator, ConversionsInAPrompt)
 {
     const struct {

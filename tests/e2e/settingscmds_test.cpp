@@ -18,7 +18,7 @@ using namespace keys;
 // The settings commands without a default key, bound by the rc file.
 const std::string HIGHSTRIP = "\x0f" "1", STRIPPING = "\x0f" "2", INFO = "\x0f" "3", SHRINK = "\x0f" "4";
 const std::string SETDETAB = "\x0f" "5", SETTABS = "\x0f" "6", BANNERERRORS = "\x0f" "7", BOXSET = "\x0f" "8";
-const std::string COLORS = "\x0f" "9";
+const std::string COLORS = "\x0f" "9", RESIZE = "\x0fQ";
 const char BINDINGS[] =
     "1052 High strip\n key=^O1\n"
     "1179 Stripping\n key=^O2\n"
@@ -28,7 +28,8 @@ const char BINDINGS[] =
     "1037 Tabs\n key=^O6\n"
     "1195 Banner errors\n key=^O7\n"
     "1178 Menu box\n key=^O8\n"
-    "1131 Colours\n key=^O9\n";
+    "1131 Colours\n key=^O9\n"
+    "1168 Resize\n key=^OQ\n";
 
 // With their default keys.
 const std::string WORDWRAP = "\x0f\x17", AUTOINDENT = "\x0f\t", HANGING = "\x0f\x15";
@@ -287,6 +288,19 @@ TEST(SettingsCommands, TheWindowShrinksAndComesBackWithTheTextIntact)
     ASSERT_TRUE(answer(q, "New COLUMNS [30]: ", "79"));
     ASSERT_TRUE(q.waitIdle());
     for (int r = 1; r <= 23; r++) EXPECT_EQ(q.row(r), r == 10 ? "Zline 10" : "line " + std::to_string(r));
+
+    // The resize command gives the window the terminal's size.
+    q.send(SHRINK);
+    ASSERT_TRUE(answer(q, "New ROWS [23]: ", "5"));
+    ASSERT_TRUE(answer(q, "New COLUMNS [79]: ", "20"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(6), "");
+    q.send(RESIZE);
+    ASSERT_TRUE(q.waitIdle());
+    for (int r = 1; r <= 23; r++) EXPECT_EQ(q.row(r), r == 10 ? "Zline 10" : "line " + std::to_string(r));
+    q.send(SHRINK);
+    ASSERT_TRUE(answer(q, "New ROWS [23]: ", ""));
+    ASSERT_TRUE(answer(q, "New COLUMNS [79]: ", ""));
     std::string want = text;
     want.insert(want.find("line 10"), "Z");
     EXPECT_EQ(saved(q), want);

@@ -16,6 +16,13 @@ namespace {
 
 using namespace qx;
 
+std::string repeat(const std::string &s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; i++) out += s;
+    return out;
+}
+
 class Calc : public testing::Test {
 protected:
     void SetUp() override { qxtest::headless(); }
@@ -181,8 +188,17 @@ TEST_F(Calc, LongTokensAndTexts)
     std::string longnumber = "1" + std::string(100, '0') + "#";
     std::string m = failure(longnumber);
     EXPECT_EQ(m, "EvalExpr: Syntax error : # [" + longnumber + "]");
-    std::string message = failure(std::string(1000, '(') + "#");
+    std::string message = failure(std::string(1000, '+') + "#");
     EXPECT_EQ(message.size(), 519u) << "the message is cut to its buffer";
+    // However deep the nesting of a long line, the evaluator's stack holds.
+    double v = 0;
+    EXPECT_EQ(evalexpr((std::string(200, '(') + "2" + std::string(200, ')')).c_str(), message, v), EvalResult::value);
+    EXPECT_EQ(v, 2);
+    std::string calls = std::string(100, '(') + "abs(" + std::string(99, '(') + "-2" + std::string(200, ')');
+    EXPECT_EQ(evalexpr(calls.c_str(), message, v), EvalResult::value);
+    EXPECT_EQ(v, 2);
+    for (const std::string &deep : {std::string(201, '(') + "2", std::string(200000, '('), repeat("sin(", 100000)})
+        EXPECT_EQ(failure(deep).rfind("EvalExpr: Syntax error : ( [", 0), 0u);
     std::string sum;
     for (int i = 0; i < 39; i++) sum += "1+";
     EXPECT_EQ(calc(sum + "1"), "40") << "a text of MAXLN-1 characters";
