@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace qx {
 
@@ -68,6 +69,7 @@ int dotabs(const char *s);
 void unsetbits(char *s);
 void cvupper(char *s);
 char *detab(char *src, char *dst);
+bool containsnocase(std::string_view text, std::string_view part);   // ASCII letters in either case alike
 
 // Characters and numbers
 int MYisupper(int c);
