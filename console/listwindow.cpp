@@ -21,6 +21,7 @@
 #include "console/settings.h"
 #include "console/terminal.h"
 #include "console/windows.h"
+#include "engine/bracketedpaste.h"
 #include "engine/buffers.h"
 #include "engine/keycodes.h"
 #include "engine/linestore.h"
@@ -434,6 +435,10 @@ int scrollWind(char **names, WindowBox *win, const MenuItem *items, int count, i
             if (keyset != KEYSET_BROWSER) run.showkeys();
             run.highlight();
             int k = getkey();
+            if (k == KC_PASTESTART) {   // a pasted Return would choose an entry
+                droppaste();
+                continue;
+            }
             // The report's bytes follow the key: they are read before the
             // type-ahead is thrown away, so no keystroke is taken for them.
             int report[3] = {0, 0, 0};

@@ -13,6 +13,7 @@
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/windows.h"
+#include "engine/bracketedpaste.h"
 #include "engine/buffers.h"
 #include "engine/keycodes.h"
 #include "engine/keyloop.h"
@@ -447,6 +448,10 @@ int menu()
                 hilite(last, 1);
                 int key = getkey();
                 result = KC_NOOP;
+                if (key == KC_PASTESTART) {
+                    droppaste();
+                    continue;
+                }
                 const int lit = last;
                 const int t = translate(key, last, MENUTITLES);
                 hilite(lit, 0);

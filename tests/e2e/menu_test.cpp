@@ -364,6 +364,26 @@ TEST(Menu, OnASmallTerminal)
     }
 }
 
+// A paste means nothing in the menu: its bytes are read and dropped, so a
+// pasted Return, even one arriving apart from the rest, chooses nothing.
+TEST(Menu, APasteIsDropped)
+{
+    Qx q(withfile("abc\n"));
+    ASSERT_TRUE(q.waitIdle());
+    ASSERT_TRUE(press(q, MENU));
+    ASSERT_TRUE(press(q, "\x1b[200~s"));
+    ASSERT_TRUE(press(q, "s\r\x1b[201~"));
+    EXPECT_EQ(reversed(q, 5, 3, 24), "Open");
+    ASSERT_TRUE(press(q, ENTER));   // the bar
+    ASSERT_TRUE(press(q, "\x1b[200~h\r"));
+    ASSERT_TRUE(press(q, "\r\x1b[201~"));
+    EXPECT_EQ(reversed(q, 2, 1, 69), "File");
+    EXPECT_EQ(q.row(4), "") << "no pull-down opened";
+    ASSERT_TRUE(press(q, " "));
+    EXPECT_EQ(q.row(1), "abc");
+    EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << q.row(0);
+}
+
 // X10 mouse reports: ESC [ M, then button, column and row, each + 32.
 std::string click(int col, int row, int button = 32)
 {
