@@ -57,7 +57,6 @@ void scrollcputs(int row, const char *text)
 
 namespace {
 
-constexpr int ATTR_REVERSE = 112;
 constexpr int WHEELUP = 96, WHEELDOWN = 97;   // button bytes of a mouse report
 constexpr int MOUSEOFFSET = 32;               // a report's bytes are values + 32
 
@@ -77,9 +76,8 @@ struct ListRun {
     const char *text(int i) const
     {
         const char *t = keyset == KEYSET_BROWSER ? names[i] : items[i].text;
-        return t ? t : "";
+        return t ? t : blankrow;
     }
-    int code(int i) const { return keyset == KEYSET_BROWSER ? 0 : items[i].code; }
     int page() const { return last / rows; }
     int windowrow(int i) const { return i % rows + 1; }
 

@@ -379,7 +379,7 @@ void opnmain()
 void hilite(int i, int on)
 {
     setattribute(windattr);
-    if (on) setattribute(112);
+    if (on) setattribute(ATTR_REVERSE);
     mycputs(Maininfo[i].column, 1, Maininfo[i].title);
     setattribute(0);
 }
