@@ -1,6 +1,7 @@
 // String and memory utilities.
 #include "engine/utilities.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -340,6 +341,12 @@ char *detab(char *src, char *dst, int stops)
     }
     dst[c] = 0;
     return *src ? src : src + 1;
+}
+
+bool containsnocase(std::string_view text, std::string_view part)
+{
+    auto same = [](char a, char b) { return MYtolower((unsigned char)a) == MYtolower((unsigned char)b); };
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
 }
 
 // ---- Characters and numbers ----
