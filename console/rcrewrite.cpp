@@ -19,4 +19,7 @@ const char *macroSaveinQXSET(int keycode, const char *bytes, int mode)
     return USERFILE;
 }
 
+int newmacrotitle(int) { return 0; }
+int newtooltitle(int) { return 0; }
+
 }   // namespace qx

@@ -25,4 +25,9 @@ struct RcRecord {
 extern std::vector<RcRecord> rcrecords;
 void resetrcrewrite();   // nothing asked for yet
 
+// A new title asked for at a prompt: a macro's (keycodes above MACROKEY) or
+// a tool's (any keycode above 0). 1 when the rc file got it, else 0.
+int newmacrotitle(int keycode);
+int newtooltitle(int keycode);
+
 }   // namespace qx

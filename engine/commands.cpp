@@ -11,6 +11,8 @@
 #include "console/windows.h"
 #include "engine/bracketedpaste.h"
 #include "engine/buffers.h"
+#include "engine/calculator.h"
+#include "engine/conversions.h"
 #include "engine/cursor.h"
 #include "engine/fileslots.h"
 #include "engine/inlineedit.h"
@@ -21,6 +23,7 @@
 #include "engine/notepad.h"
 #include "engine/saving.h"
 #include "engine/search.h"
+#include "engine/settingscmds.h"
 #include "engine/statusrow.h"
 
 namespace qx {
@@ -161,6 +164,32 @@ static constexpr Entry table[] = {
     // Status row
     {KC_STATUSLINE, statuslinecommand},
     {KC_ASCIISTATUS, asciistatuscommand},
+
+    // Settings
+    {KC_SETTABS, settabscommand},
+    {KC_AUTOINDENT, autoindentcommand},
+    {KC_WORDWRAP, wordwrapcommand},
+    {KC_SETDETAB, setdetabcommand},
+    {KC_HIGHSTRIP, highstripcommand},
+    {KC_INFO, infocommand},
+    {KC_EXPORTIMPORT, exportimportcommand},
+    {KC_WINDOWRESIZE, windowresizecommand},
+    {KC_COLORSETUP, colorsetupcommand},
+    {KC_PRINTER, printercommand},
+    {KC_RESIZE, resizecommand},
+    {KC_HANGINGINDENT, hangingindentcommand},
+    {KC_MENUBOXSET, menuboxsetcommand},
+    {KC_TRAILINGSPACE, trailingspacecommand},
+    {KC_TABSETUP, tabsetupcommand},
+    {KC_BANNERERRORS, bannererrorscommand},
+
+    // Calculator and numeric conversions
+    {KC_CALCULATE, calculatecommand},
+    {KC_MATHFORMAT, mathformatcommand},
+    {KC_TOINT, tointcommand},
+    {KC_TODOUBLE, todoublecommand},
+    {KC_HEXTODEC, hextodeccommand},
+    {KC_OCTTODEC, octtodeccommand},
 
     // Bracketed paste
     {KC_PASTEMODE, pastemodecommand},

@@ -85,9 +85,7 @@ static void pastepass()
 void keypass()
 {
     if (updateWinsize) {
-        int r = ROWMAX, c = COLMAX;
-        resetWinSize(r, c);
-        setwindowsize(r, c);
+        resizetoterminal();
         runtail(Tail::status, KC_NOOP);
         return;
     }
