@@ -37,6 +37,8 @@ void dirsplit(const char *path, char *dst)
 
 char *ffname(char *path) { return path + (basenameof(path) - path); }
 
+char *statbyte(char *entry) { return entry + std::strlen(entry) + 1; }
+
 int fileCount(char *) { return 0; }
 
 int FindFile(char *, char *, int) { return FINDFILE_NOTHING; }

@@ -17,6 +17,7 @@
 #include "console/keymaps.h"
 #include "console/questions.h"
 #include "console/menus.h"
+#include "console/listwindow.h"
 #include "console/keytutor.h"
 #include "console/helpboxes.h"
 #include "console/promptinput.h"

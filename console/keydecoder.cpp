@@ -258,6 +258,9 @@ int getkey()
     int b = getbyte();
     for (;;) {
         if (b < 0 || !LeadinSTR || !MYstrchr(LeadinSTR, b)) {
+            // The key was this byte alone; the key tutor names it when unmapped.
+            getkeybuf[0] = b < 0 ? 0 : (char)b;
+            getkeybuf[1] = 0;
             getkeynchars = 0;
             return istextbyte(b) ? b : KC_NOOP;
         }

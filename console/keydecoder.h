@@ -9,7 +9,7 @@ namespace qx {
 extern int repeats, repkey;
 
 // The sequence being decoded.
-extern char *getkeybuf;      // points to safekeybuf
+extern char *getkeybuf;      // points to safekeybuf; after getkey, the bytes of the key it read
 extern int getkeynchars;     // bytes collected so far
 
 // The macro store: slot 0 is the recording buffer (MAXMB bytes and a NUL),

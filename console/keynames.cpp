@@ -164,14 +164,6 @@ const std::vector<NamedSequence> &namedsequences()
     return all;
 }
 
-bool containsnocase(const std::string &text, const char *name)
-{
-    std::string a = text, b = name;
-    for (char &c : a) c = (char)MYtolower((unsigned char)c);
-    for (char &c : b) c = (char)MYtolower((unsigned char)c);
-    return a.find(b) != std::string::npos;
-}
-
 }   // namespace
 
 int tcap_to_string(const char *text, char *out, int room)

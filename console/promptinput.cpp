@@ -342,6 +342,7 @@ void PromptEditor::convert(int k)
         break;
     }
     cut(work.data());
+    force_ = true;   // a failed conversion says so on the status row and waits
 }
 
 // A paste is text in the answer, never keys: its line ends are dropped and

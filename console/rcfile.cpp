@@ -14,6 +14,7 @@
 #include "console/questions.h"
 #include "console/screen.h"
 #include "console/settings.h"
+#include "console/terminal.h"
 #include "engine/buffers.h"
 #include "engine/utilities.h"
 
@@ -145,14 +146,21 @@ std::string startupnotice()
     return text;
 }
 
-void showrcnotice()
+void showrcnotice(bool await)
 {
     const std::string text = startupnotice();
     *rcnotice = 0;
     clearsettingsnotes();
+    if (text.empty()) return;
     // The path passed over comes from outside; the settings' note is ours
     // and holds no attributes, so the whole text is shown as it is.
-    if (!text.empty()) banner(outsidetext(text.c_str()).c_str());
+    const std::string shown = outsidetext(text.c_str());
+    if (!await) {
+        banner(shown.c_str());
+        return;
+    }
+    pressany(shown.c_str());
+    clrcon();   // the rest of a key of several bytes
 }
 
 // The rc file of the working folder is used when it is trusted. When it is

@@ -78,7 +78,9 @@ void passedover(const char *path);   // notes a file trustedlocalfile refused, b
 // That note and the settings' note (settings.h) as one status row shows
 // them; "" when there is neither.
 std::string startupnotice();
-void showrcnotice();   // shows them once, then forgets them
+// Shows them once on the status row, then forgets them; with await the
+// notice waits there for a key, which is used up.
+void showrcnotice(bool await = false);
 
 // The line reader and writer of every configuration file: a line of at
 // most 511 bytes without its LF and one CR before it; the length + 1, or

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <string>
 
 namespace qx {
 
@@ -106,11 +107,24 @@ void clearsettingsnotes()
     *firstnote = 0;
 }
 
-static void noterefusal(const SetupKey &k, int value, const char *why)
+static std::string refusal(const SetupKey &k, int value, const char *why)
 {
     char text[sizeof firstnote];
     std::snprintf(text, sizeof text, "Setting %s=%d refused: %s", k.key, value, why);
-    notesetting(text);
+    return text;
+}
+
+static void noterefusal(const SetupKey &k, int value, const char *why)
+{
+    notesetting(refusal(k, value, why).c_str());
+}
+
+std::string settingrefusal(const int *setting, int value)
+{
+    for (const SetupKey &k : setupkeys)
+        if (k.value == setting)
+            if (const char *why = fault(k, value)) return refusal(k, value, why);
+    return "";
 }
 
 int setsetting(const char *key, int value)

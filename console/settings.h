@@ -2,6 +2,8 @@
 // compiled-in defaults and the ranges the buffers sized from them can live with.
 #pragma once
 
+#include <string>
+
 namespace qx {
 
 // The settings, each named by its rc key in the table below.
@@ -41,6 +43,11 @@ int setsetting(const char *key, int value);
 // its default back, noted); start-up then fits the settings that depend on
 // each other.
 void checksettings();
+
+// Whether a value typed while the editor runs may become the setting: ""
+// when it may (or the setting has no row in the table), else the same
+// "Setting key=value refused: why" that start-up notes.
+std::string settingrefusal(const int *setting, int value);
 
 // Puts the setting back to its default and notes "Setting key=value
 // refused: why".

@@ -364,6 +364,13 @@ int terminalrows()
     return ROWMAX + 2;
 }
 
+int terminalcols()
+{
+    struct winsize ws {};
+    if (ioctl(termin, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
+    return COLMAX + 2;
+}
+
 void resetWinSize(int &rows, int &cols)
 {
     forgetcursor();   // a terminal that changes size may move its cursor

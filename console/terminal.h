@@ -47,6 +47,7 @@ void win_change(int sig);
 int doWinUpdate();
 void resetWinSize(int &rows, int &cols);
 int terminalrows();           // the terminal's own row count; ROWMAX+2 when it cannot be asked
+int terminalcols();           // the terminal's own column count; COLMAX+2 when it cannot be asked
 
 // ---- Screen set-up and release, colours ----
 extern char *UNIXtextfgbg;    // text area colours, "" without colours

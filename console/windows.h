@@ -25,6 +25,7 @@ void mygotoxy(int x, int y);
 void mycputs(int x, int y, const char *s);   // nothing while a macro replays
 void aputc(int c, int count);                // c count times, also while a macro replays
 void setattribute(int attribute);            // 0 text, 7 menu colours, 112 reverse, 128 bold; others nothing
+constexpr int ATTR_REVERSE = 112;
 void draw_box(const WindowBox &w);           // the border in the boxcharset's characters
 // Draws the box and makes its interior the current window; false, with
 // nothing drawn, when it does not fit the screen or has no interior.

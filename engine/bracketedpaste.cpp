@@ -198,6 +198,12 @@ int pasteinto(char *text, int pos, int cap)
     return (int)run.size();
 }
 
+void droppaste()
+{
+    char none[1] = "";
+    pasteinto(none, 0, 0);
+}
+
 void typepasted(int b)
 {
     if (b == '\n' && aftercr) {

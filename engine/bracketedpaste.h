@@ -36,6 +36,9 @@ int pasteahead();             // 1 while bytes of the paste are read but not han
 // line ends dropped and the text held to cap characters (the rest is read
 // and dropped); the settings are back afterwards. The bytes inserted.
 int pasteinto(char *text, int pos, int cap);
+// Where nothing takes text (a list, the menu bar) a paste is read to its end
+// and dropped, so none of its bytes is taken for a key.
+void droppaste();
 
 // One pasted byte into the text, in insert mode whatever the user's mode:
 // CR, LF and CR LF make a new line, Tab is the Tab key, every other byte is

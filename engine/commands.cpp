@@ -12,14 +12,20 @@
 #include "console/windows.h"
 #include "engine/bracketedpaste.h"
 #include "engine/buffers.h"
+#include "engine/calculator.h"
+#include "engine/conversions.h"
 #include "engine/cursor.h"
 #include "engine/fileslots.h"
 #include "engine/inlineedit.h"
 #include "engine/keycodes.h"
 #include "engine/keyloop.h"
+#include "engine/killlist.h"
 #include "engine/loading.h"
+#include "engine/notepad.h"
 #include "engine/programs.h"
 #include "engine/saving.h"
+#include "engine/search.h"
+#include "engine/settingscmds.h"
 #include "engine/statusrow.h"
 
 namespace qx {
@@ -114,6 +120,24 @@ static constexpr Entry table[] = {
     {KC_HIGHBIT, highbitcommand},
     {KC_CLEARLINE, clearlinecommand},
 
+    // Kill lists (the ENTER forms of copy and paste reach NotePad records)
+    {KC_DELETELINE, deletelinecommand, deletelinesenter},
+    {KC_KILLTOEND, killtoendcommand, killtoendenter},
+    {KC_KILLTOSTART, killtostartcommand},
+    {KC_COPYLINE, copylinecommand, duptonotepadenter},
+    {KC_PASTELINE, pastelinecommand, pasterecordenter},
+    {KC_ERASELINES, eraselinescommand},
+    {KC_RECOVERLINES, recoverlinescommand},
+    {KC_MEMORYPURGE, memorypurgecommand},
+
+    // Search
+    {KC_SEARCHFWD, searchfwdcommand, searchfwdcommand},
+    {KC_SEARCHREV, searchrevcommand, searchrevcommand},
+    {KC_SEARCHFWDLINE, searchfwdlinecommand, searchfwdlinecommand},
+    {KC_SEARCHREVLINE, searchrevlinecommand, searchrevlinecommand},
+    {KC_ZEROCHAR, zerocharcommand},
+    {KC_FOLDCASE, foldcasecommand},
+
     // Keyboard macros
     {KC_MACRORUN, macrorun},
     {KC_MACRORECORD, macrorecord},
@@ -156,6 +180,32 @@ static constexpr Entry table[] = {
     // Status row
     {KC_STATUSLINE, statuslinecommand},
     {KC_ASCIISTATUS, asciistatuscommand},
+
+    // Settings
+    {KC_SETTABS, settabscommand},
+    {KC_AUTOINDENT, autoindentcommand},
+    {KC_WORDWRAP, wordwrapcommand},
+    {KC_SETDETAB, setdetabcommand},
+    {KC_HIGHSTRIP, highstripcommand},
+    {KC_INFO, infocommand},
+    {KC_EXPORTIMPORT, exportimportcommand},
+    {KC_WINDOWRESIZE, windowresizecommand},
+    {KC_COLORSETUP, colorsetupcommand},
+    {KC_PRINTER, printercommand},
+    {KC_RESIZE, resizecommand},
+    {KC_HANGINGINDENT, hangingindentcommand},
+    {KC_MENUBOXSET, menuboxsetcommand},
+    {KC_TRAILINGSPACE, trailingspacecommand},
+    {KC_TABSETUP, tabsetupcommand},
+    {KC_BANNERERRORS, bannererrorscommand},
+
+    // Calculator and numeric conversions
+    {KC_CALCULATE, calculatecommand},
+    {KC_MATHFORMAT, mathformatcommand},
+    {KC_TOINT, tointcommand},
+    {KC_TODOUBLE, todoublecommand},
+    {KC_HEXTODEC, hextodeccommand},
+    {KC_OCTTODEC, octtodeccommand},
 
     // Bracketed paste
     {KC_PASTEMODE, pastemodecommand},

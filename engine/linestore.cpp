@@ -28,6 +28,16 @@ static char *storecore;   // the line store's buffer, 3 x HEADROOM bytes
 unsigned char *rowmarks;
 char *roworig;
 
+// The settings a row's screen form was made with. The tab and strip
+// settings may change while the row is shown; the row still goes back
+// with its tabs when it was not edited.
+struct ShownWith {
+    int detab, stops, strip;
+};
+static ShownWith *rowshown;
+
+static ShownWith shownnow() { return {DETABBER, STOPS, BITSTRIP}; }
+
 void getlinestorecore()
 {
     storecore = core(3 * HEADROOM);
@@ -36,6 +46,7 @@ void getlinestorecore()
     emptylinestore();
     rowmarks = reinterpret_cast<unsigned char *>(core(MAXROWS));
     roworig = core(SCRSIZE);
+    rowshown = reinterpret_cast<ShownWith *>(core(MAXROWS * (int)sizeof(ShownWith)));
     rowsinstore = 0;
 }
 
@@ -44,8 +55,10 @@ void releaselinestorecore()
     std::free(storecore);
     std::free(rowmarks);
     std::free(roworig);
+    std::free(rowshown);
     storecore = bufbase = lbuf = hbuf = ebuf = roworig = nullptr;
     rowmarks = nullptr;
+    rowshown = nullptr;
 }
 
 void emptylinestore()
@@ -120,14 +133,14 @@ LineMark storedmark(const char *stored)
 // What a line looks like on the screen: tabs expanded when the whole line
 // fits expanded, bit 7 cleared with `bit`. Returns 1 when its tabs were
 // expanded.
-static int onscreenform(const char *from, char *to)
+static int onscreenform(const char *from, char *to, const ShownWith &with)
 {
-    int tabs = DETABBER && curfile != 0 && dotabs(from);
-    if (!tabs || detab(const_cast<char *>(from), to) != from + std::strlen(from) + 1) {
+    int tabs = with.detab && curfile != 0 && dotabs(from);
+    if (!tabs || detab(const_cast<char *>(from), to, with.stops) != from + std::strlen(from) + 1) {
         tabs = 0;
         std::memmove(to, from, std::strlen(from) + 1);
     }
-    if (BITSTRIP) unsetbits(to);
+    if (with.strip) unsetbits(to);
     return tabs;
 }
 
@@ -140,10 +153,10 @@ static const char *backtotext(int k, const char *rowtext)
     const char *orig = roworig + (size_t)k * (MAXLN + 1);
     static std::vector<char> shown;
     shown.resize(MAXLN + 1);
-    onscreenform(orig, shown.data());
+    onscreenform(orig, shown.data(), rowshown[k]);
     if (std::strcmp(shown.data(), rowtext)) return rowtext;
     std::strcpy(shown.data(), orig);
-    if (BITSTRIP) unsetbits(shown.data());
+    if (rowshown[k].strip) unsetbits(shown.data());
     return shown.data();
 }
 
@@ -175,7 +188,11 @@ static void intorow(char *dst)
     static std::vector<char> copy;
     char *orig = k >= 0 ? roworig + (size_t)k * (MAXLN + 1) : (copy.resize(MAXLN + 1), copy.data());
     std::strcpy(orig, dst);
-    if (onscreenform(orig, dst) && k >= 0) rowmarks[k] |= KEPTORIGINAL;
+    const ShownWith now = shownnow();
+    if (onscreenform(orig, dst, now) && k >= 0) {
+        rowmarks[k] |= KEPTORIGINAL;
+        rowshown[k] = now;
+    }
 }
 
 void loPushRaw(const char *s)

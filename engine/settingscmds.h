@@ -1,11 +1,61 @@
-// Settings commands and the Internal info screen.
+// Settings commands: the toggles and questions that change settings while
+// the editor runs (for this run only), the Export-import dialog, colours,
+// the window size and the Internal info screen.
 #pragma once
+
+#include <string>
+
+#include "engine/keyloop.h"
 
 namespace qx {
 
-void setwindowsize(int rowmax, int colmax);   // resizes the text window; nothing changes when the rows cannot be packed
-void settoggle(const char *label, int *flag);   // flips a 0/1 setting and shows its state
-unsigned long farcoreleft();
-const char *getusageBSD();
+// Resizes the text window: the rows are packed into the line store, the
+// new size set (at most MAXROWS rows and MAXLN-1 columns), the rows
+// refilled with the top row keeping its line, a cursor outside brought to
+// the last row or column, the screen redrawn.
+enum class Resize {
+    done,
+    noroom,    // the rows could not be packed: nothing changed
+    refused,   // a negative size (a window too small to shrink): nothing changed
+};
+Resize setwindowsize(int rowmax, int colmax);
+void resizetoterminal();   // the terminal's size read again and applied
+
+void settoggle(const char *label, int *flag);   // flips a 0/1 setting and shows "label ON" or "label OFF"
+
+void setdetab();          // detab on or off and the detab stop
+void settabs();           // the Tab key's stop and the right margin
+void setTabsDetab();      // both
+int setinputoutput();     // the current file's text types and the load reports; the output type
+void setupcolors();       // attributes and colours, then the screen cleared
+void shrinkwindow();      // asks rows and columns, within the terminal's size
+int options();            // the Internal info screen; 0
+
+// The process's memory in kB, from its status file.
+struct MemoryUsage {
+    long sharedtext = 0, privatedata = 0, stack = 0;
+};
+constexpr int USAGE_READ = 0, USAGE_NOFILE = -1;
+int my_getrusage(int who, MemoryUsage &usage);   // USAGE_READ, or USAGE_NOFILE when the file cannot be opened
+std::string getusageBSD();                       // "Shared Text=..., Private Data=..., Stack=..."; "" without the file
+unsigned long farcoreleft();                     // bytes of the block pool
+
+// Commands
+TailCall settabscommand();
+TailCall autoindentcommand();
+TailCall wordwrapcommand();
+TailCall setdetabcommand();
+TailCall highstripcommand();
+TailCall infocommand();
+TailCall exportimportcommand();
+TailCall windowresizecommand();
+TailCall colorsetupcommand();
+TailCall printercommand();
+TailCall resizecommand();
+TailCall hangingindentcommand();
+TailCall menuboxsetcommand();
+TailCall trailingspacecommand();
+TailCall tabsetupcommand();
+TailCall bannererrorscommand();
 
 }  // namespace qx

@@ -11,6 +11,8 @@
 #include "console/keydecoder.h"
 #include "console/keymaps.h"
 #include "console/keytable.h"
+#include "console/listwindow.h"
+#include "console/menus.h"
 #include "console/mouse.h"
 #include "console/rcfile.h"
 #include "console/rcrewrite.h"
@@ -124,8 +126,11 @@ void resetall()
     resetsaving();
     resetcalculator();
     resetwindows();
+    resetmenus();
+    resetlistwindow();
     resethelpboxes();
     resetsearch();
+    resetkilllist();
     resetsearchdialog();
     resetpaste();
 }
@@ -198,7 +203,7 @@ void walkargs()
     } else if (ACTIONSTART) {
         drawall();
         lcount();
-        loop.nextkey = KC_MENU;
+        pushbackkey(KC_MENU);
     } else {
         runtail(newfilecommand(), KC_NEWFILE);
     }
@@ -233,7 +238,8 @@ void qxmain(int argc, char **argv)
     cmdline.argpos = 1;
     scanswitches();
     walkargs();
-    showrcnotice();
+    // The menu opening at once would cover the notice before anyone saw it.
+    showrcnotice(loop.nextkey == KC_MENU);
     keyloop();
 }
 

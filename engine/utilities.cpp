@@ -1,6 +1,7 @@
 // String and memory utilities.
 #include "engine/utilities.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -183,7 +184,7 @@ void displaymemoryleft()
     std::snprintf(buf, sizeof buf, "File size max = %lu bytes", farcoreleft());
     xPrint(buf);
     crlf();
-    xPrint(getusageBSD());
+    xPrint(getusageBSD().c_str());
     crlf();
 }
 
@@ -337,13 +338,15 @@ void cvupper(char *s)
     for (; *s; s++) *s = (char)MYtoupper((unsigned char)*s);
 }
 
-char *detab(char *src, char *dst)
+char *detab(char *src, char *dst) { return detab(src, dst, STOPS); }
+
+char *detab(char *src, char *dst, int stops)
 {
     int c = 0;
     int limit = MAXLN - 1;
     for (; *src; src++) {
         if (*src == '\t') {
-            int n = STOPS - (c & (STOPS - 1));
+            int n = stops - (c & (stops - 1));
             if (c + n >= limit) break;
             fillchr(dst + c, ' ', n);
             c += n;
@@ -354,6 +357,12 @@ char *detab(char *src, char *dst)
     }
     dst[c] = 0;
     return *src ? src : src + 1;
+}
+
+bool containsnocase(std::string_view text, std::string_view part)
+{
+    auto same = [](char a, char b) { return MYtolower((unsigned char)a) == MYtolower((unsigned char)b); };
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
 }
 
 // ---- Characters and numbers ----

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace qx {
 
@@ -75,6 +76,8 @@ int dotabs(const char *s);
 void unsetbits(char *s);
 void cvupper(char *s);
 char *detab(char *src, char *dst);
+char *detab(char *src, char *dst, int stops);   // with stops (a power of two) in place of the setting's
+bool containsnocase(std::string_view text, std::string_view part);   // ASCII letters in either case alike
 
 // Characters and numbers
 int MYisupper(int c);

@@ -188,8 +188,10 @@ TEST(KeyMaps, EachKeySetByItsCommand)
         ASSERT_TRUE(q.waitIdle());
         size_t mark = q.raw().size();
         q.send(s.menu);
+        ASSERT_TRUE(q.waitFor("File Menu")) << "the menu key is bound";
         ASSERT_TRUE(q.waitIdle());
-        EXPECT_EQ(q.raw().find("Ignored", mark), std::string::npos) << "the menu key is bound";
+        EXPECT_EQ(q.raw().find("Ignored", mark), std::string::npos);
+        ASSERT_TRUE(leavemenu(q));
         EXPECT_EQ(q.raw().find("Bad key ignored"), std::string::npos);
 
         q.send("\x1b[24;3~");   // Alt-F12

@@ -27,6 +27,18 @@ inline const std::string F7 = "\x1b[18~", F8 = "\x1b[19~";
 inline const std::string SAVE = "\x0b\x13";         // ^K^S
 inline const std::string QUIT = "\x1bx";
 
+// Leaves the menu, which opens at start without a file: Space closes the
+// pull-down, Space again the bar. The list window throws away what is
+// typed ahead, so each key goes alone.
+inline testing::AssertionResult leavemenu(e2e::Qx &q)
+{
+    for (int i = 0; i < 2; i++) {
+        q.send(" ");
+        if (testing::AssertionResult idle = q.waitIdle(); !idle) return idle;
+    }
+    return testing::AssertionSuccess();
+}
+
 // The umask the test's files (and qx) are made under, while it lives.
 class Umask {
 public:

@@ -123,6 +123,7 @@ TEST(Macro, EverySuspendEndsTheRecordingAndDropsTheTypeAhead)
         SCOPED_TRACE(w.what);
         Qx q;   // the NotePad alone
         ASSERT_TRUE(q.waitIdle());
+        ASSERT_TRUE(leavemenu(q));   // it opens at start without a file
         q.send(F8);
         ASSERT_TRUE(q.waitFor("End with key="));
         ASSERT_TRUE(q.waitIdle());
@@ -236,9 +237,13 @@ TEST(Macro, EnterArgumentGoesToALine)
     q.send(ENTER + "30" + "\x0f\x07");   // ^O^G, go to line
     ASSERT_TRUE(q.waitIdle());
     EXPECT_NE(q.row(0).find("Line 30 ["), std::string::npos) << q.row(0);
-    // ENTER twice opens the menu, which chooses nothing here.
-    q.send(ENTER + ENTER + "q");
+    // ENTER twice opens the menu, where a letter chooses nothing.
+    q.send(ENTER + ENTER);
+    ASSERT_TRUE(q.waitFor("File Menu"));
     ASSERT_TRUE(q.waitIdle());
+    q.send("q");
+    ASSERT_TRUE(q.waitIdle());
+    ASSERT_TRUE(leavemenu(q));
     EXPECT_NE(q.row(0).find("Line 30 ["), std::string::npos) << q.row(0);
 }
 

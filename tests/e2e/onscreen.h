@@ -53,6 +53,12 @@ struct OnScreen {
     void show()
     {
         qx::flushout();
+        take();
+    }
+    // The same without touching the editor: for a look while it waits for a
+    // key, when it has written out all it had.
+    void take()
+    {
         char buf[65536];
         for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) {
             raw.append(buf, (size_t)n);

@@ -35,7 +35,13 @@ TEST(Settings, ABlockTooSmallForTheLinesIsRaisedAndTold)
     ASSERT_TRUE(q.waitIdle());
     EXPECT_EQ(q.row(0).find("Setting blo=1"), 0u) << q.row(0);
 
-    // Told once: the next key's status row no longer holds it.
+    // Told once: the notice waits for a key, then the menu that opens at
+    // start without a file comes, and the status row no longer holds it.
+    q.send("a");
+    ASSERT_TRUE(q.waitFor("File Menu"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_FALSE(q.screen().contains("raised")) << q.dump();
+    ASSERT_TRUE(keys::leavemenu(q));
     q.send("a");
     ASSERT_TRUE(q.waitIdle());
     EXPECT_FALSE(q.screen().contains("raised")) << q.dump();

@@ -73,6 +73,12 @@ TEST(StartUp, AnRcFileNamedAloneThatIsNoRegularFileIsTold)
     Qx q(o);
     ASSERT_TRUE(q.waitFor(fifo + " not read: not a regular file"));
     ASSERT_TRUE(q.waitIdle());
+    // A key takes the notice away and the menu opens, as it does at start
+    // without a file.
+    q.send("a");
+    ASSERT_TRUE(q.waitFor("File Menu"));
+    ASSERT_TRUE(q.waitIdle());
+    ASSERT_TRUE(keys::leavemenu(q));
     q.send("a");
     ASSERT_TRUE(q.waitIdle());
     EXPECT_EQ(q.row(1), "a");

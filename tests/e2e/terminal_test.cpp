@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "harness.h"
+#include "keys.h"
 
 namespace {
 
@@ -67,9 +68,10 @@ TEST(Terminal, StartUpPaintsEveryRowInTheTextColours)
 {
     Qx q;
     ASSERT_TRUE(q.waitQuiet());
+    ASSERT_TRUE(keys::leavemenu(q));   // it opens at start without a file
     // Row 0 is the status row, with the line counter at its right; the text
     // rows below it are empty.
-    EXPECT_EQ(q.row(0), std::string(58, ' ') + "Line 1 [1,1]");
+    EXPECT_EQ(q.row(0), "File 0: NotePad [Menu=four ESC]" + std::string(27, ' ') + "Line 1 [1,1]");
     for (int r = 0; r < 24; r++) {
         if (r > 0) {
             EXPECT_EQ(q.row(r), "") << "row " << r;
@@ -110,6 +112,7 @@ TEST(Terminal, LeavingGivesTheTerminalBackAsItWas)
         SCOPED_TRACE(e2e::visible(keys));
         Qx q;
         ASSERT_TRUE(q.waitQuiet());
+        ASSERT_TRUE(keys::leavemenu(q));   // it opens at start without a file
         termios during = q.settingsNow();
         EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u) << "raw while editing";
         EXPECT_EQ(during.c_iflag & (ICRNL | IXON), 0u);
@@ -139,6 +142,7 @@ TEST(Terminal, WindowSizeIsReadFromThePty)
     o.cols = 100;
     Qx q(o);
     ASSERT_TRUE(q.waitQuiet());
+    ASSERT_TRUE(keys::leavemenu(q));   // it opens at start without a file
     EXPECT_EQ(lastRedrawRows(q.raw()), 29);
     EXPECT_EQ(q.cell(29, 99).bg, kTextBg);
     q.send("\x1bx");
@@ -149,6 +153,7 @@ TEST(Terminal, ResizeTakesEffectAfterTheNextKey)
 {
     Qx q;
     ASSERT_TRUE(q.waitQuiet());
+    ASSERT_TRUE(keys::leavemenu(q));   // it opens at start without a file
 
     const struct {
         int rows, cols;
@@ -265,6 +270,7 @@ TEST(Terminal, ThreeAbortKeysDiscardTheTypeAhead)
 {
     Qx q;
     ASSERT_TRUE(q.waitIdle());
+    ASSERT_TRUE(keys::leavemenu(q));   // it opens at start without a file
     size_t mark = q.raw().size();
     // The quit typed after the abort keys goes with the rest of the burst,
     // after a pause of a second.
@@ -290,6 +296,7 @@ TEST(Terminal, TwoAbortKeysAndAnotherByteDiscardNothing)
     o.files = {{".qxrc", "abo=20\n"}};
     Qx q(o);
     ASSERT_TRUE(q.waitIdle());
+    ASSERT_TRUE(keys::leavemenu(q));   // it opens at start without a file
     // Had the third ^T counted as the third abort byte in a row, the quit
     // after it would be thrown away.
     auto start = std::chrono::steady_clock::now();
@@ -323,6 +330,7 @@ TEST(Terminal, APasteLongerThanTheBufferLosesNothing)
 {
     Qx q;
     ASSERT_TRUE(q.waitQuiet());
+    ASSERT_TRUE(keys::leavemenu(q));   // it opens at start without a file
     // The quit at its very end is read only if every byte before it was.
     q.send(std::string(5000, kIgnored) + "\x1bx");
     ASSERT_TRUE(q.waitExit(e2e::ms(10000)));

@@ -1,7 +1,9 @@
 // Fuzz target: any rc file leaves every setting in its range and sizes
 // that the start-up can make its buffers from; its first line, read as
 // QXEINIT, gives switch values of at most 127 bytes without blanks; the
-// line reader never hands out more than 511 bytes.
+// line reader never hands out more than 511 bytes; the Tools list made of
+// its tool lines holds the five built-in tools first and its pull-down
+// stays inside the menu bar.
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -47,6 +49,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_REQUIRE(*value && std::strlen(value) <= 127 && !std::strchr(value, ' '), value);
         }
     }
+
+    static bool menus = (qx::resetmenus(), true);
+    (void)menus;
+    std::free(qx::USERFILE);
+    qx::newcore(&qx::USERFILE, path.c_str());
+    qx::ROWMAX = 22;
+    FUZZ_REQUIRE(qx::setupwindow(qx::TOOLSTITLE), "no Tools list");
+    FUZZ_REQUIRE(qx::UserToolsSize >= 6 && qx::Maininfo[qx::TOOLSTITLE - 1].count == qx::UserToolsSize - 1 &&
+                     qx::UserTools[qx::UserToolsSize - 1].text == nullptr,
+                 std::to_string(qx::UserToolsSize));
+    FUZZ_REQUIRE(std::strcmp(qx::UserTools[4].text, "Suspend editor") == 0, qx::UserTools[4].text);
+    for (int i = 5; i < qx::UserToolsSize - 1; i++)
+        FUZZ_REQUIRE(std::strlen(qx::UserTools[i].text) <= 506 && qx::UserTools[i].code != 0, qx::UserTools[i].text);
+    const qx::WindowBox &w = qx::tmpwin;
+    FUZZ_REQUIRE(w.topcol >= 1 && w.botcol <= 71 && w.botcol - w.topcol >= 7,
+                 std::to_string(w.topcol) + ".." + std::to_string(w.botcol));
+    qx::killUserTools();
 
     FILE *f = std::fopen(path.c_str(), "r");
     char buf[512];

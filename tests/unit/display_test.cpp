@@ -242,4 +242,30 @@ TEST_F(Display, EraseWithoutClearToEndOfLineFollowsTheCursor)
     ce_termcap = savedce;
 }
 
+// Silent work nests: each scope puts back what was in force when it began,
+// however it is left.
+TEST(NodispGuard, NestedScopesEachPutBackTheirOwn)
+{
+    nodisp = 0;
+    {
+        NodispGuard outer(1);
+        {
+            NodispGuard inner(0);
+            EXPECT_EQ(nodisp, 0);
+            {
+                NodispGuard innermost(1);
+                EXPECT_EQ(nodisp, 1);
+            }
+            EXPECT_EQ(nodisp, 0);
+        }
+        EXPECT_EQ(nodisp, 1) << "the outer state survives the inner scopes";
+        [] {
+            NodispGuard left(0);
+            return;
+        }();
+        EXPECT_EQ(nodisp, 1);
+    }
+    EXPECT_EQ(nodisp, 0);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
@@ -43,15 +44,18 @@ class Keyboard {
     Keyboard(const Keyboard &) = delete;
     Keyboard &operator=(const Keyboard &) = delete;
 
-    // The pieces, each typed at the next wait for a key, in order.
-    void type(std::vector<std::string> pieces)
+    // The pieces, each typed at the next wait for a key, in order. look, when
+    // given, is called with the piece's number just before it is typed, while
+    // the editor waits (and so has written out all it had).
+    void type(std::vector<std::string> pieces, std::function<void(int)> look = nullptr)
     {
         finish();
         stop_ = false;
         typed_ = 0;
-        writer_ = std::thread([this, pieces = std::move(pieces)] {
+        writer_ = std::thread([this, pieces = std::move(pieces), look = std::move(look)] {
             for (const std::string &p : pieces) {
                 if (!waitforwait()) return;
+                if (look) look(typed_);
                 ssize_t n = write(fds_[1], p.data(), p.size());
                 (void)n;
                 typed_++;

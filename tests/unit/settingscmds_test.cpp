@@ -183,7 +183,7 @@ TEST_F(SetWindowSize, NoRoomChangesNothing)
     col = 30;
     std::vector<std::string> before = gettext();
     char *low = lbuf, *high = hbuf;
-    setwindowsize(3, 20);
+    EXPECT_EQ(setwindowsize(3, 20), Resize::noroom);
     EXPECT_EQ(ROWMAX, 9);
     EXPECT_EQ(COLMAX, 40);
     EXPECT_EQ(row, 7);
@@ -192,6 +192,23 @@ TEST_F(SetWindowSize, NoRoomChangesNothing)
     EXPECT_EQ(lbuf, low);
     EXPECT_EQ(hbuf, high);
     check(before, "refused");
+}
+
+// The search dialog asks for two rows less: on a window of one or two rows
+// there is nothing to take them from.
+TEST_F(SetWindowSize, ANegativeSizeIsRefused)
+{
+    std::vector<std::string> text = numbered(20);
+    puttext(text);
+    cursorto(5, 4);
+    EXPECT_EQ(setwindowsize(-1, COLMAX), Resize::refused);
+    EXPECT_EQ(setwindowsize(ROWMAX, -1), Resize::refused);
+    EXPECT_EQ(ROWMAX, 9);
+    EXPECT_EQ(COLMAX, 40);
+    EXPECT_EQ(row, 4);
+    check(text, "refused");
+    EXPECT_EQ(setwindowsize(0, 0), Resize::done);
+    check(text, "one row, one column");
 }
 
 TEST_F(SetWindowSize, AnyMixOfMovesAndResizes)
@@ -220,6 +237,40 @@ TEST_F(SetWindowSize, AnyMixOfMovesAndResizes)
             }
             check(text, what);
         }
+    }
+}
+
+// The tab and strip settings may change while rows are shown: a row that
+// came onto the screen with its tabs expanded and was not edited still
+// goes back with its tabs, and with bit 7 as it came.
+TEST(RowsShownBefore, GoBackAsTheyCameWhenTheSettingsChange)
+{
+    const struct {
+        const char *what;
+        int detab, stops, strip;      // when the rows came
+        int detab2, stops2, strip2;   // when they go back
+        std::vector<std::string> want;
+    } cases[] = {
+        {"detab stop 8 to 4", 1, 8, 0, 1, 4, 0, {"a\tb", "\xE9\tc", "plain"}},
+        {"detab stop 4 to 16", 1, 4, 0, 1, 16, 0, {"a\tb", "\xE9\tc", "plain"}},
+        {"detab off", 1, 8, 0, 0, 8, 0, {"a\tb", "\xE9\tc", "plain"}},
+        {"detab on", 0, 8, 0, 1, 8, 0, {"a\tb", "\xE9\tc", "plain"}},
+        {"high strip on", 1, 8, 0, 1, 8, 1, {"a\tb", "\xE9\tc", "plain"}},
+        {"high strip off", 1, 8, 1, 1, 8, 0, {"a\tb", "i\tc", "plain"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        qxtest::headless();
+        DETABBER = c.detab;
+        STOPS = c.stops;
+        BITSTRIP = c.strip;
+        puttext({"a\tb", "\xE9\tc", "plain"});
+        DETABBER = c.detab2;
+        STOPS = c.stops2;
+        BITSTRIP = c.strip2;
+        ASSERT_EQ(PackScreenBuffer(0), 0);
+        EXPECT_EQ(qxtest::splitlines(hbuf, ebuf), c.want);
+        qxtest::teardown();
     }
 }
 
