@@ -8,6 +8,7 @@
 #include "console/keytable.h"
 #include "console/keytutor.h"
 #include "console/questions.h"
+#include "console/rcrewrite.h"
 #include "console/settings.h"
 #include "console/windows.h"
 #include "engine/bracketedpaste.h"
@@ -19,8 +20,12 @@
 #include "engine/inlineedit.h"
 #include "engine/keycodes.h"
 #include "engine/keyloop.h"
+#include "engine/killlist.h"
 #include "engine/loading.h"
+#include "engine/notepad.h"
+#include "engine/programs.h"
 #include "engine/saving.h"
+#include "engine/search.h"
 #include "engine/settingscmds.h"
 #include "engine/statusrow.h"
 
@@ -117,6 +122,24 @@ static constexpr Entry table[] = {
     {KC_HIGHBIT, highbitcommand},
     {KC_CLEARLINE, clearlinecommand},
 
+    // Kill lists (the ENTER forms of copy and paste reach NotePad records)
+    {KC_DELETELINE, deletelinecommand, deletelinesenter},
+    {KC_KILLTOEND, killtoendcommand, killtoendenter},
+    {KC_KILLTOSTART, killtostartcommand},
+    {KC_COPYLINE, copylinecommand, duptonotepadenter},
+    {KC_PASTELINE, pastelinecommand, pasterecordenter},
+    {KC_ERASELINES, eraselinescommand},
+    {KC_RECOVERLINES, recoverlinescommand},
+    {KC_MEMORYPURGE, memorypurgecommand},
+
+    // Search
+    {KC_SEARCHFWD, searchfwdcommand, searchfwdcommand},
+    {KC_SEARCHREV, searchrevcommand, searchrevcommand},
+    {KC_SEARCHFWDLINE, searchfwdlinecommand, searchfwdlinecommand},
+    {KC_SEARCHREVLINE, searchrevlinecommand, searchrevlinecommand},
+    {KC_ZEROCHAR, zerocharcommand},
+    {KC_FOLDCASE, foldcasecommand},
+
     // Keyboard macros
     {KC_MACRORUN, macrorun},
     {KC_MACRORECORD, macrorecord},
@@ -131,6 +154,20 @@ static constexpr Entry table[] = {
     {KC_NEKEYS, setEditNice},
     {KC_WORDPERFECTKEYS, setWdperf},
     {KC_QXKEYS, setQxkeys},
+
+    // rc rewriting and dumps
+    {KC_WRITEDUMPKEY, writedumpkeycommand},
+    {KC_WRITEMACROKEY, writemacrokeycommand},
+
+    // External programs
+    {KC_SHELL, shellcommand, shellenter},
+    {KC_EXECINFORM, execinformcommand, execinformenter},
+    {KC_EXECQUIET, execquietcommand, execquietenter},
+    {KC_PIPEINJECT, pipeinjectcommand},
+    {KC_BRIEFMANUAL, briefmanualcommand},
+    {KC_HTMLMANUAL, htmlmanualcommand},
+    {KC_SETBROWSER, setbrowsercommand},
+    {KC_PRINT, printfilecommand},
 
     // Loading
     {KC_INJECT, injectcommand, injectcommand},

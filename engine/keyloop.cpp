@@ -46,6 +46,12 @@ void resetkeyloop()
     lastkeycode = sysarg = 0;
 }
 
+void pushbackkey(int keycode)
+{
+    loop.nextkey = keycode;
+    loop.pushed = true;
+}
+
 [[noreturn]] void keyloop()
 {
     for (;;) keypass();
@@ -84,23 +90,23 @@ void keypass()
         return;
     }
     lastkeycode = loop.keycode;
-    if (pasting && !loop.nextkey) {
+    if (pasting && !loop.pushed) {
         pastepass();
         return;
     }
     loop.wasreplaying = macrun;
     loop.recordmark = record ? macmax : -1;
     loop.enterflag = 0;
-    if (loop.nextkey) {
+    if (loop.pushed) {
         loop.keycode = loop.nextkey;
-        loop.nextkey = 0;
+        loop.pushed = false;
     } else {
         loop.keycode = PIPEopen ? getpipe() : getkey();
-        releasebanner();
-        // A command, a prompt or the menu shows on the screen as it is: a
-        // redraw owed by the characters before it is paid first.
-        if (!ischaracter(loop.keycode)) testdraw();
     }
+    releasebanner();
+    // A command, a prompt or the menu shows on the screen as it is: a
+    // redraw owed by the characters before it is paid first.
+    if (!ischaracter(loop.keycode)) testdraw();
     if (loop.keycode == KC_ENTERARG) {
         loop.enterflag = 1;
         loop.keycode = entkey();

@@ -28,13 +28,17 @@ struct LoopState {
     int wasreplaying = 0;     // a macro was replaying when this pass read its key
     int recordmark = -1;      // bytes recorded when this pass began reading, -1 when not recording
     int reloadslot = -1;      // slot being reloaded, -1 when none
-    int nextkey = 0;          // keycode to run next instead of reading one
+    bool pushed = false;      // nextkey runs next instead of a key read
+    int nextkey = 0;
 };
 extern LoopState loop;
 extern int lastkeycode;   // the keycode of the pass before
 extern int sysarg;        // the number typed at the "ENTER:" prompt
 
 void resetkeyloop();      // a loop that has run no pass
+// A key read by a command for a look ahead runs next, as if read then.
+// Nothing but that pass takes it, however many bytes wait behind it.
+void pushbackkey(int keycode);
 
 [[noreturn]] void keyloop();
 void keypass();                      // one pass of the loop

@@ -1,34 +1,409 @@
 // Kill lists and the kill history.
 #include "engine/killlist.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "console/display.h"
+#include "console/keydecoder.h"
+#include "console/questions.h"
 #include "console/screen.h"
+#include "console/settings.h"
+#include "engine/blockmarks.h"
 #include "engine/buffers.h"
+#include "engine/cursor.h"
+#include "engine/inlineedit.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
 #include "engine/linestore.h"
+#include "engine/notepad.h"
+#include "engine/search.h"
+#include "engine/statusrow.h"
+#include "engine/utilities.h"
 
 namespace qx {
 
-// Stand-in: the least that lets the editor build and run until this part
-// is built.
+char **killerlist;
+int killerlen, killedcrlf;
+KillList blocklist[KILLHISTORY];
 
-int getkillercore() { return 1; }
-void releasekillercore() {}
+// The first string of a list begun by appending to an empty one: a
+// constant, never freed.
+static char emptyline[1];
 
-// Cuts the cursor line at the cursor; nothing is kept yet.
+static int killercap;   // strings killerlist has room for: MAXKILLER, or 0 when it could not be had
+static int dropped;     // lines that should have gone to the NotePad and found no room there
+
+static void freestrings(char **strings, int count)
+{
+    for (int i = 0; i < count; i++)
+        if (strings[i] != emptyline) std::free(strings[i]);
+}
+
+void killblk(char **strings, int count)
+{
+    if (!strings) return;
+    freestrings(strings, count);
+    std::free(strings);
+}
+
+void resetkilllist()
+{
+    if (killerlist) freestrings(killerlist, killerlen);
+    killerlen = killedcrlf = 0;
+    for (KillList &h : blocklist) {
+        killblk(h.strings, h.count);
+        h = KillList{nullptr, 0};
+    }
+    dropped = 0;
+}
+
+int getkillercore()
+{
+    releasekillercore();
+    killerlist = static_cast<char **>(std::malloc(sizeof(char *) * (size_t)MYmax(MAXKILLER, 1)));
+    if (!killerlist) {
+        bellpressany("bad farmalloc in getkillercore ");
+        return 0;
+    }
+    killercap = MAXKILLER;
+    return 1;
+}
+
+void releasekillercore()
+{
+    resetkilllist();
+    std::free(killerlist);
+    killerlist = nullptr;
+    killercap = 0;
+}
+
+int secondkill()
+{
+    switch (lastkeycode) {
+    case KC_DELETELINE:
+    case KC_KILLTOEND:
+    case KC_CLEARLINE:
+    case KC_WORDERASE:
+    case KC_KILLTOSTART: return 1;
+    default: return 0;
+    }
+}
+
+int secondpush() { return lastkeycode == KC_COPYLINE; }
+
+int savelist()
+{
+    KillList &oldest = blocklist[KILLHISTORY - 1];
+    killblk(oldest.strings, oldest.count);
+    std::memmove(&blocklist[1], &blocklist[0], sizeof(KillList) * (KILLHISTORY - 1));
+    blocklist[0] = KillList{nullptr, 0};
+    if (killerlen == 0) return 1;
+    auto **strings = static_cast<char **>(std::malloc(sizeof(char *) * (size_t)killerlen));
+    if (!strings) {
+        bellpressany("farmalloc failed in savelist");
+        return 0;
+    }
+    // The strings move; the list is empty again.
+    std::memcpy(strings, killerlist, sizeof(char *) * (size_t)killerlen);
+    blocklist[0] = KillList{strings, killerlen};
+    killerlen = 0;
+    return 1;
+}
+
+int addtolist(const char *text, int append, int crlf)
+{
+    killedcrlf = crlf;
+    // Text appended to an empty list is pasted on a line of its own.
+    if (killerlen == 0 && append && killercap > 0) killerlist[killerlen++] = emptyline;
+    for (;;) {
+        if (!append && !savelist()) {
+            addfailed();
+            return 0;
+        }
+        char *copy;
+        if (killerlen < killercap && safecore(&copy, text)) {
+            killerlist[killerlen++] = copy;
+            return 1;
+        }
+        if (!append) {
+            addfailed();
+            return 0;
+        }
+        append = 0;   // a full list goes to the history, text begins the next
+    }
+}
+
+int addtolast(const char *text)
+{
+    if (killerlen == 0) {
+        char *copy;
+        if (killercap > 0 && safecore(&copy, text)) {
+            killerlist[killerlen++] = copy;
+            return 1;
+        }
+        addfailed();
+        return 0;
+    }
+    char *&last = killerlist[killerlen - 1];
+    const size_t a = std::strlen(last), b = std::strlen(text);
+    auto *joined = static_cast<char *>(std::malloc(a + b + 1));
+    if (!joined) {
+        addfailed();
+        return 0;
+    }
+    std::memcpy(joined, last, a);
+    std::memcpy(joined + a, text, b + 1);
+    if (last != emptyline) std::free(last);
+    last = joined;
+    return 1;
+}
+
+// The strings as one NotePad record; those that find no room there are
+// counted as dropped.
+static void tonotepad(char **strings, int count)
+{
+    if (count <= 0) return;
+    int n = pushlines(0, 0, strings, count);
+    if (n < count) dropped += count - MYmax(n, 0);
+}
+
+int purgelist2notepad(int tonotepad_)
+{
+    const int before = dropped;
+    for (int e = KILLHISTORY - 1; e >= 0; e--) {
+        KillList &h = blocklist[e];
+        if (!h.strings) continue;
+        if (tonotepad_) tonotepad(h.strings, h.count);
+        killblk(h.strings, h.count);
+        h = KillList{nullptr, 0};
+    }
+    clearsrchlist();
+    return dropped - before;
+}
+
+void addfailed()
+{
+    macabort();
+    repeats = 1;
+    dropped = 0;
+    bellpressany("Purging strings to NotePad");
+    purgelist2notepad(1);
+    poplist(1);
+    killerlen = 0;
+    // The NotePad may have had no room for all of it: never lost unsaid.
+    if (dropped > 0) {
+        char msg[80];
+        std::snprintf(msg, sizeof msg, "Out of room: %d killed lines lost", dropped);
+        bellpressany(msg);
+        dropped = 0;
+    }
+    curses();
+}
+
+// Puts the current list in at the cursor: its first string at the cursor,
+// each later one as a line below.
+static int paste()
+{
+    const char *first = killerlist[0];
+    const int t = MYmin(curoff + col, MAXLN - 1);
+    // Refused before anything changes, so a failed paste leaves no split.
+    if (t + (int)std::strlen(first) >= MAXLN - 1) {
+        getyesnoReturn("addstring failed");
+        return 0;
+    }
+    if ((*curchar() || !*line[row]) && divide() < 0) return 0;
+    if (addstring(first, line[row], 1, 0) < 0) return 0;
+    if (killerlen > 1) {
+        const int before = lncount;
+        eddn();
+        if (lncount == before) return killerlen;   // no room to move on: "Out of room" was said
+        // Inserted at one row last first, so they stand in list order;
+        // only those that end up on the screen are shown.
+        for (int i = killerlen - 1; i >= 1; i--)
+            if (!addln(killerlist[i], i <= ROWMAX - row + 1)) break;
+        edup();
+    }
+    return killerlen;
+}
+
+int poplist(int purge)
+{
+    const int k = killerlen;
+    if (k == 0) return 0;
+    if (purge) {
+        tonotepad(killerlist, k);
+        freestrings(killerlist, k);
+        return k;
+    }
+    return paste();
+}
+
+// The line end after the cursor line goes: the next line joins it, the
+// cursor at the join point. Nothing goes into the list for it: the next
+// kill's string stands for the line that followed.
+static void killlineend(int append)
+{
+    if (rowline(row) >= lastline) return;   // the last line has no line end to remove
+    // The list is ready first, so a kill without room for it removes
+    // nothing. A line end killed just before this one joined an empty line:
+    // that line is the list's next string, or the list would lose it. A
+    // kill that begins a sequence starts a fresh list, so the next kill
+    // never adds to text killed long before.
+    if (append ? killedcrlf && !addtolist("", 1, 1) : !addtolist("", 0, 0)) return;
+    killedcrlf = 0;
+    const int t = curoff + col;
+    homeit();
+    const int before = lncount;
+    eddn();
+    if (lncount == before) {   // no room to move: nothing changed
+        curfix(t + 1, 0);
+        return;
+    }
+    if (!join()) {   // the joined line would be too long
+        edup();
+        curfix(t + 1, 0);
+        return;
+    }
+    killedcrlf = 1;
+}
+
 int killlineToEnd()
 {
-    char *p = line[row];
-    int t = curoff + col;
-    if (t < (int)std::strlen(p)) {
-        p[t] = 0;
-        // From the cursor as the text has it: a caller may have moved it
-        // (to column 0, say) without moving the terminal's.
+    if (!rowreal(row)) {
         curses();
-        eraseol();
+        return 1;   // a row past the end holds no line
+    }
+    char *p = line[row];
+    const int t = curoff + col;
+    const int n = (int)std::strlen(p);
+    const int a = secondkill();
+    if (t < n) {
+        if (addtolist(p + t, a, 0)) {
+            p = line[row];
+            p[t] = 0;
+            // From the cursor as the text has it: a caller may have moved it
+            // (to column 0, say) without moving the terminal's.
+            curses();
+            eraseol();
+        }
+    } else if (t > 0 || (a && !killedcrlf)) {
+        killlineend(a);
+    } else if (addtolist("", a, 1)) {
+        delln(sysvv);
     }
     curses();
     return 1;
+}
+
+int killlineToStart()
+{
+    const int t = curoff + col;
+    if (t == 0 || !rowreal(row)) return 0;
+    const char *p = line[row];
+    const int n = (int)std::strlen(p);
+    if (t < n) {
+        // Kept first: when that fails the line is left as it was.
+        if (!addtolist(std::string(p, (size_t)t).c_str(), secondkill(), 0)) return 0;
+        p = line[row];
+        // With auto-indent in insert mode the rest keeps the line's indent.
+        int w = 0;
+        if (INDENAUTO && insmode) {
+            while (p[w] == ' ') w++;
+            w = MYmin(MYmin(w, t), MAXLN - 1 - (n - t));
+        }
+        std::string rest = std::string((size_t)w, ' ') + (p + t);
+        std::strcpy(line[row], rest.c_str());
+        freshrow(line[row]);
+        homeit();
+    } else {
+        homeit();
+        killlineToEnd();
+    }
+    drawall();
+    curses();
+    return 1;
+}
+
+int yanklist()
+{
+    int kept = 0;
+    for (KillList &h : blocklist) {
+        if (!h.strings || h.count <= 0) continue;
+        markblock(0);
+        // Last string first, each at the cursor row, so they stand in list
+        // order above the cursor line's text.
+        int n = 0;
+        for (int i = h.count - 1; i >= 0; i--) {
+            if (!addln(h.strings[i], i <= ROWMAX - row)) break;
+            n++;
+        }
+        if (n == 0) break;   // no room for a line
+        markline += n - 1;
+        regdef = 0;
+        int k = regionbanner("Recover", "YNQ");
+        if (k == 'Y') {
+            kept += n;
+            continue;
+        }
+        massdelete(0, n);
+        if (k == 'Q') break;
+    }
+    statblank = 1;
+    lcount();
+    return kept;
+}
+
+// ---- Commands ----
+
+TailCall deletelinecommand()
+{
+    if (!rowreal(row)) return Tail::status;   // no line to delete
+    if (!addtolist(line[row], secondkill(), 1)) return Tail::none;
+    delln(sysvv);
+    return Tail::unmark;
+}
+
+TailCall deletelinesenter() { return massdelete(1, sysarg) ? Tail::unmark : Tail::status; }
+
+TailCall killtoendcommand()
+{
+    killlineToEnd();
+    return Tail::unmark;
+}
+
+TailCall killtoendenter()
+{
+    homeit();
+    killlineToEnd();
+    return Tail::unmark;
+}
+
+TailCall killtostartcommand() { return killlineToStart() ? Tail::unmark : Tail::status; }
+
+TailCall copylinecommand()
+{
+    if (!rowreal(row)) return Tail::status;   // no line to copy
+    if (addtolist(line[row], secondpush(), 1)) eddn();
+    return Tail::status;
+}
+
+TailCall pastelinecommand() { return poplist(0) ? Tail::unmark : Tail::none; }
+
+TailCall eraselinescommand()
+{
+    int n = getqueryNumeric("Delete lines. How many? ");
+    return massdelete(0, n) ? Tail::unmark : Tail::status;
+}
+
+TailCall recoverlinescommand() { return yanklist() ? Tail::unmark : Tail::none; }
+
+TailCall memorypurgecommand()
+{
+    purgelist2notepad(0);
+    return Tail::none;
 }
 
 }  // namespace qx

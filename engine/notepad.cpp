@@ -9,4 +9,8 @@ namespace qx {
 
 int pushlines(int, int, char **, int) { return 0; }
 
+TailCall duptonotepadenter() { return Tail::status; }
+
+TailCall pasterecordenter() { return Tail::status; }
+
 }  // namespace qx

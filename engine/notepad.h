@@ -1,6 +1,8 @@
 // NotePad records and block transfers.
 #pragma once
 
+#include "engine/keyloop.h"
+
 namespace qx {
 
 // Appends lines to the end of the NotePad as a record: the strings given, or
@@ -9,5 +11,9 @@ namespace qx {
 // of 0 means 1; a negative count erases the NotePad first. Returns the number
 // of lines appended.
 int pushlines(int start, int width, char **strings, int count);
+
+// Commands.
+TailCall duptonotepadenter();   // ENTER n KC_COPYLINE: n lines to the NotePad
+TailCall pasterecordenter();    // ENTER n KC_PASTELINE: NotePad record n as lines
 
 }  // namespace qx

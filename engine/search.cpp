@@ -1,12 +1,29 @@
-// The search state: the current pattern's anchors and the ring of the last
-// 50 patterns, which is also the history of every text prompt.
+// Search: the current pattern, its matching, the searches through the text
+// where it is held, the highlight and banners, the search commands and the
+// history ring.
 #include "engine/search.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "console/display.h"
+#include "console/keydecoder.h"
+#include "console/questions.h"
+#include "console/screen.h"
 #include "console/settings.h"
+#include "console/termcap.h"
+#include "console/terminal.h"
+#include "engine/blockpool.h"
 #include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/inlineedit.h"
+#include "engine/keyloop.h"
+#include "engine/linestore.h"
+#include "engine/settingscmds.h"
+#include "engine/statusrow.h"
 #include "engine/utilities.h"
 
 namespace qx {
@@ -14,6 +31,420 @@ namespace qx {
 char *srchlist[SRCHLISTSIZE];
 int firstone, lastoneGlobal;
 int zeroleft, zeroright;
+int taberr;
+
+// ---- The pattern as matched ----
+
+namespace {
+
+// The boundary byte. The setting may be given as a signed or an unsigned
+// byte value; either way it is the byte that KC_ZEROCHAR types.
+unsigned char boundary() { return (unsigned char)zero; }
+
+std::vector<unsigned char> work;   // srcharg as matched: letters folded to upper case when FOLDCASE
+bool folding;
+unsigned char first, firstlower;   // the byte a match must begin with, and its lower case when folding
+std::vector<char> tabwork;         // a line with its tabs expanded
+
+void anchorsof(const char *p)
+{
+    const size_t n = std::strlen(p);
+    const unsigned char b = boundary();
+    zeroleft = n > 0 && (unsigned char)p[0] == b;
+    zeroright = n >= 2 && (unsigned char)p[n - 1] == b;
+}
+
+// Where the pattern, tried at offset at of the line s, ends: the offset
+// after the last text byte it used (a boundary byte that meets the end of
+// the line uses none), or -1 when it does not match there. A pattern that
+// begins with the boundary byte matches only at the line's start.
+int matchend(const unsigned char *s, int at)
+{
+    const unsigned char b = boundary();
+    const unsigned char *c = work.data();
+    const unsigned char *t = s + at;
+    if (*c && *c == b) {
+        if (at != 0) return -1;
+        if (!*++c) return 0;
+        if (*c == b && !*t) return 0;
+    }
+    for (;; c++, t++) {
+        if (!*c) break;
+        if (!*t) {
+            if (*c == b) break;   // the end of the line: the rest of the pattern is not looked at
+            return -1;
+        }
+        if (*c == b) {
+            if (*t != b) return -1;
+            continue;
+        }
+        unsigned char x = *t;
+        if (folding && x >= 'a' && x <= 'z') x -= 32;
+        if (x != *c) return -1;
+    }
+    return (int)(t - s);
+}
+
+// The first offset from `from` on (below n, the line's length) where a
+// match may begin: its byte is the pattern's first, in either case when
+// folding; n when there is none.
+int candidate(const unsigned char *s, int from, int n)
+{
+    if (from >= n) return n;
+    const void *a = std::memchr(s + from, first, n - from);
+    int at = a ? (int)(static_cast<const unsigned char *>(a) - s) : n;
+    if (firstlower != first) {
+        const void *l = std::memchr(s + from, firstlower, at - from);
+        if (l) at = (int)(static_cast<const unsigned char *>(l) - s);
+    }
+    return at;
+}
+
+// The offset of the first match in the line s of length n that begins at
+// `from` or later; -1 when none. Only offset 0 can hold an anchored match.
+int firstmatch(const char *line, int n, int from)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(line);
+    if (zeroleft) return from == 0 && matchend(s, 0) >= 0 ? 0 : -1;
+    if (!first) return -1;
+    for (int i = candidate(s, from, n); i < n; i = candidate(s, i + 1, n))
+        if (matchend(s, i) >= 0) return i;
+    return -1;
+}
+
+// The offset of the last match in the line s of length n that lies wholly
+// before offset cut: it begins before cut and uses no byte from cut on. A
+// match whose end is the line's own end counts only when the line ends
+// there, so a text cut short never passes for a line end. -1 when none.
+int lastmatch(const char *line, int n, int cut)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(line);
+    if (zeroleft) {
+        int e = matchend(s, 0);
+        return cut > 0 && e >= 0 && e <= cut ? 0 : -1;
+    }
+    if (!first) return -1;
+    int last = -1;
+    const int stop = MYmin(n, cut);
+    for (int i = candidate(s, 0, stop); i < stop; i = candidate(s, i + 1, stop)) {
+        int e = matchend(s, i);
+        if (e >= 0 && e <= cut) last = i;
+    }
+    return last;
+}
+
+// A line of the line store or a block (its stored form) as it will show on
+// the screen: tabs expanded when the screen expands them and the pattern
+// could tell. n gets its length.
+const char *shownform(const char *stored, int &n)
+{
+    const char *t = storedtext(stored);
+    n = (int)std::strlen(t);
+    if (!taberr || !std::memchr(t, '\t', n)) return t;
+    // The screen keeps a line whose expansion does not fit as it is.
+    if (detab(const_cast<char *>(t), tabwork.data()) != t + n + 1) return t;
+    n = (int)std::strlen(tabwork.data());
+    return tabwork.data();
+}
+
+// The text of screen row r; a row past the end of the text holds none.
+const char *rowtext(int r) { return rowreal(r) ? line[r] : ""; }
+
+}  // namespace
+
+void preparesearch()
+{
+    const unsigned char b = boundary();
+    const size_t n = std::strlen(srcharg);
+    // From the pattern searched, so a pattern written straight into
+    // srcharg is searched with its own anchors.
+    anchorsof(srcharg);
+    folding = FOLDCASE != 0;
+    work.assign(srcharg, srcharg + n + 1);
+    if (folding)
+        for (unsigned char &c : work)
+            if (c != b && c >= 'a' && c <= 'z') c -= 32;
+    first = n > (size_t)zeroleft ? work[zeroleft] : 0;
+    firstlower = folding && first >= 'A' && first <= 'Z' ? first + 32 : first;
+    // Lines that the screen shows with their tabs expanded are matched so:
+    // a blank of the pattern may stand where a tab is, and a tab of the
+    // pattern can match no tab the screen shows.
+    taberr = DETABBER && curfile != 0 && (std::memchr(srcharg, ' ', n) || std::memchr(srcharg, '\t', n));
+    tabwork.resize((size_t)MAXLN + 1);
+}
+
+int strd(const char *s, int *off)
+{
+    int n = (int)std::strlen(s);
+    int i = firstmatch(s, n, 0);
+    *off = i >= 0 ? i : n;
+    return i >= 0;
+}
+
+int findlastmatch(const char *s) { return lastmatch(s, (int)std::strlen(s), INT_MAX) + 1; }
+
+int hasZeros(const char *s)
+{
+    int n = 0;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); *p; p++) n += *p == boundary();
+    return n;
+}
+
+int srchcount()
+{
+    int n = (int)std::strlen(srcharg) - zeroleft - zeroright;
+    return n > 0 ? n : 1;
+}
+
+// ---- Searches ----
+
+namespace {
+
+// A match found: lines from the cursor line to it (negative above), and
+// its offset in that line; off the screen the line is looked at again once
+// it is there.
+struct Found {
+    int lines = 0;
+    int at = -1;
+    bool far = false;
+};
+
+// The stored lines of [from, to), NUL-terminated, one after another; each
+// counts one line further down. True when one matched.
+bool forwardlines(const char *from, const char *to, Found &f)
+{
+    for (const char *p = from; p < to;) {
+        f.lines++;
+        int n;
+        const char *shown = shownform(p, n);
+        if (firstmatch(shown, n, 0) >= 0) return true;
+        p += std::strlen(p) + 1;
+    }
+    return false;
+}
+
+// The same backward: from the line whose NUL is at end (inclusive) up to
+// the one starting at base.
+bool backwardlines(const char *base, const char *end, Found &f)
+{
+    while (end >= base) {
+        const void *before = end > base ? memrchr(base, 0, end - base) : nullptr;
+        const char *start = before ? static_cast<const char *>(before) + 1 : base;
+        f.lines--;
+        int n;
+        const char *shown = shownform(start, n);
+        if (lastmatch(shown, n, INT_MAX) >= 0) return true;
+        end = start - 1;
+    }
+    return false;
+}
+
+// The cursor to the match: the centring move, then the highlight.
+int gotomatch(const Found &f, bool forward)
+{
+    if (!Crefreshh(f.lines)) return 0;
+    int at = f.at;
+    if (f.far) {
+        const char *t = rowtext(row);
+        int n = (int)std::strlen(t);
+        at = forward ? firstmatch(t, n, 0) : lastmatch(t, n, INT_MAX);
+    }
+    return showmatch(at + 1);
+}
+
+int ffind()
+{
+    const int c = curoff + col;
+    Found f;
+    const char *t = rowtext(row);
+    int n = (int)std::strlen(t);
+    // An anchored pattern is not tried in the rest of the cursor line.
+    if (c < n && !zeroleft) f.at = firstmatch(t, n, c + 1);
+    for (int r = row + 1; f.at < 0 && r <= ROWMAX; r++) {
+        // Rows past the end are no lines, and none follow them.
+        if (!rowreal(r)) return 0;
+        f.lines++;
+        f.at = firstmatch(line[r], (int)std::strlen(line[r]), 0);
+    }
+    if (f.at >= 0) return gotomatch(f, true);
+    if (!rowreal(row)) return 0;
+    f.far = true;
+    if (!forwardlines(hbuf, ebuf, f)) {
+        for (int k = finfo[curfile].lowblocks;; k++) {
+            int i = getmeminfoindex(curfile, k);
+            if (i < 0) return 0;
+            const char *b = getmemblock(meminfo[i].block);
+            if (forwardlines(b, b + meminfo[i].bytes, f)) break;
+        }
+    }
+    return gotomatch(f, true);
+}
+
+int rfind()
+{
+    const int c = curoff + col;
+    Found f;
+    const char *t = rowtext(row);
+    int n = (int)std::strlen(t);
+    // Only before the cursor; a pattern anchored at the end also needs the
+    // cursor on the line's last character or past it.
+    if (!zeroright || c >= n - 1) f.at = lastmatch(t, n, c);
+    for (int r = row - 1; f.at < 0 && r >= 0; r--) {
+        f.lines--;
+        if (rowreal(r)) f.at = lastmatch(line[r], (int)std::strlen(line[r]), INT_MAX);
+    }
+    if (f.at >= 0) return gotomatch(f, false);
+    f.far = true;
+    if (!backwardlines(bufbase, lbuf, f)) {
+        for (int k = finfo[curfile].lowblocks - 1;; k--) {
+            int i = k >= 0 ? getmeminfoindex(curfile, k) : -1;
+            if (i < 0) return 0;
+            const char *b = getmemblock(meminfo[i].block);
+            if (meminfo[i].bytes > 0 && backwardlines(b, b + meminfo[i].bytes - 1, f)) break;
+        }
+    }
+    return gotomatch(f, false);
+}
+
+int findlinematch(int kind)
+{
+    const int c = curoff + col;
+    const char *t = rowtext(row);
+    int n = (int)std::strlen(t);
+    int at = -1;
+    if (kind == SEARCH_LINEBACK) {
+        if (!zeroright || c >= n - 1) at = lastmatch(t, n, c);
+    } else if (c <= n && !(zeroleft && c > 0)) {
+        at = firstmatch(t, n, c);   // a match at the cursor is found again
+    }
+    return showmatch(at + 1);
+}
+
+const char *searchlabel(int kind)
+{
+    switch (kind) {
+    case SEARCH_FORWARD:
+    case SEARCH_LINEFWD: return "Forward Search";
+    case SEARCH_BACKWARD:
+    case SEARCH_LINEBACK: return "Backward Search";
+    default: return "Search Failed";
+    }
+}
+
+void showsearch(int kind)
+{
+    if (!nodisp) banner(srchText(kind));
+}
+
+void srchReport(int kind, int found)
+{
+    std::string s = found ? "" : "Failed ";
+    if (kind != 0) s += srchText(kind);
+    setcolorsUNIX(1);
+    banner(s.c_str());
+}
+
+}  // namespace
+
+const char *srchText(int kind)
+{
+    std::string s = std::string(REVVIDEO) + searchlabel(kind) + restorecolours() + ": " +
+                    (*srcharg ? outsidetext(srcharg) : std::string("Empty search string"));
+    strncpy(reportBuf, s.c_str(), 2L * (MAXLN + 1) - 1);
+    return reportBuf;
+}
+
+int search(int kind)
+{
+    int found = 0;
+    if (*srcharg) {
+        if (hasZeros(srcharg) > 2) getyesnoReturn("Search string has too many ^@ chars (max=2).");
+        preparesearch();
+        showsearch(kind);
+        switch (kind) {
+        case SEARCH_FORWARD: found = ffind(); break;
+        case SEARCH_BACKWARD: found = rfind(); break;
+        case SEARCH_LINEFWD:
+        case SEARCH_LINEBACK: found = findlinematch(kind); break;
+        default: break;
+        }
+    }
+    srchReport(kind, found);
+    lnumcount();
+    curses();
+    return found;
+}
+
+int showmatch(int m)
+{
+    if (m <= 0) return 0;
+    const int w = srchcount();
+    curfix(m, w);
+    const char *p = line[row];
+    const int t = curoff + col;
+    const int len = (int)std::strlen(p);
+    // What the screen shows of the match: a match that ends at the line's
+    // end may be shorter than the pattern.
+    int k = t < len ? MYmin(MYmin(w, COLMAX - col), len - t) : 0;
+    k = MYmax(k, 0);
+    std::memcpy(sysx, p + t, k);
+    sysx[k] = 0;
+    if (!nodisp) {
+        putcursor(row, col);
+        std::string out = REVVIDEO;
+        convertcontrols(out, sysx, k, REVVIDEO);
+        out += restorecolours();
+        etype(out.c_str());
+    }
+    curses();
+    return 1;
+}
+
+void unshowmatch()
+{
+    xPrint(sysx, row, col);
+    curses();
+}
+
+// ---- Commands ----
+
+// A hit stays highlighted until the next key, which is read here and runs
+// next; a miss stops a macro, since what it meant to do next has no place.
+static TailCall searchcommand(int kind)
+{
+    if (search(kind)) {
+        pushbackkey(getkey());
+        unshowmatch();
+    } else {
+        macabort();
+        testdraw();
+    }
+    return Tail::cursor;
+}
+
+TailCall searchfwdcommand() { return searchcommand(SEARCH_FORWARD); }
+
+TailCall searchrevcommand() { return searchcommand(SEARCH_BACKWARD); }
+
+TailCall searchfwdlinecommand() { return searchcommand(SEARCH_LINEFWD); }
+
+TailCall searchrevlinecommand() { return searchcommand(SEARCH_LINEBACK); }
+
+TailCall zerocharcommand()
+{
+    // Typed as a character whatever its value: a boundary byte set to 8 or
+    // 127 is no backspace here.
+    typeliteral(zero);
+    return Tail::changed;
+}
+
+TailCall foldcasecommand()
+{
+    settoggle("Fold case", &FOLDCASE);
+    return Tail::cursor;
+}
+
+// ---- The history ring ----
 
 void clearsrchlist()
 {
@@ -28,7 +459,7 @@ void clearsrchlist()
 void resetsearch()
 {
     clearsrchlist();
-    zeroleft = zeroright = 0;
+    zeroleft = zeroright = taberr = 0;
 }
 
 int circularlist(int slot, int dir)
@@ -44,7 +475,7 @@ int srchlistSize()
     return n;
 }
 
-static void record(const char *p)
+static void remember(const char *p)
 {
     for (int i = 0; i < SRCHLISTSIZE; i++) {
         if (!srchlist[i] || std::strcmp(srchlist[i], p) != 0) continue;
@@ -70,10 +501,8 @@ static void record(const char *p)
 
 char *copysrcharg(const char *p)
 {
-    if (*p) record(p);
-    const size_t n = std::strlen(p);
-    zeroleft = n > 0 && (signed char)p[0] == zero;
-    zeroright = n >= 2 && (signed char)p[n - 1] == zero;
+    if (*p) remember(p);
+    anchorsof(p);
     strncpy(srcharg, p, MAXLN);
     return srcharg;
 }

@@ -132,6 +132,7 @@ void resetall()
     resetbrowser();
     resethelpboxes();
     resetsearch();
+    resetkilllist();
     resetsearchdialog();
     resetpaste();
 }
@@ -204,7 +205,7 @@ void walkargs()
     } else if (ACTIONSTART) {
         drawall();
         lcount();
-        loop.nextkey = KC_MENU;
+        pushbackkey(KC_MENU);
     } else {
         runtail(newfilecommand(), KC_NEWFILE);
     }

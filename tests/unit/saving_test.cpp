@@ -391,8 +391,12 @@ TEST_F(Saving, WriteFailureLeavesTheOldFile)
     int r = savecurrent();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldsig);
+    // Only the partial copy this save left in /tmp goes: other tests running
+    // at the same time make files of the same form there.
     for (auto &e : entries("/tmp"))
-        if (!before.count(e) && e.size() == 8 && e.compare(0, 2, "qx") == 0) unlink(("/tmp/" + e).c_str());
+        if (!before.count(e) && e.size() == 8 && e.compare(0, 2, "qx") == 0 &&
+            readbytes("/tmp/" + e).compare(0, 5, "short") == 0)
+            unlink(("/tmp/" + e).c_str());
     EXPECT_EQ(r, -1);
     EXPECT_EQ(readbytes(path), old);
     EXPECT_EQ(entries(tmp / "w"), std::set<std::string>{"big"});
