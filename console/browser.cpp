@@ -139,6 +139,10 @@ int squirrel(char **slot, const char *name)
     return 1;
 }
 
+// Lists built elsewhere stop a few entries short of the slots, as their
+// callers add an entry or two after the test.
+int reachedMAXDIRENT(int n) { return n > 0xFFFFC ? 1 : 0; }
+
 int getbufferlist(char **list, int *current)
 {
     int n = 0;

@@ -27,6 +27,7 @@ int matches(const char *pattern, const char *name);
 char *statbyte(char *entry);                  // the address of its status byte
 int squirrel(char **slot, const char *name);  // 1 made; 0 out of memory (slot NULL)
 constexpr int MAXDIRENT = 1 << 20;            // slots of a list; one stays empty
+int reachedMAXDIRENT(int n);                  // 1 when a list of n entries may take no more, else 0
 // One entry per file slot in use, "NN. name" in slot order; *current is
 // the position of the file being edited. The count.
 int getbufferlist(char **list, int *current);
