@@ -57,6 +57,8 @@ protected:
         fs::create_directories(work + "/locked");
         put("locked/hidden.txt", "hidden\n");
         chmod((work + "/locked").c_str(), 0);
+        fs::create_directories(work + "/-dash");
+        put("-dash/x.txt", "dashed\n");
         fs::create_directories(work + "/list");
         for (const char *n : {"a1.c", "b22.c", "c3.h", "d4.c"}) put(std::string("list/") + n, n);
         fs::create_directories(work + "/many");
@@ -153,6 +155,46 @@ TEST_F(FilePrompts, OpenByNameAndThroughTheBrowser)
     ASSERT_TRUE(key(RET));
     EXPECT_FALSE(q->screen().contains("Folders & Files"));
     EXPECT_EQ(q->row(1), "inner");
+}
+
+// A folder sorting before "../" is the first entry, and picking it goes
+// into it; leaving the list on it chooses nothing.
+TEST_F(FilePrompts, TheFirstEntryIsOnlyItself)
+{
+    start();
+    q->send(INJECT);
+    ASSERT_TRUE(q->waitFor("Enter file to inject: ./"));
+    q->send("\x0b\x06");   // ^K^F: a folder into the text
+    ASSERT_TRUE(q->waitFor("Folder: ./"));
+    ASSERT_TRUE(key(RET));
+    ASSERT_TRUE(q->waitFor("Folders & Files"));
+    EXPECT_EQ(lit(), "-dash/");
+    EXPECT_EQ(q->row(3).substr(3, 3), "../");
+    EXPECT_EQ(q->row(4).substr(3, 2), "./");
+    ASSERT_TRUE(key(" "));
+    ASSERT_TRUE(q->waitFor("Enter file to inject: ./"));
+    EXPECT_EQ(q->row(23), "Enter file to inject: ./") << "a cancel inserts nothing";
+
+    // Picked, it is that folder, not the one listed.
+    q->send("\x0b\x06");
+    ASSERT_TRUE(q->waitFor("Folder: ./"));
+    ASSERT_TRUE(key(RET));
+    ASSERT_TRUE(q->waitFor("Folders & Files"));
+    ASSERT_TRUE(key(RET));
+    ASSERT_TRUE(q->waitFor("Enter file to inject: ./" + work + "/-dash"));
+    ASSERT_TRUE(key(ENTER));
+
+    // The load prompt walks into it.
+    q->send(OPEN);
+    ASSERT_TRUE(q->waitFor("Enter file to load"));
+    ASSERT_TRUE(key(RET));
+    ASSERT_TRUE(q->waitFor("Folders & Files"));
+    ASSERT_TRUE(key(HOME));
+    ASSERT_TRUE(key(RET));
+    ASSERT_TRUE(q->waitFor("x.txt"));
+    ASSERT_TRUE(downto("x.txt"));
+    ASSERT_TRUE(key(RET));
+    ASSERT_TRUE(q->waitFor("dashed"));
 }
 
 // Nothing waits on a FIFO, and what cannot be read is told.
