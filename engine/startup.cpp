@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/browser.h"
 #include "console/display.h"
 #include "console/helpboxes.h"
 #include "console/keydecoder.h"
@@ -128,6 +129,7 @@ void resetall()
     resetwindows();
     resetmenus();
     resetlistwindow();
+    resetbrowser();
     resethelpboxes();
     resetsearch();
     resetkilllist();
