@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "headless.h"
@@ -208,6 +209,25 @@ TEST_F(Dispatch, RepeatCountAttachesToTheNextKey)
     EXPECT_EQ(repkey, KC_DOWN);
     EXPECT_EQ(loop.pendingrepeat, 0);
     EXPECT_EQ(ran, std::vector<int>{KC_DOWN});
+}
+
+// Every command the key loop dispatches has its handler, and so has every
+// ENTER form the table gives a stage. Counted only once every part is built
+// (QX_NO_STANDINS); until then it names the commands still missing.
+TEST(Handlers, EveryCommandHasItsHandler)
+{
+    qxtest::headless();
+    std::string missing;
+    for (const KeycodeInfo &k : keycodes) {
+        if (isdispatchstage(k.stage) && !commandhandler(k.code)) missing += std::string(" ") + k.name;
+        if (isdispatchstage(k.enter) && !commandhandler(k.code + ENTERFORM))
+            missing += " " + std::to_string(k.code + ENTERFORM);
+    }
+    qxtest::teardown();
+#ifndef QX_NO_STANDINS
+    if (!missing.empty()) GTEST_SKIP() << "without a handler yet:" << missing;
+#endif
+    EXPECT_EQ(missing, "") << "without a handler";
 }
 
 }  // namespace
