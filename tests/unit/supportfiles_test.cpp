@@ -98,17 +98,19 @@ TEST(SupportFiles, PrintfilterUsesThePrintCommandThereIs)
 
 // ---- The manual's key lists ----
 //
-// A key-list line of qxhelp.htm begins with a keycode in brackets, then the
-// command's description, then ": " and the command's default keys in key
-// notation, separated by blanks: "[1013] Search forward again: \E[15~ ^G".
-// Key notation writes a colon as "\:", so the last bare colon ends the
-// description; &amp; &lt; &gt; &quot; stand for their characters.
+// Every command has a row of a table in qxhelp.htm whose start tag is
+// <tr data-keycode="KC_NAME">; its cell <td class="keys"> holds the
+// command's default keys in key notation, separated by ", ", each maybe
+// followed by a blank and its key name in brackets ("\EOH [Home], \E[1;3D"),
+// or "(no key)". Key notation writes a comma as "\,", so a bare comma
+// before a blank ends a key; &amp; &lt; &gt; &quot; stand for their
+// characters.
 
 struct KeyList {
-    int code;
+    std::string name;                // the command's name in the row
     std::vector<std::string> keys;   // as the bytes they stand for
-    std::string line;
-    bool haskeys = false;            // the colon before the keys was found
+    std::string cell;                // the keys as the manual writes them
+    std::string fault;               // what is wrong with the row's form
 };
 
 std::string unescapehtml(const std::string &s)
@@ -130,84 +132,120 @@ std::string unescapehtml(const std::string &s)
     return out;
 }
 
+std::string trim(const std::string &s)
+{
+    size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+// The keys of a keys cell, split at the bare commas; "" when the cell is
+// read whole, else what is wrong with it.
+std::string readkeys(const std::string &cell, std::vector<std::string> &keys)
+{
+    const std::string text = trim(unescapehtml(cell));
+    if (text == "(no key)") return "";
+    if (text.empty()) return "an empty keys cell (\"(no key)\" for none)";
+    std::vector<std::string> items;
+    size_t from = 0;
+    for (size_t i = 0; i + 1 < text.size(); i++) {
+        if (text[i] != ',' || text[i + 1] != ' ') continue;
+        size_t slashes = 0;
+        while (slashes < i && text[i - 1 - slashes] == '\\') slashes++;
+        if (slashes % 2) continue;
+        items.push_back(text.substr(from, i - from));
+        from = i + 2;
+    }
+    items.push_back(text.substr(from));
+    for (const std::string &item : items) {
+        std::string key = trim(item), name;
+        if (size_t blank = key.find(' '); blank != std::string::npos) {
+            name = trim(key.substr(blank));
+            key = key.substr(0, blank);
+        }
+        if (key.empty()) return "an empty key";
+        if (!name.empty() && (name.front() != '[' || name.back() != ']')) return "a key name not in brackets: " + name;
+        keys.push_back(tcap_to_string(key.c_str()));
+    }
+    return "";
+}
+
 // The key lists of a manual's text, in order.
 std::vector<KeyList> keylists(const std::string &text)
 {
+    static const std::string row = "<tr data-keycode=\"", cell = "<td class=\"keys\">";
     std::vector<KeyList> lists;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t close = line.find(']');
-        if (line.size() < 3 || line[0] != '[' || close == std::string::npos || close == 1 ||
-            line.find_first_not_of("0123456789", 1) != close)
-            continue;
-        KeyList k{std::atoi(line.c_str() + 1), {}, line};
-        size_t colon = std::string::npos;
-        for (size_t i = close + 1; i < line.size(); i++) {
-            if (line[i] != ':' || (i + 1 < line.size() && line[i + 1] != ' ')) continue;
-            size_t slashes = 0;
-            while (slashes < i && line[i - 1 - slashes] == '\\') slashes++;
-            if (slashes % 2 == 0) colon = i;
-        }
-        if (colon != std::string::npos) {
-            k.haskeys = true;
-            std::istringstream keys(unescapehtml(line.substr(colon + 1)));
-            for (std::string key; keys >> key;) k.keys.push_back(tcap_to_string(key.c_str()));
+    for (size_t at = text.find(row); at != std::string::npos; at = text.find(row, at + 1)) {
+        KeyList k;
+        size_t from = at + row.size(), quote = text.find('"', from);
+        k.name = text.substr(from, quote == std::string::npos ? 0 : quote - from);
+        size_t end = text.find("</tr>", from), c = text.find(cell, from);
+        if (c == std::string::npos || c > end) {
+            k.fault = "no keys cell";
+        } else {
+            c += cell.size();
+            size_t close = text.find("</td>", c);
+            k.cell = trim(text.substr(c, close == std::string::npos ? 0 : close - c));
+            k.fault = readkeys(k.cell, k.keys);
         }
         lists.push_back(k);
     }
     return lists;
 }
 
-// What is wrong with the key lists: a code that names no command or comes
-// twice, keys other than the default table's, a command with default keys
-// and no list.
+// What is wrong with the key lists: a row that names no command or one
+// named before, keys other than the default table's, a command without
+// its row.
 std::vector<std::string> keylistfaults(const std::vector<KeyList> &lists)
 {
+    std::map<std::string, int> codes;
     std::map<int, std::set<std::string>> bound;
+    for (const KeycodeInfo &k : keycodes) codes[k.name] = k.code;
     for (const KeyBinding &b : ourkeysLINUX)
         if (*b.sequence && keycodeinfo(b.keycode)) bound[b.keycode].insert(b.sequence);
     std::vector<std::string> faults;
-    std::set<int> listed;
+    std::set<std::string> listed;
     for (const KeyList &k : lists) {
-        if (!keycodeinfo(k.code)) faults.push_back("no command " + std::to_string(k.code) + ": " + k.line);
-        if (!listed.insert(k.code).second) faults.push_back("listed twice: " + k.line);
-        if (!k.haskeys) {
-            faults.push_back("no colon before the keys: " + k.line);
+        const std::string where = k.name + ": " + k.cell;
+        if (!codes.count(k.name)) faults.push_back("no such command: " + where);
+        if (!listed.insert(k.name).second) faults.push_back("listed twice: " + where);
+        if (!k.fault.empty()) {
+            faults.push_back(k.fault + ": " + where);
             continue;
         }
+        if (!codes.count(k.name)) continue;
         std::set<std::string> keys(k.keys.begin(), k.keys.end());
-        if (keys.size() != k.keys.size()) faults.push_back("a key given twice: " + k.line);
-        const std::set<std::string> &want = bound[k.code];
+        if (keys.size() != k.keys.size()) faults.push_back("a key given twice: " + where);
+        const std::set<std::string> &want = bound[codes[k.name]];
         for (const std::string &key : keys)
             if (!want.count(key))
-                faults.push_back("not a default key of it (" + translateSequence(key.c_str()) + "): " + k.line);
+                faults.push_back("not a default key of it (" + translateSequence(key.c_str()) + "): " + where);
         for (const std::string &key : want)
             if (!keys.count(key))
-                faults.push_back("default key missing (" + translateSequence(key.c_str()) + "): " + k.line);
+                faults.push_back("default key missing (" + translateSequence(key.c_str()) + "): " + where);
     }
-    for (const auto &[code, keys] : bound)
-        if (!listed.count(code)) faults.push_back(std::string("no key list for ") + keycodeinfo(code)->name);
+    for (const KeycodeInfo &k : keycodes)
+        if (!listed.count(k.name)) faults.push_back(std::string("no row for ") + k.name);
     return faults;
 }
 
-// A manual giving every command the default table's keys, as HTML.
+// A manual giving every command the default table's keys, with a key name
+// after some, as HTML.
 std::string manualfromtable()
 {
-    std::string m = "<html><body>\n<a name=\"Keys\">Keys</a>\n<pre>\n";
+    std::string m = "<html><body>\n<a data-name=\"Keys\" id=\"keys\"></a>\n<table>\n";
     for (const KeycodeInfo &info : keycodes) {
-        std::string line = "[" + std::to_string(info.code) + "] " + info.name + ": the command:";
+        std::string keys;
         for (const KeyBinding &b : ourkeysLINUX)
             if (b.keycode == info.code && *b.sequence) {
-                std::string key;
+                if (!keys.empty()) keys += ", ";
                 for (char c : translateSequence(b.sequence))
-                    key += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
-                line += " " + key;
+                    keys += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+                if (b.sequence[0] == '\x1b' && b.sequence[1] == '[') keys += " [F,x y]";
             }
-        m += line + "\n";
+        m += std::string("<tr data-keycode=\"") + info.name + "\"><td class=\"name\">\nThe command\n" +
+             "</td><td class=\"keys\">\n  " + (keys.empty() ? "(no key)" : keys) + "\n</td><td>\n  What it does.\n</td></tr>\n";
     }
-    return m + "</pre>\n</body></html>\n";
+    return m + "</table>\n</body></html>\n";
 }
 
 // The reading of the key lists itself, on manuals made from the table: one
@@ -224,16 +262,16 @@ TEST(SupportFiles, ManualKeyListsAreReadAndChecked)
         std::string from, to;   // one change of the good manual
         const char *fault;      // the beginning of the fault told
     } cases[] = {
-        {"a key dropped", "[1033] KC_LITERAL: the command: ^X", "[1033] KC_LITERAL: the command:",
-         "default key missing (^X)"},
-        {"a key of another command", "[1033] KC_LITERAL: the command: ^X", "[1033] KC_LITERAL: the command: ^X ^D",
-         "not a default key of it (^D)"},
-        {"a key given twice", "[1033] KC_LITERAL: the command: ^X", "[1033] KC_LITERAL: the command: ^X ^X",
-         "a key given twice"},
-        {"a code of no command", "[1033] KC_LITERAL", "[1030] KC_LITERAL", "no command 1030"},
-        {"a command listed twice", "[1033] KC_LITERAL", "[1010] KC_LITERAL", "listed twice"},
-        {"a list without its colon", "[1033] KC_LITERAL: the command: ^X", "[1033] KC_LITERAL ^X",
-         "no colon before the keys"},
+        {"a key dropped", "\n  \\EOH, \\E[1;3D [F,x y], ", "\n  \\EOH, ", "default key missing (\\E[1;3D)"},
+        {"a key of another command", "\n  ^X\n", "\n  ^X, ^D\n", "not a default key of it (^D)"},
+        {"a key given twice", "\n  ^X\n", "\n  ^X, ^X\n", "a key given twice"},
+        {"no key said of a command with keys", "\n  ^X\n", "\n  (no key)\n", "default key missing (^X)"},
+        {"an empty keys cell", "\n  ^X\n", "\n\n", "an empty keys cell"},
+        {"a key name without brackets", "\n  ^X\n", "\n  ^X Literal\n", "a key name not in brackets"},
+        {"an escaped comma is part of its key", "\n  ^X\n", "\n  ^X\\, [x]\n", "not a default key of it (^X\\,)"},
+        {"a name of no command", "\"KC_LITERAL\"", "\"KC_LITTERAL\"", "no such command: KC_LITTERAL"},
+        {"a command listed twice", "\"KC_LITERAL\"", "\"KC_SAVE\"", "listed twice: KC_SAVE"},
+        {"a row without its keys cell", "<td class=\"keys\">\n  ^X", "<td>\n  ^X", "no keys cell"},
         {"an entity left undecoded", "^O&amp;", "^O&amp;amp;", "not a default key of it (^O&amp;)"},
     };
     for (const auto &c : cases) {
@@ -246,11 +284,11 @@ TEST(SupportFiles, ManualKeyListsAreReadAndChecked)
                                 [&](const std::string &f) { return f.rfind(c.fault, 0) == 0; }))
             << c.what << ": " << testing::PrintToString(faults);
     }
-    // A command with default keys must have its list.
+    // Every command must have its row.
     std::string missing = good;
-    size_t at = missing.find("[1033]");
-    missing.erase(at, missing.find('\n', at) + 1 - at);
-    EXPECT_EQ(keylistfaults(keylists(missing)), std::vector<std::string>{"no key list for KC_LITERAL"});
+    size_t at = missing.find("<tr data-keycode=\"KC_LITERAL\"");
+    missing.erase(at, missing.find("</tr>", at) + 6 - at);
+    EXPECT_EQ(keylistfaults(keylists(missing)), std::vector<std::string>{"no row for KC_LITERAL"});
 }
 
 // The manual gives each command the keys the default table binds to it.
@@ -262,7 +300,7 @@ TEST(SupportFiles, ManualGivesTheDefaultKeys)
     std::ostringstream text;
     text << f.rdbuf();
     const std::vector<KeyList> lists = keylists(text.str());
-    ASSERT_FALSE(lists.empty()) << "the manual has no key lists (lines like \"[1013] Search forward again: \\E[15~ ^G\")";
+    ASSERT_FALSE(lists.empty()) << "the manual has no rows <tr data-keycode=\"KC_...\"> with a <td class=\"keys\">";
     for (const std::string &fault : keylistfaults(lists)) ADD_FAILURE() << fault;
 }
 
