@@ -195,12 +195,14 @@ Settled settle(Qx &q)
 // prompt with Return. "" when it did; else what went wrong.
 std::string backtoloop(Qx &q)
 {
-    // Tried in turn when two ENTER keys in a row did not reach the loop.
-    static const char *const answers[] = {"\x03", "n", "q", " ", "\r", "\r\r", "\x03\x03"};
+    // Tried in turn, over and over, when two ENTER keys in a row did not
+    // reach the loop: Space leaves a list, q the manual viewer, ^C ends a
+    // key capture, n says no, Return closes a notice that waits for it.
+    static const char *const answers[] = {" ", "q", "\x03", "n", "\r"};
     static const char *const toprograms[] = {"q\r", "exit\r", "\x04"};
     size_t next = 0, nextprogram = 0;
     int missed = 0;
-    for (int round = 0; round < 40; round++) {
+    for (int round = 0; round < 60; round++) {
         switch (settle(q)) {
         case Settled::ended: return "qx ended with status " + std::to_string(q.status());
         case Settled::busy: return "qx neither reads keys nor runs a program";
@@ -213,8 +215,7 @@ std::string backtoloop(Qx &q)
         case Settled::idle: break;
         }
         if (missed >= 2) {
-            if (next == std::size(answers)) return "nothing answers what the command shows";
-            q.send(answers[next++]);
+            q.send(answers[next++ % std::size(answers)]);
             missed = 0;
             continue;
         }
@@ -227,7 +228,7 @@ std::string backtoloop(Qx &q)
         }
         missed++;
     }
-    return "no way back to the key loop";
+    return "nothing answers what the command shows";
 }
 
 std::string supportdir()
