@@ -10,6 +10,7 @@
 #include "console/rcrewrite.h"
 #include "console/settings.h"
 #include "console/windows.h"
+#include "engine/blockmarks.h"
 #include "engine/bracketedpaste.h"
 #include "engine/buffers.h"
 #include "engine/calculator.h"
@@ -25,6 +26,7 @@
 #include "engine/programs.h"
 #include "engine/saving.h"
 #include "engine/search.h"
+#include "engine/searchdialog.h"
 #include "engine/settingscmds.h"
 #include "engine/statusrow.h"
 
@@ -137,6 +139,24 @@ static constexpr Entry table[] = {
     {KC_SEARCHREVLINE, searchrevlinecommand, searchrevlinecommand},
     {KC_ZEROCHAR, zerocharcommand},
     {KC_FOLDCASE, foldcasecommand},
+    {KC_REPLACE, replacecommand},
+
+    // Block marks
+    {KC_MARKBLOCK, markblockcommand},
+    {KC_REVEALBLOCK, revealblockcommand},
+    {KC_SWAPMARK, swapmarkcommand},
+
+    // NotePad records and the work register
+    {KC_MOVEBLOCK, moveblockcommand},
+    {KC_COPYBLOCK, copyblockcommand},
+    {KC_PASTEBLOCK, pasteblockcommand},
+    {KC_DUPTONOTEPAD, duptonotepadcommand, duptonotepadenter},
+    {KC_KILLTONOTEPAD, killtonotepadcommand, killtonotepadenter},
+    {KC_ERASENOTEPAD, erasenotepadcommand},
+    {KC_FILLREGX, fillregxcommand},
+    {KC_PASTEREGX, pasteregxcommand},
+    {KC_APPENDREGX, appendregxcommand},
+    {KC_KILLREGX, killregxcommand},
 
     // Keyboard macros
     {KC_MACRORUN, macrorun},

@@ -32,6 +32,9 @@ void freshrow(char *rowbuf);                    // a new line in the row: no mar
 const char *storedtext(const char *stored);     // the text of a stored line, without its mark byte
 LineMark storedmark(const char *stored);        // the mark a stored line carries
 const char *storedform(const char *s);          // the stored form of a row's line (or of any text), in a scratch buffer
+// The text a stored line of that slot's file shows on the screen (tabs
+// expanded, bits stripped as the settings say), in a scratch buffer.
+const char *screentext(const char *stored, int slot);
 
 // ---- The cursor and the text around it ----
 extern char *bufbase, *lbuf, *hbuf, *ebuf;   // the store's first byte, the low stack's last, the high stack's first, its end

@@ -22,6 +22,7 @@
 #include "console/termcap.h"
 #include "console/terminal.h"
 #include "console/windows.h"
+#include "engine/blockmarks.h"
 #include "engine/blockpool.h"
 #include "engine/bracketedpaste.h"
 #include "engine/buffers.h"
@@ -132,6 +133,7 @@ void resetall()
     resetsearch();
     resetkilllist();
     resetsearchdialog();
+    resetblockmarks();
     resetpaste();
 }
 
