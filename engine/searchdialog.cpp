@@ -298,6 +298,8 @@ void Dialog::keyloop()
 {
     for (;;) {
         clrcon();
+        // A redraw put off while keys were waiting is owed before this wait.
+        paybeforewait();
         openBottomLineBox();
         prompt("Keys", keyline);
         const int k = getkey();
