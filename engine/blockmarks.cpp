@@ -121,7 +121,6 @@ int regionbanner(const char *question, const char *keys)
         if (view) s += std::to_string(std::abs(markcol - (curoff + col)) + 1) + ". ";
         s += std::string("SPACE toggles view. ") + question + (*keys ? "? [" + std::string(keys) + "]: " : ": ");
         banner(s.c_str());
-        curses();
         int k;
         for (;;) {
             k = getupper();
