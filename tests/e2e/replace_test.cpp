@@ -245,4 +245,55 @@ TEST(QueryReplace, EveryWayOutGivesTheWindowBack)
     }
 }
 
+TEST(QueryReplace, TheLoneBoundaryByteInsertsAtEachLineStart)
+{
+    Qx q(withfile("top\na\nb\n"));
+    ASSERT_TRUE(q.waitIdle());
+    // Ctrl-Space types the boundary byte: alone it matches a line's start.
+    ASSERT_TRUE(startreplace(q, std::string(1, '\0'), "> "));
+    q.send(ALL);
+    ASSERT_TRUE(q.waitFor("Replaced 2 strings - Press a key:"));
+    q.send(" ");
+    ASSERT_TRUE(q.waitFor("Replace All="));
+    q.send("q");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(saved(q), "top\n> a\n> b\n") << "nothing of the text deleted";
+}
+
+TEST(QueryReplace, AMatchWiderThanTheScreenGoesWhole)
+{
+    const std::string wide(100, 'b');
+    Qx q(withfile(withtail("\na" + wide + "c\n")));
+    ASSERT_TRUE(q.waitIdle());
+    ASSERT_TRUE(startreplace(q, wide, "X"));
+    q.send("r");
+    // The message with the long pattern shows its end.
+    ASSERT_TRUE(q.waitFor("' - Press a key:"));
+    q.send(" ");
+    ASSERT_TRUE(q.waitFor("Replace All="));
+    q.send("q");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(saved(q), withtail("\naXc\n"));
+}
+
+TEST(QueryReplace, AReplacementThatDoesNotFitLeavesTheMatch)
+{
+    e2e::Options o = withfile(std::string(95, 'x') + "\n");
+    o.files.push_back({"short.qxrc", "lin=100\n"});
+    o.args.insert(o.args.begin(), "-set:short.qxrc");
+    Qx q(o);
+    ASSERT_TRUE(q.waitIdle());
+    ASSERT_TRUE(startreplace(q, "x", "yyyyyyyy"));
+    q.send("r");
+    ASSERT_TRUE(q.waitFor("addstring failed"));
+    q.send(RET);
+    ASSERT_TRUE(q.waitFor("Replace All="));
+    EXPECT_EQ(q.row(1), std::string(79, 'x')) << "the screen's width of the line";
+    q.send("q");
+    ASSERT_TRUE(q.waitIdle());
+    // Nothing changed: leaving asks nothing.
+    q.send(QUIT);
+    ASSERT_TRUE(q.waitExit());
+}
+
 }  // namespace
