@@ -8,6 +8,7 @@
 
 #include "engine/editor.h"
 #include "headless.h"
+#include "pipedterminal.h"
 
 namespace {
 
@@ -188,6 +189,70 @@ TEST_F(NotePad, ZapDeletesOnlyAMatchAtTheCursor)
     EXPECT_EQ(qxtest::gettext(), (Lines{"abcc"}));
     at(1, 4);
     EXPECT_EQ(zap("c"), 0) << "past the end";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace qx;
+using Lines = std::vector<std::string>;
+
+// The region question and the paste's window, with a keyboard to answer.
+class Region : public qxtest::PipedTerminal {
+protected:
+    qxtest::Sizes sizes() const override
+    {
+        qxtest::Sizes s;
+        s.notepad = true;
+        return s;
+    }
+};
+
+TEST_F(Region, TheWidthCountsTextColumnsWhateverTheSideScroll)
+{
+    qxtest::puttext({std::string(60, 'a'), std::string(60, 'b'), std::string(60, 'c')});
+    curoff = 10;
+    col = 5;
+    markcol = 20;
+    markline = 3;
+    markset = 1;
+    regdef = 1;
+    shown();
+    type("\r");
+    EXPECT_EQ(regionbanner("Copy", "YN"), '\r');
+    std::string s = shown();
+    EXPECT_NE(s.find("Region: 3 by 6. SPACE toggles view."), std::string::npos) << s;
+    // The mark left of the cursor: the same width.
+    markcol = 10;
+    type("\r");
+    regionbanner("Copy", "YN");
+    EXPECT_NE(shown().find("Region: 3 by 6."), std::string::npos);
+}
+
+TEST_F(Region, APasteLeavesTheCursorOnItsRowWithTheWindowPlaced)
+{
+    Lines text;
+    for (int i = 1; i <= 40; i++) text.push_back("line " + std::to_string(i));
+    qxtest::puttext({"p1", "p2", "p3", "\x01"});
+    savefinfo(0);
+    ASSERT_EQ(corefinfo(1, "text"), 1);
+    ASSERT_EQ(newedit(1), 0);
+    getfinfo(&fiddle);
+    qxtest::puttext(text);
+    // The bottom row: the pasted lines push the cursor's line below it.
+    Crefreshh(ROWMAX);
+    while (row < ROWMAX) incrROW();
+    const int r = row, n = lncount;
+    int w = 0, mism = 0;
+    ASSERT_EQ(poplines(0, 1, 1, &w, &mism), 3);
+    EXPECT_EQ(row, r);
+    EXPECT_EQ(lncount, n) << "on the first pasted line";
+    EXPECT_STREQ(line[row], "p1");
+    EXPECT_STREQ(line[row - 1], ("line " + std::to_string(n - 1)).c_str());
+    EXPECT_EQ(markline, n + 2);
+    text.insert(text.begin() + (n - 1), {"p1", "p2", "p3"});
+    EXPECT_EQ(qxtest::gettext(), text);
 }
 
 }  // namespace
