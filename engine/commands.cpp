@@ -24,7 +24,9 @@
 #include "engine/saving.h"
 #include "engine/search.h"
 #include "engine/settingscmds.h"
+#include "engine/reform.h"
 #include "engine/statusrow.h"
+#include "engine/words.h"
 
 namespace qx {
 
@@ -127,6 +129,23 @@ static constexpr Entry table[] = {
     {KC_ERASELINES, eraselinescommand},
     {KC_RECOVERLINES, recoverlinescommand},
     {KC_MEMORYPURGE, memorypurgecommand},
+
+    // Words, case, transposes and accents
+    {KC_NEXTWORD, nextwordcommand},
+    {KC_PREVWORD, prevwordcommand},
+    {KC_WORDERASE, worderasecommand},
+    {KC_LOWERCHAR, casecommand},
+    {KC_UPPERCHAR, casecommand},
+    {KC_LOWERWORD, casecommand},
+    {KC_UPPERWORD, casecommand},
+    {KC_CAPITALIZE, casecommand},
+    {KC_CHARTRANSPOSE, chartransposecommand},
+    {KC_LINETRANSPOSE, linetransposecommand},
+    {KC_ACCENT, accentcommand},
+
+    // Reform and centring
+    {KC_JUSTIFY, justifycommand},
+    {KC_CENTER, centercommand},
 
     // Search
     {KC_SEARCHFWD, searchfwdcommand, searchfwdcommand},
