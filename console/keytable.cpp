@@ -305,6 +305,11 @@ void copymacro()
         refuse("Nothing recorded: record the keys first");
         return;
     }
+    // Its line in the rc file would be read back cut, as another macro.
+    if (!macrofits(std::string(macbuf, (size_t)macmax).c_str())) {
+        refuse("Macro too long to save in the rc file");
+        return;
+    }
     std::string key;
     if (!getkeyseq("Macro key", key)) return;
     if (getyesno(outsidetext(printseq("Use Key=", key.c_str(), SHOW_NAMES).c_str()).c_str()))

@@ -309,6 +309,12 @@ void resetrcfile()
 {
     *rcnotice = 0;
     *notregularset = 0;
+    // No user file is known until start-up names it: nothing written
+    // before that can land in one.
+    for (char **g : {&USERFILE, &DUMPKEY, &QXMACROS}) {
+        std::free(*g);
+        *g = nullptr;
+    }
 }
 
 void loadinifile(int argc, char **argv)

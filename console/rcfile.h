@@ -32,7 +32,7 @@ extern const UnixName unixnames[NUNIXNAMES];
 // What start-up passed over and has to tell once the status row exists.
 extern char rcnotice[256];
 
-void resetrcfile();   // nothing passed over to tell
+void resetrcfile();   // nothing passed over to tell, no user file named
 void loadinifile(int argc, char **argv);
 void getprogramname(char *buf);   // buf: MAXFN bytes
 void setfiledefaults();

@@ -22,9 +22,19 @@ static int wake[2] = {-1, -1};
 
 static const int ends[] = {SIGTERM, SIGHUP, SIGQUIT};
 
-static void noted(int sig)
+void wakeup()
 {
     int saved = errno;
+    if (wake[1] >= 0) {
+        char b = 0;
+        ssize_t n = write(wake[1], &b, 1);   // a full pipe wakes the wait just as well
+        (void)n;
+    }
+    errno = saved;
+}
+
+static void noted(int sig)
+{
     if (sig == SIGTSTP) {
         stopsignal = 1;
     } else if (sig == SIGCONT) {
@@ -32,12 +42,7 @@ static void noted(int sig)
     } else if (!endsignal) {
         endsignal = sig;
     }
-    if (wake[1] >= 0) {
-        char b = 0;
-        ssize_t n = write(wake[1], &b, 1);   // a full pipe wakes the wait just as well
-        (void)n;
-    }
-    errno = saved;
+    wakeup();
 }
 
 static void install(int sig, void (*handler)(int))

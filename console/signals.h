@@ -16,6 +16,7 @@ void catchendsignals();       // handlers for the end signals, kept for the whol
 void catchstopsignals(int on);   // handlers for SIGTSTP and SIGCONT while the terminal is held; 0 the default actions
 void resetsignals();          // no signal noted
 int wakefd();                 // read end of the wake-up pipe, -1 when there is none
+void wakeup();                // from a signal handler: ends the wait under way
 void drainwake();             // empties the wake-up pipe
 void holdsignals();           // blocks every signal that could cut a rescue or the way out short
 void endifasked();            // an end signal noted: keeps the texts and ends; else returns

@@ -22,6 +22,7 @@
 #include "console/signals.h"
 #include "console/termcap.h"
 #include "engine/buffers.h"
+#include "engine/programs.h"
 #include "engine/rescue.h"
 #include "engine/statusrow.h"
 #include "engine/utilities.h"
@@ -330,6 +331,9 @@ int keywithin(int ms)
 
 int testkey()
 {
+    // While a command's output is the input, the keyboard belongs to the
+    // command: what waits is its output, and the terminal is not read.
+    if (PIPEopen) return pipewaiting();
     // A full buffer takes nothing more: the kernel keeps the rest.
     takewaiting();
     return savcount;

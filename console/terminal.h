@@ -37,7 +37,7 @@ extern int abortkeycount;     // abort bytes that entered the buffer in a row
 int ccBIOS(int fn);           // 0 blocking byte, 2 bytes waiting, 3 next type-ahead byte (0..255)
 int bufget();                 // next type-ahead byte, as a signed char value
 void bufput(int c);
-int testkey();                // moves waiting bytes into the buffer; savcount
+int testkey();                // moves waiting bytes into the buffer; savcount (while a command pipe is read: its output waiting)
 int keywithin(int ms);        // 1 when a byte is typed ahead or comes within ms milliseconds; output held back goes out first
 void clrcon();                // discards all type-ahead
 

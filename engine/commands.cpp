@@ -7,6 +7,7 @@
 #include "console/keytable.h"
 #include "console/keytutor.h"
 #include "console/questions.h"
+#include "console/rcrewrite.h"
 #include "console/settings.h"
 #include "console/windows.h"
 #include "engine/bracketedpaste.h"
@@ -21,6 +22,7 @@
 #include "engine/killlist.h"
 #include "engine/loading.h"
 #include "engine/notepad.h"
+#include "engine/programs.h"
 #include "engine/saving.h"
 #include "engine/search.h"
 #include "engine/settingscmds.h"
@@ -169,6 +171,20 @@ static constexpr Entry table[] = {
     {KC_NEKEYS, setEditNice},
     {KC_WORDPERFECTKEYS, setWdperf},
     {KC_QXKEYS, setQxkeys},
+
+    // rc rewriting and dumps
+    {KC_WRITEDUMPKEY, writedumpkeycommand},
+    {KC_WRITEMACROKEY, writemacrokeycommand},
+
+    // External programs
+    {KC_SHELL, shellcommand, shellenter},
+    {KC_EXECINFORM, execinformcommand, execinformenter},
+    {KC_EXECQUIET, execquietcommand, execquietenter},
+    {KC_PIPEINJECT, pipeinjectcommand},
+    {KC_BRIEFMANUAL, briefmanualcommand},
+    {KC_HTMLMANUAL, htmlmanualcommand},
+    {KC_SETBROWSER, setbrowsercommand},
+    {KC_PRINT, printfilecommand},
 
     // Loading
     {KC_INJECT, injectcommand, injectcommand},

@@ -252,9 +252,9 @@ static void makefolderof(const std::string &path)
     if (!dir.empty()) mkdir(dir.c_str(), 0700);
 }
 
-// Copies from to a new file to and removes from: a rename that cannot cross
-// file systems. True when done; a failure leaves from as it was.
-static bool copyandremove(const char *from, const char *to)
+// Copies from to a new file to, with from's mode. True when the copy is
+// whole and on disk; a failure leaves no file to.
+static bool copyfile(const char *from, const char *to)
 {
     int in = open(from, O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
@@ -279,10 +279,15 @@ static bool copyandremove(const char *from, const char *to)
     close(in);
     if (fsync(outfd) != 0 && errno != EINVAL) ok = false;
     if (close(outfd) != 0) ok = false;
-    if (!ok) {
-        unlink(to);
-        return false;
-    }
+    if (!ok) unlink(to);
+    return ok;
+}
+
+// Copies from to a new file to and removes from: a rename that cannot cross
+// file systems. True when done; a failure leaves from as it was.
+static bool copyandremove(const char *from, const char *to)
+{
+    if (!copyfile(from, to)) return false;
     unlink(from);
     return true;
 }
@@ -292,6 +297,35 @@ static bool moveto(const char *from, const char *to)
 {
     if (rename(from, to) == 0) return true;
     if (errno == EXDEV) return copyandremove(from, to);
+    return false;
+}
+
+// The first free backup name for a file of base name base in the backup
+// folder of the current mode, which is made when missing.
+static std::string backupname(const char *base)
+{
+    std::string folder = backupfolder();
+    mkdir(folder.c_str(), 0700);
+    std::string backup = folder + "/" + base;
+    std::vector<char> bname(MAXFN + 8, 0);
+    strncpy(bname.data(), backup.c_str(), MAXFN - 1);
+    maketempfilename(bname.data());
+    return bname.data();
+}
+
+bool backupcopy(const char *path, const char *name)
+{
+    if (BACKUPS == 0) return false;
+    // A second name for the same file where the folder lies on its file
+    // system, else a copy; never a name taken already.
+    for (int tries = 0; tries < 8; tries++) {
+        std::string backup = backupname(basenameof(name));
+        if (link(path, backup.c_str()) == 0) return true;
+        if (errno == EEXIST) continue;
+        if (copyfile(path, backup.c_str())) return true;
+        struct stat st;
+        if (lstat(backup.c_str(), &st) != 0) return false;   // not a name taken meanwhile
+    }
     return false;
 }
 
@@ -533,13 +567,7 @@ static Step keepbackup(Save &s)
         unlink(ph);
         return Step::saved;
     }
-    std::string folder = backupfolder();
-    mkdir(folder.c_str(), 0700);
-    std::string backup = folder + "/" + basenameof(s.target.c_str());
-    std::vector<char> bname(MAXFN + 8, 0);
-    strncpy(bname.data(), backup.c_str(), MAXFN - 1);
-    maketempfilename(bname.data());
-    backup = bname.data();
+    std::string backup = backupname(basenameof(s.target.c_str()));
     if (classify(ph) == READ_OK && !moveto(ph, backup.c_str())) {
         makefolderof(backup);
         if (!moveto(ph, backup.c_str())) nobackup(s.target, s.placeholder, s.movedold);

@@ -34,6 +34,10 @@ int modeFix(const char *path);
 int mymkdir(const char *path);
 void getbackupfname(char *dst);
 std::string backupfolder();      // the folder backups of the current mode go to (HOME's with backups off)
+// A copy of path, which stays, in the backup folder (made when missing)
+// under the first free backup name made from the base name of name; false
+// when backups are off or no copy could be made.
+bool backupcopy(const char *path, const char *name);
 void setbackups();
 
 SaveResult savecurrent();        // saves the current file under its name; writeFile's result

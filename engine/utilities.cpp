@@ -297,6 +297,22 @@ void strip(char *s)
     *e = 0;
 }
 
+void strTruncate(char *s, int c)
+{
+    char *last = std::strrchr(s, c);
+    if (c && last && last > s) last[-1] = 0;
+}
+
+std::string shellword(const char *s)
+{
+    std::string w = "'";
+    for (; *s; s++) {
+        if (*s == '\'') w += "'\\''";
+        else w += *s;
+    }
+    return w + "'";
+}
+
 int tailchar(const char *s)
 {
     size_t n = std::strlen(s);

@@ -63,6 +63,13 @@ char *fnb(char *s);
 char *endof(char *s);
 char *strstart(char *p);
 void strip(char *s);
+// Cuts s before the character in front of its last c, when that c stands
+// after the first position ("title [x]" keeps "title"); else s stays.
+void strTruncate(char *s, int c);
+// s as one word for the shell: between single quotes, each quote inside
+// closed, escaped and opened again. Text from outside enters a shell
+// command only in this form.
+std::string shellword(const char *s);
 int tailchar(const char *s);
 const char *toprint(const char *line);
 int dotabs(const char *s);

@@ -12,7 +12,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 here=$top/tests/fuzz
 build=$top/build-fuzz
-all=(roundtrip termcap rcfile keydecoder)
+all=(roundtrip termcap rcfile rcrewrite keydecoder)
 
 usage() { sed -n '5,10p' "$0" | sed 's/^# \{0,1\}//'; }
 
@@ -59,6 +59,13 @@ seeds() {
       ;;
     rcfile)
       cp "$top/support/SYSqx.rc" "$dir/SYSqx.rc"
+      ;;
+    rcrewrite)
+      # A key bound to the save command, and a macro key, in the system rc
+      # file and in a file of key lines.
+      { printf '\000\013\012\000'; cat "$top/support/SYSqx.rc"; } >"$dir/key-SYSqx.rc"
+      { printf '\002\033OP\000hi\000'; cat "$top/support/qxkeys.keys"; } >"$dir/macro-qxkeys"
+      printf '\001\013\023\0001032 save\n key=^K^S\n#decoded=^K^S\n1184\n key=^A\n' >"$dir/kill"
       ;;
   esac
 }

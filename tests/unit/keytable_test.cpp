@@ -19,11 +19,22 @@ using namespace qx;
 
 class KeyTable : public testing::Test {
 protected:
+    // Every change is recorded in an rc file of a folder of the test's own,
+    // which is also the current folder (so no local copy is offered), with
+    // no keymap.dat (headers are bare numbers) and no backups.
+    qxtest::TempFolder folder;
     void SetUp() override
     {
         qxtest::headless();
         sorttable();
         keysflag = 0;
+        BACKUPS = 0;
+        std::strcpy(cd, (folder.path() + "/").c_str());
+        for (auto [g, name] : {std::pair{&USERFILE, ".qxrc"}, {&KEYMAPDAT, "keymap.dat"}}) {
+            std::free(*g);
+            newcore(g, (folder / name).c_str());
+        }
+        qxtest::writebytes(USERFILE, "");
     }
     void TearDown() override
     {
@@ -31,6 +42,7 @@ protected:
         macbuf = macrobuf[0];
         qxtest::teardown();
     }
+    std::string rc() { return qxtest::readbytes(USERFILE); }
     int kc(const std::string &key)
     {
         int k = -99;
@@ -126,16 +138,14 @@ TEST_F(KeyTable, AddingAKey)
 {
     EXPECT_EQ(keyinsert("\x1bOP", KEYS_ADD, KC_STATUSLINE), KEY_DONE);
     EXPECT_EQ(kc("\x1bOP"), KC_STATUSLINE);
-    ASSERT_EQ(rcrecords.size(), 1u);
-    EXPECT_EQ(rcrecords[0].keycode, KC_STATUSLINE);
-    EXPECT_EQ(rcrecords[0].bytes, "\x1bOP");
-    EXPECT_EQ(rcrecords[0].mode, RC_BOUND);
+    const std::string recorded = "1038\n key=\\EOP\n#decoded=F1\n";
+    EXPECT_EQ(rc(), recorded);
     EXPECT_NE(std::strchr(LeadinSTR, 0x1b), nullptr);
 
     // Refused, and nothing changes or is recorded.
     for (const char *k : {"\x04\x18", "\x04", "\x1bOP", "\x1b"}) {
         EXPECT_EQ(keyinsert(k, KEYS_ADD, KC_STATUSLINE), KEY_REFUSED) << k;
-        EXPECT_EQ(rcrecords.size(), 1u);
+        EXPECT_EQ(rc(), recorded);
     }
     EXPECT_EQ(kc("\x04\x18"), -99);
     EXPECT_EQ(kc("\x04"), KC_DELETELINE);
@@ -153,15 +163,13 @@ TEST_F(KeyTable, KillingAKey)
     EXPECT_EQ(keyinsert("\x04", KEYS_KILL, KC_STATUSLINE), KEY_REFUSED);
     EXPECT_EQ(kb.finish(), 1);
     EXPECT_EQ(kc("\x04"), KC_DELETELINE);
-    EXPECT_TRUE(rcrecords.empty());
+    EXPECT_EQ(rc(), "");
 
     kb.type({"y"});
     EXPECT_EQ(keyinsert("\x04", KEYS_KILL, KC_STATUSLINE), KEY_DONE);
     EXPECT_EQ(kb.finish(), 1);
     EXPECT_EQ(kc("\x04"), -99);
-    ASSERT_EQ(rcrecords.size(), 1u);
-    EXPECT_EQ(rcrecords[0].keycode, KC_DELETELINE);
-    EXPECT_EQ(rcrecords[0].mode, RC_REMOVED);
+    EXPECT_EQ(rc(), "1010\n kill=^D\n#decoded=^D\n") << "recorded under the keycode it had";
 
     // Its own keycode's key goes without a question.
     EXPECT_EQ(keyinsert("\x1b[3z", KEYS_KILL, KC_DELCHAR), KEY_DONE);
@@ -171,7 +179,7 @@ TEST_F(KeyTable, KillingAKey)
     kb.type({"\r"});
     EXPECT_EQ(keyinsert("\x04", KEYS_KILL, KC_DELETELINE), KEY_REFUSED) << "Can't kill key: not found";
     EXPECT_EQ(kb.finish(), 1);
-    EXPECT_EQ(rcrecords.size(), 2u);
+    EXPECT_EQ(rc(), "1010\n kill=^D\n#decoded=^D\n1011\n kill=\\E[3z\n#decoded=Delete\n");
 }
 
 // getkeyseq reads raw bytes: ^X quotes, ^H starts again, DEL takes a byte
@@ -277,13 +285,12 @@ TEST_F(KeyTable, SavingTheRecordingOnKeys)
     EXPECT_EQ(keyinsert("\x1bOP", KEYS_MACRO, 0), KEY_DONE);
     EXPECT_EQ(kc("\x1bOP"), MACROKEY + 1);
     EXPECT_EQ(std::string(macrobuf[1], macromax[1]), "abc");
-    ASSERT_EQ(rcrecords.size(), 1u);
-    EXPECT_EQ(rcrecords[0].keycode, MACROKEY + 1);
-    EXPECT_EQ(rcrecords[0].bytes, "\x1bOP");
+    const std::string first = "15001 Untitled [MACROKEY+1]\n key=\\EOP\n#decoded=F1\n macro=abc\n#decoded=abc\n";
+    EXPECT_EQ(rc(), first);
 
     // Again on the key that runs it: nothing changes.
     EXPECT_EQ(keyinsert("\x1bOP", KEYS_MACRO, 0), KEY_DONE);
-    EXPECT_EQ(rcrecords.size(), 1u);
+    EXPECT_EQ(rc(), first);
 
     // Another recording on that key: the macro takes it, the key keeps its
     // keycode.
@@ -291,14 +298,18 @@ TEST_F(KeyTable, SavingTheRecordingOnKeys)
     EXPECT_EQ(keyinsert("\x1bOP", KEYS_MACRO, 0), KEY_DONE);
     EXPECT_EQ(std::string(macrobuf[1], macromax[1]), "xy");
     EXPECT_EQ(kc("\x1bOP"), MACROKEY + 1);
-    EXPECT_EQ(rcrecords.size(), 2u);
+    const std::string second = "15001 Untitled [MACROKEY+1]\n#decoded=F1\n#macro=abc\n macro=xy\n#decoded=xy\n"
+                               "#decoded=abc\n key=\\EOP\n#decoded=F1\n";
+    EXPECT_EQ(rc(), second) << "the older text kept as a comment";
 
     // The same recording on another key: that key runs the same macro, no
     // second copy.
     EXPECT_EQ(keyinsert("\x1bOQ", KEYS_MACRO, 0), KEY_DONE);
     EXPECT_EQ(kc("\x1bOQ"), MACROKEY + 1);
     EXPECT_EQ(macromax[2], 0);
-    EXPECT_EQ(rcrecords.size(), 3u);
+    // Named as the macro's first key names it.
+    const std::string third = second + " key=\\EOQ\n#decoded=F1\n";
+    EXPECT_EQ(rc(), third);
 
     // A macro with two keys is not taken over through one of them; keys
     // that run a command stay too, and so does the recording.
@@ -309,7 +320,7 @@ TEST_F(KeyTable, SavingTheRecordingOnKeys)
     }
     EXPECT_EQ(std::string(macrobuf[1], macromax[1]), "xy");
     EXPECT_EQ(std::string(macrobuf[0], macromax[0]), "zz");
-    EXPECT_EQ(rcrecords.size(), 3u);
+    EXPECT_EQ(rc(), third);
 }
 
 // The save-macro key and keys past the last macro slot run no saved macro:
@@ -354,7 +365,7 @@ TEST_F(KeyTable, SaveMacroCommand)
     kb.type({"\r"});
     copymacro();
     EXPECT_EQ(kb.finish(), 1);
-    EXPECT_TRUE(rcrecords.empty());
+    EXPECT_EQ(rc(), "");
 
     recorded("abc");
     kb.type({"\x1bOS\r\r", "y"});

@@ -86,6 +86,14 @@ const Case cases[] = {
          char b[] = "\0one\0two";
          return num((int)(strstart(b + 8) - b));
      }, "4"},
+    {"strTruncate cuts before the blank in front of the last bracket",
+     [] { char s[] = "15001 a [b] c [MACROKEY+1]"; strTruncate(s, '['); return std::string(s); }, "15001 a [b] c"},
+    {"strTruncate leaves a bracket at the start",
+     [] { char s[] = "[x"; strTruncate(s, '['); return std::string(s); }, "[x"},
+    {"strTruncate without the character", [] { char s[] = "plain"; strTruncate(s, '['); return std::string(s); }, "plain"},
+    {"shellword quotes a plain text", [] { return shellword("a b$c`d\\e"); }, "'a b$c`d\\e'"},
+    {"shellword closes, escapes and reopens for a quote", [] { return shellword("it's"); }, "'it'\\''s'"},
+    {"shellword of nothing is an empty word", [] { return shellword(""); }, "''"},
     {"tailchar is signed", [] { return num(tailchar("ab\xFF")); }, "-1"},
     {"tailchar of an empty string", [] { return num(tailchar("")); }, "0"},
     {"dotabs", [] { return num(dotabs("a\tb")) + num(dotabs("ab")); }, "10"},
