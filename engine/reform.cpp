@@ -81,6 +81,10 @@ static void tofirstnonblank() { curfix(firstnonblank(rowtext(row)) + 1, 0); }
 void textcenter()
 {
     const int m = usedmargin();
+    if (rowcut(row)) {   // a piece of a long line stays as it is
+        bell();
+        return;
+    }
     touchrow(row);
     char *q = line[row];
     strip(q);
@@ -120,8 +124,13 @@ static void stepdown()
 }
 
 // The line of the next row is a paragraph's first: blank, or while lines are
-// not indented alike, empty or indented.
-static bool paragraphend(const char *next) { return blankline(next) || (!INDENAUTO && next[0] == ' '); }
+// not indented alike, empty or indented. A piece cut from a long line
+// begins with its mark byte, which must not come up into a word.
+static bool paragraphend()
+{
+    const char *next = rowtext(row + 1);
+    return blankline(next) || (!INDENAUTO && next[0] == ' ') || rowcut(row + 1);
+}
 
 void reform()
 {
@@ -158,6 +167,9 @@ void reform()
         tofirstnonblank();
         return;
     }
+    // A piece cut from a long line stays as it is, to be joined to its line
+    // again when the file is written.
+    if (rowcut(row)) return stepdown();
     curchar();   // a cursor beyond the end stands on blanks
     const char *q = line[row];
     if (blankline(rowtext(row + 1)) && blankline(q + t)) return stepdown();
@@ -201,14 +213,13 @@ void reform()
         tofirstnonblank();
         return;
     }
-    const char *next = rowtext(row + 1);
-    if (paragraphend(next)) {
+    if (paragraphend()) {
         if (t >= (int)std::strlen(q)) return stepdown();
         fixline();
         return finish();
     }
     // Room left: words of the next line come up.
-    r = ju(sysvv, next, m);
+    r = ju(sysvv, rowtext(row + 1), m);
     const std::string remainder = INDENAUTO ? indented(w, r) : std::string(r);
     const bool rest = *r != 0;
     fixline();

@@ -176,11 +176,6 @@ int chartranspose()
     return 1;
 }
 
-// A piece cut from a long line goes back onto the line before it when the
-// file is written; a piece whose line before changes would join another
-// line, so such an exchange is refused.
-static bool cutpiece(int r) { return rowreal(r) && rowmark(line[r]) == LineMark::cut; }
-
 int linetranspose()
 {
     if (lncount <= 1) {   // no line above: only the cursor moves on
@@ -200,7 +195,10 @@ int linetranspose()
         if (lncount == before) return 0;
         edup();
     }
-    if (cutpiece(row - 1) || cutpiece(row) || (row < ROWMAX && cutpiece(row + 1))) {
+    // A piece cut from a long line goes back onto the line before it when
+    // the file is written; a piece whose line before changed would join
+    // another line, so such an exchange is refused.
+    if (rowcut(row - 1) || rowcut(row) || (row < ROWMAX && rowcut(row + 1))) {
         bell();
         return 0;
     }

@@ -236,6 +236,36 @@ TEST(Words, LineTransposeKeepsPiecesOfALongLineTogether)
     }
 }
 
+// Reform and centring leave a piece of a long line as it is and pull
+// nothing up from one, so the save joins it to its line again; a reform of
+// the line it continues carries words in front of it, in their order.
+TEST(Words, ReformAndCentringLeavePiecesOfALongLine)
+{
+    auto xs = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; i++) s += i ? " xxx" : "xxx";
+        return s;
+    };
+    const std::string text = "a\n" + xs(25) + "\nb\n";
+    const struct {
+        std::string keys, file;
+    } cases[] = {
+        {DOWN + DOWN + JUSTIFY, text},
+        {DOWN + DOWN + CENTER, text},
+        {DOWN + END + JUSTIFY, "a\n" + xs(19) + "\n" + xs(6) + "\nb\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(e2e::visible(c.keys));
+        e2e::Options o = withfile(text);
+        o.files.push_back({".qxrc", "lin=80\nrig=90\n"});
+        Qx q(o);
+        ASSERT_TRUE(q.waitIdle());
+        q.send(c.keys);
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(saved(q), c.file);
+    }
+}
+
 // A margin wider than the screen: the cursor ends where the filled line
 // ends, the window scrolled sideways to show it.
 TEST(Words, ReformOnAMarginWiderThanTheScreen)
