@@ -39,11 +39,20 @@ static TailCall findcommand()
     return Tail::cursor;
 }
 
+// The list is built again after every change; "." ends it and runs the
+// macro picked, once the user confirms.
 static TailCall macrotoolscommand()
 {
-    do keysflag = KC_MACROTOOLS;
-    while (edit_Keys_and_Macros() == -2);
+    int r;
+    do {
+        keysflag = KC_MACROTOOLS;
+        r = edit_Keys_and_Macros();
+    } while (r == -2 && keysflag == 0);
     loop.keycode = KC_NOOP;
+    if (r == -2) {
+        int k = confirmtutorkey(keysflag);
+        if (k != KC_NOOP) pushbackkey(k);
+    }
     return Tail::none;
 }
 

@@ -11,6 +11,7 @@
 #include "console/keydecoder.h"
 #include "console/keymaps.h"
 #include "console/keytable.h"
+#include "console/keytutor.h"
 #include "console/listwindow.h"
 #include "console/menus.h"
 #include "console/mouse.h"
@@ -128,6 +129,7 @@ void resetall()
     resetwindows();
     resetmenus();
     resetlistwindow();
+    resetkeytutor();
     resethelpboxes();
     resetsearch();
     resetkilllist();
