@@ -110,7 +110,7 @@ bool addtutorline(HeapMenu &list, const char *line)
     while (*desc == ' ') desc++;
     char keys[64];
     std::snprintf(keys, sizeof keys, "%-9s", identifytutorkey((int)k).c_str());
-    std::string text = std::string(keys) + " " + outsidetext(desc);
+    std::string text = std::string(keys) + " " + desc;
     if (text[0] == 'X') text[0] = ' ';
     const size_t open = text.find(" [");
     if (k == 0 || open == std::string::npos || text.find(']', open) == std::string::npos) text += " []";
@@ -118,11 +118,8 @@ bool addtutorline(HeapMenu &list, const char *line)
     return addentry(list, text, (int)k);
 }
 
-bool buildmacros(HeapMenu &list);
+}  // namespace
 
-// The tutor's list, one entry per command line of keymap.dat; without that
-// file, the macro library. false: no memory, or more entries than a list
-// holds.
 bool buildtutor(HeapMenu &list)
 {
     FILE *f = KEYMAPDAT ? fopenregular(KEYMAPDAT, RCFILEMOST) : nullptr;
@@ -138,23 +135,25 @@ bool buildtutor(HeapMenu &list)
     return ok;
 }
 
+namespace {
+
 // A macro's keys by name, cut to fit a row, and its keycode.
 bool addmacroentry(HeapMenu &list, const char *bytes, int len, int keycode)
 {
     std::string names = " macro=" + decodeStrToKeys(std::string(bytes, (size_t)len).c_str());
     const size_t most = (size_t)std::max(COLMAX - 5, 0);
     if (names.size() > most) names.resize(most);
-    return addentry(list, outsidetext(names.c_str()) + " [" + std::to_string((unsigned)keycode) + "]", keycode);
+    return addentry(list, names + " [" + std::to_string((unsigned)keycode) + "]", keycode);
 }
 
 std::string titleentry(int n, const char *title, int keycode)
 {
-    return "Macro " + std::to_string(n) + ": " + outsidetext(title) + " [" + std::to_string((unsigned)keycode) +
+    return "Macro " + std::to_string(n) + ": " + title + " [" + std::to_string((unsigned)keycode) +
            "]";
 }
 
-// The macro library: the recording, then every saved macro with its title,
-// its tool title when it has one, and its keys.
+}  // namespace
+
 bool buildmacros(HeapMenu &list)
 {
     if (macromax && macromax[0] > 0) {
@@ -174,14 +173,12 @@ bool buildmacros(HeapMenu &list)
         if (!addentry(list, titleentry(n, title, K), K)) return false;
         char tool[64] = "";
         if (hastools) getToolTitle(K, tool);
-        if (*tool && !addentry(list, "Tools: " + outsidetext(tool) + " [" + std::to_string((unsigned)K) + "]", K))
+        if (*tool && !addentry(list, "Tools: " + std::string(tool) + " [" + std::to_string((unsigned)K) + "]", K))
             return false;
         if (!addmacroentry(list, macrobuf[n], macromax[n], K)) return false;
     }
     return true;
 }
-
-}  // namespace
 
 int edit_Keys_and_Macros()
 {
