@@ -108,9 +108,9 @@ bool addtutorline(HeapMenu &list, const char *line)
     const char *desc = line;
     while (*desc && *desc != ' ') desc++;
     while (*desc == ' ') desc++;
-    char keys[64];
-    std::snprintf(keys, sizeof keys, "%-9s", identifytutorkey((int)k).c_str());
-    std::string text = std::string(keys) + " " + desc;
+    std::string text = identifytutorkey((int)k);
+    if (text.size() < 9) text.resize(9, ' ');
+    text += std::string(" ") + desc;
     if (text[0] == 'X') text[0] = ' ';
     const size_t open = text.find(" [");
     if (k == 0 || open == std::string::npos || text.find(']', open) == std::string::npos) text += " []";
@@ -205,7 +205,7 @@ int edit_Keys_and_Macros()
     int width = 9;
     for (int i = 0; i < list.n; i++) width = std::max(width, (int)std::strlen(list.items[i].text));
     // A longer row is cut, so the window still fits the screen.
-    width = std::min(width, COLMAX - 3);
+    width = std::min(width, COLMAX - 4);
     const int rows = std::min(list.n, ROWMAX - 6);
     int result = LIST_CANCELLED;
     HelpList.toprow = 2;

@@ -332,7 +332,9 @@ struct ListRun {
             putcursor(ROWMAX, 0);
             eraseol();
             printrow(ROWMAX);
-            keytutorMessage();
+            // The help box of the list in use, which the prompt took away.
+            if (keysflag == KC_MACROTOOLS) keyMacroMessage();
+            else keytutorMessage();
             redraw();
             return;
         }

@@ -121,6 +121,8 @@ TEST(MacroLibrary, ListsTheSavedMacroWithItsTitleAndRunsThePickedOne)
     for (size_t i = 0; i < want.size(); i++)
         EXPECT_EQ(q.row(2 + (int)i).substr(3), want[i]) << q.dump();
     EXPECT_TRUE(q.screen().contains(".  Execute macro"));
+    ASSERT_TRUE(findentry(q, "nothing like it"));
+    EXPECT_TRUE(q.screen().contains(".  Execute macro")) << "its own help box back after a find\n" << q.dump();
 
     // A new title for macro 1: the list comes back with it.
     q.send(DOWN);

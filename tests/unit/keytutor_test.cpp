@@ -106,6 +106,15 @@ TEST_F(KeyTutorLists, TheTutorListsTheCommandsOfKeymapDat)
     EXPECT_EQ(built(false), want);
 }
 
+// A description longer than the screen is wide still leaves a window that
+// fits: its row is cut.
+TEST_F(KeyTutorLists, ALongDescriptionStillFits)
+{
+    writebytes(KEYMAPDAT, "1032 " + std::string(300, 'd') + "\n1080 Quit\n");
+    EXPECT_EQ(run(KC_KEYTUTOR, {"\x1bOB", "."}), -2);
+    EXPECT_EQ(keysflag, KC_QUIT);
+}
+
 // With macros 2 and 7 saved, macro 7 with a tool title: each macro's title,
 // its tool title when it has one, and its keys, every entry carrying the
 // macro's keycode, so that "+" adds a key to that macro.
