@@ -2,6 +2,7 @@
 // form. Codes without an entry are ignored by the key loop.
 #include "engine/commands.h"
 
+#include "console/fileprompts.h"
 #include "console/keydecoder.h"
 #include "console/keymaps.h"
 #include "console/keytable.h"
@@ -97,6 +98,7 @@ static constexpr Entry table[] = {
     {KC_SAVECLOSE, saveclosecommand, writeunderenter},
     {KC_RELOAD, reloadcommand},
     {KC_RENAME, renamecommand},
+    {KC_CREATEFOLDER, createfoldercommand},
 
     // Cursor motion
     {KC_UP, upcommand},

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/browser.h"
 #include "console/display.h"
 #include "console/helpboxes.h"
 #include "console/keydecoder.h"
@@ -130,6 +131,7 @@ void resetall()
     resetmenus();
     resetlistwindow();
     resetkeytutor();
+    resetbrowser();
     resethelpboxes();
     resetsearch();
     resetkilllist();
