@@ -2,6 +2,7 @@
 // form. Codes without an entry are ignored by the key loop.
 #include "engine/commands.h"
 
+#include "console/fileprompts.h"
 #include "console/keydecoder.h"
 #include "console/keymaps.h"
 #include "console/keytable.h"
@@ -41,11 +42,20 @@ static TailCall findcommand()
     return Tail::cursor;
 }
 
+// The list is built again after every change; "." ends it and runs the
+// macro picked, once the user confirms.
 static TailCall macrotoolscommand()
 {
-    do keysflag = KC_MACROTOOLS;
-    while (edit_Keys_and_Macros() == -2);
+    int r;
+    do {
+        keysflag = KC_MACROTOOLS;
+        r = edit_Keys_and_Macros();
+    } while (r == -2 && keysflag == 0);
     loop.keycode = KC_NOOP;
+    if (r == -2) {
+        int k = confirmtutorkey(keysflag);
+        if (k != KC_NOOP) pushbackkey(k);
+    }
     return Tail::none;
 }
 
@@ -90,6 +100,7 @@ static constexpr Entry table[] = {
     {KC_SAVECLOSE, saveclosecommand, writeunderenter},
     {KC_RELOAD, reloadcommand},
     {KC_RENAME, renamecommand},
+    {KC_CREATEFOLDER, createfoldercommand},
 
     // Cursor motion
     {KC_UP, upcommand},
