@@ -154,17 +154,19 @@ int pushlines(int start, int width, char **strings, int count)
         HiToLowBlockMove(0);
         std::vector<char> last((size_t)MAXLN + 3);
         const bool wasempty = !lotake(last.data());
+        bool tookmark = false;   // the closing line of the last record is off
         if (!wasempty) {
             lastline--;
-            if (!isrecmark(last.data())) {
+            tookmark = isrecmark(last.data());
+            if (!tookmark) {
                 loPushRaw(last.data());
                 lastline++;
             }
         }
-        bool room = true;
+        bool room = true, opened = false, closed = false;
         const bool joins = width == 0 && n == 1;
         if (!wasempty && !joins) {
-            room = loPushStored(RECLINE) != 0;
+            room = opened = loPushStored(RECLINE) != 0;
             if (room) lastline++;
         }
         if (room && strings) {
@@ -193,10 +195,43 @@ int pushlines(int start, int width, char **strings, int count)
             }) || pushed >= n;
         }
         // A full store leaves the record open; "Out of room" has been said.
-        if (room && loPushStored(RECLINE)) lastline++;
+        if (room && loPushStored(RECLINE)) {
+            lastline++;
+            closed = true;
+        }
 
+        // Without blocks for all of it, what this push added comes off
+        // again, last line first, until the NotePad fits where it was.
+        bool stowed = stowaway() == 0;
+        while (!stowed && (closed || pushed > 0 || opened || tookmark)) {
+            if (closed || pushed > 0 || opened) {
+                lotake(last.data());
+                lastline--;
+                if (closed) closed = false;
+                else if (pushed > 0) pushed--;
+                else opened = false;
+            } else {
+                loPushRaw(RECLINE);
+                lastline++;
+                tookmark = false;
+            }
+            stowed = stowaway() == 0;
+        }
+        if (!stowed) {
+            // Nothing of the NotePad may be dropped: it stays the file
+            // being edited, as it was.
+            lncount = lastline + 1;
+            row = MYmin(lastline, ROWMAX / 2);
+            col = curoff = 0;
+            UnPackScreenBuffer(row);
+            getfinfo(&fiddle);
+            nodisp = 0;
+            killstatus();
+            drawall();
+            bellpressany("No more blocks");
+            return 0;
+        }
         const int lines = lastline;
-        stowaway();
         emptylinestore();
         FileInfo &np = finfo[0];
         // Set before the NotePad's rows are refilled, when it is the file

@@ -114,6 +114,21 @@ TEST_F(NotePad, ASliceIsTakenAsTheScreenShowsTheLine)
     EXPECT_EQ(qxtest::notepadtext(), (Lines{" bc", "   ", "789", R, "a ", R}));
 }
 
+TEST_F(NotePad, WithoutABlockToKeepThemThePushedLinesComeOffAgain)
+{
+    start({}, {"text"});
+    // One free block: the edited file's lines take it as it is left.
+    int last = -1;
+    for (int b; (b = crBLOCK()) >= 0;) last = b;
+    ASSERT_GE(last, 0);
+    rlBLOCK(last);
+    EXPECT_EQ(push({"a", "b"}, 2), 0);
+    EXPECT_EQ(curfile, 1);
+    EXPECT_EQ(qxtest::notepadtext(), Lines{});
+    EXPECT_EQ(qxtest::gettext(), (Lines{"text"}));
+    EXPECT_EQ(finfo[0].lastline, 0);
+}
+
 TEST_F(NotePad, ItsCursorFollowsWhatWasPushed)
 {
     start({}, {"text"});
