@@ -271,3 +271,53 @@ TEST_F(Region, APasteLeavesTheCursorOnItsRowWithTheWindowPlaced)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace qx;
+using Lines = std::vector<std::string>;
+
+class PasteOptions : public qxtest::PipedTerminal {
+protected:
+    qxtest::Sizes sizes() const override
+    {
+        qxtest::Sizes s;
+        s.notepad = true;
+        return s;
+    }
+    void start(const Lines &np, const Lines &text)
+    {
+        qxtest::puttext(np);
+        savefinfo(0);
+        ASSERT_EQ(corefinfo(1, "text"), 1);
+        ASSERT_EQ(newedit(1), 0);
+        getfinfo(&fiddle);
+        qxtest::puttext(text);
+    }
+};
+
+TEST_F(PasteOptions, UndoingAMatrixTakesFromEachLineOnlyWhatWentIn)
+{
+    // The record's first line is empty: nothing went into the first line.
+    start({"", "ab", "\x01"}, {"1234", "5678"});
+    col = 1;
+    type("2N");
+    EXPECT_EQ(pasteblockcommand().tail, Tail::status);
+    EXPECT_EQ(qxtest::gettext(), (Lines{"1234", "5678"}));
+    EXPECT_EQ(markset, 0);
+    fiddle = 0;
+    type("2Y");
+    EXPECT_EQ(pasteblockcommand().tail, Tail::changed);
+    EXPECT_EQ(qxtest::gettext(), (Lines{"1234", "5ab678"}));
+}
+
+TEST_F(PasteOptions, PreviousOnTheOldestRecordEndsTheLoop)
+{
+    start({"old", "\x01", "new", "\x01"}, {"text"});
+    type("1PP");
+    EXPECT_EQ(pasteblockcommand().tail, Tail::status);
+    EXPECT_EQ(qxtest::gettext(), (Lines{"text"}));
+    EXPECT_TRUE(nothingtypedahead());
+}
+
+}  // namespace
