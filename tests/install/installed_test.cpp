@@ -121,6 +121,7 @@ const SupportUse supportuses[] = {
     {"wdstar.keys", {{"\x0bws", ""}, {"ab\x11SX\x11" "dY", "XabY"}}, nullptr, ""},
     {"editnice.keys", {{"\x0bne", ""}, {"ab\x1b[1;2HX" + END + "Y", "XabY"}}, nullptr, ""},
     {"keymap.dat", {{"\x0f+", "qx-dump.key"}}, "qx-dump.key", "; keymap.dat: the commands of qx by keycode"},
+    {"keymap.dat", {{"\x0fh", "Key Tutor and Key Editor"}, {"", "Cursor up one line"}}, nullptr, ""},
     {"qxhelpbu.exe",
      {{MENU, ""}, {LEFT, "Help"}, {"b", ""}, {RET, "Press [RETURN] to continue, [Q] to quit:"}, {"q" + RET, "a.txt"}},
      nullptr, ""},
