@@ -225,6 +225,13 @@ struct ListRun {
                 x < tmpwin.botcol)
                 row = y - 5;
         }
+        if (keyset == KEYSET_BOOKMARKS && win->toprow < y && y <= win->toprow + rows && win->topcol <= x &&
+            x <= win->botcol) {
+            // A blank row below the last entry is no entry.
+            int i = page() * rows + y - win->toprow - 1;
+            if (i < count) last = i;
+            return;
+        }
         // A click below the last entry of a short page takes the last entry.
         if (row) moveto(last + row - windowrow(last));
     }
@@ -280,6 +287,39 @@ struct ListRun {
             // to a byte would move the highlight by accident.
             if (keyset != KEYSET_TUTOR && k >= 32 && k <= 255) firstletter(k);
             return;
+        }
+    }
+
+    // ---- Key set 3 ----
+
+    // true when the key was one of this key set's own; keys that move the
+    // highlight or leave the list go on to the general table, the others
+    // do nothing.
+    bool bookmarkkey(int k)
+    {
+        switch (k) {
+        case KC_RETURN:
+        case KC_NEWLINE:
+            outcome = LIST_CHOSEN;
+            return true;
+        case KC_DELETELINE:
+        case KC_DELCHAR:
+            outcome = LIST_DELETE;
+            return true;
+        case KC_UP:
+        case KC_DOWN:
+        case KC_PAGEUP:
+        case KC_PAGEDOWN:
+        case KC_HOME:
+        case KC_END:
+        case ' ':
+        case KC_ENTERARG:
+        case KC_SUSPEND:
+        case KC_MENU:
+        case KC_MOUSE:
+            return false;
+        default:
+            return true;
         }
     }
 
@@ -430,7 +470,7 @@ int scrollWind(char **names, WindowBox *win, const MenuItem *items, int count, i
     if (run.redraw()) {
         while (!run.outcome) {
             if (run.page() != run.drawnpage) run.drawpage();
-            if (keyset != KEYSET_BROWSER) run.showkeys();
+            if (keyset == KEYSET_MENU || keyset == KEYSET_TUTOR) run.showkeys();
             run.highlight();
             int k = getkey();
             if (k == KC_PASTESTART) {   // a pasted Return would choose an entry
@@ -443,6 +483,7 @@ int scrollWind(char **names, WindowBox *win, const MenuItem *items, int count, i
             if (k == KC_MOUSE && !readreport(report)) k = KC_NOOP;
             clrcon();
             if (keyset == KEYSET_TUTOR && run.tutorkey(k)) continue;
+            if (keyset == KEYSET_BOOKMARKS && run.bookmarkkey(k)) continue;
             run.general(k, report);
         }
     }

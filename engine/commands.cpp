@@ -6,11 +6,13 @@
 #include "console/keymaps.h"
 #include "console/keytable.h"
 #include "console/keytutor.h"
+#include "console/mouse.h"
 #include "console/questions.h"
 #include "console/rcrewrite.h"
 #include "console/settings.h"
 #include "console/windows.h"
 #include "engine/bracketedpaste.h"
+#include "engine/bookmarks.h"
 #include "engine/buffers.h"
 #include "engine/calculator.h"
 #include "engine/conversions.h"
@@ -20,6 +22,7 @@
 #include "engine/keycodes.h"
 #include "engine/keyloop.h"
 #include "engine/killlist.h"
+#include "engine/linedraw.h"
 #include "engine/loading.h"
 #include "engine/notepad.h"
 #include "engine/programs.h"
@@ -206,6 +209,22 @@ static constexpr Entry table[] = {
     {KC_TODOUBLE, todoublecommand},
     {KC_HEXTODEC, hextodeccommand},
     {KC_OCTTODEC, octtodeccommand},
+
+    // Bookmarks
+    {KC_SETBOOKMARK, setbookmarkcommand},
+    {KC_GOTOBOOKMARK, bookmarkscommand},
+    {KC_BOOKMARKS, bookmarkscommand},
+
+    // Line drawing
+    {KC_BOXDRAW, boxdrawcommand},
+
+    // Mouse
+    {KC_MOUSE, mousecommand},
+    {KC_MOUSEREPLY_t, mousereplycommand},
+    {KC_MOUSEREPLY_T, mousereplycommand},
+    {KC_MOUSEON, mouseoncommand},
+    {KC_MOUSEOFF, mouseoffcommand},
+    {KC_MOUSEHILITE, mousehilitecommand},
 
     // Bracketed paste
     {KC_PASTEMODE, pastemodecommand},
