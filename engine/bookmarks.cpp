@@ -12,6 +12,7 @@
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/windows.h"
+#include "engine/blockmarks.h"
 #include "engine/blockpool.h"
 #include "engine/buffers.h"
 #include "engine/cursor.h"
@@ -233,7 +234,11 @@ TailCall setbookmarkcommand() { return setbookmark() ? Tail::unmark : Tail::stat
 TailCall bookmarkscommand()
 {
     BookmarkOutcome o = bookmarksMenu();
-    return o == BookmarkOutcome::created || o == BookmarkOutcome::deleted ? Tail::unmark : Tail::status;
+    if (o == BookmarkOutcome::nothing || o == BookmarkOutcome::visited) return Tail::status;
+    // Lines went and came while the list's boxes stood over the rows.
+    markset = 0;
+    fiddle = 1;
+    return Tail::redraw;
 }
 
 }  // namespace qx

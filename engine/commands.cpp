@@ -6,6 +6,7 @@
 #include "console/keymaps.h"
 #include "console/keytable.h"
 #include "console/keytutor.h"
+#include "console/manual.h"
 #include "console/mouse.h"
 #include "console/questions.h"
 #include "console/rcrewrite.h"
@@ -165,6 +166,7 @@ static constexpr Entry table[] = {
     {KC_EXECINFORM, execinformcommand, execinformenter},
     {KC_EXECQUIET, execquietcommand, execquietenter},
     {KC_PIPEINJECT, pipeinjectcommand},
+    {KC_TEXTMANUAL, textmanualcommand},
     {KC_BRIEFMANUAL, briefmanualcommand},
     {KC_HTMLMANUAL, htmlmanualcommand},
     {KC_SETBROWSER, setbrowsercommand},
