@@ -139,6 +139,13 @@ std::string Screen::dump() const
     return s;
 }
 
+void Screen::mouse(int button, int row, int col)
+{
+    vterm_mouse_move(vt_, row, col, VTERM_MOD_NONE);
+    vterm_mouse_button(vt_, button, true, VTERM_MOD_NONE);
+    if (button < 4) vterm_mouse_button(vt_, button, false, VTERM_MOD_NONE);
+}
+
 std::string Screen::takeReplies()
 {
     std::string r;
@@ -294,6 +301,13 @@ long long Qx::writeCalls() const
     while (f >> key >> v)
         if (key == "syscw:") return v;
     return -1;
+}
+
+void Qx::mouse(int button, int row, int col)
+{
+    screen_.mouse(button, row, col);
+    std::string reports = screen_.takeReplies();
+    if (!reports.empty()) send(reports);
 }
 
 void Qx::send(std::string_view bytes)
