@@ -62,13 +62,18 @@ public:
     // at a cell, from 0; the terminal reports it among the replies only
     // when the program asked for mouse reports.
     void mouse(int button, int row, int col);
+    void noteMouseMode(int mode) { mouseMode_ = mode; }   // from the emulator
 
 private:
     VTerm *vt_;
     VTermScreen *screen_;
     int rows_, cols_;
     std::string replies_;
+    int mouseMode_ = 0;   // the mouse reporting the program asked for, 0 none
+    bool x10_ = false;    // X10 reporting (mode 9) is on
+    std::string tail_;    // the last bytes fed, where a switch of mode 9 may begin
     friend void collectReply(const char *, size_t, void *);
+
 };
 
 struct Options {
