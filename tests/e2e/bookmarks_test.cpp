@@ -129,4 +129,30 @@ TEST(Bookmarks, AFileLineInTheBookmarkFormIsTheFilesOwn)
     EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(own));
 }
 
+// After the list, a search without a new pattern goes to the next
+// bookmark, whatever anchors the pattern before it had.
+TEST(Bookmarks, TheNextSearchFindsTheNextBookmark)
+{
+    const std::string F5 = "\x1b[15~", ZERO = "\x0f" "z";
+    Qx q(withfile("l1\nl2\nl3\nl4\nl5\nl6\n"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(DOWN + DOWN + SETMARK + DOWN + DOWN + DOWN + SETMARK);
+    ASSERT_TRUE(q.waitIdle());
+    // A pattern anchored at the line's end: "4" and the boundary byte.
+    q.send(FILETOP + ENTER + "4" + ZERO + F5);
+    ASSERT_TRUE(q.waitIdle());
+    ASSERT_NE(q.row(0).find("Line 5 ["), std::string::npos) << q.dump();
+    q.send(FILETOP + LIST);
+    ASSERT_TRUE(q.waitFor("Bookmarks Menu"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(ENTER);
+    ASSERT_TRUE(q.waitIdle());
+    q.send(F5);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_NE(q.row(0).find("Line 3 ["), std::string::npos) << q.dump();
+    q.send(F5);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_NE(q.row(0).find("Line 6 ["), std::string::npos) << q.dump();
+}
+
 }  // namespace

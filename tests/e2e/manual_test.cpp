@@ -3,6 +3,8 @@
 // terminal's rows, on 24 rows and on 15.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -163,6 +165,27 @@ TEST(Manual, ATerminalTooSmall)
     ASSERT_TRUE(q.waitIdle());
     q.send(MANUAL);
     ASSERT_TRUE(q.waitFor("Screen size too small for manual"));
+}
+
+// A support folder whose path is far longer than a line of the manual.
+TEST(Manual, ALongSupportPath)
+{
+    char tmpl[] = "/tmp/qxmanualXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string dir = std::string(tmpl) + "/" + std::string(100, 'd') + "/" + std::string(100, 'e') + "/";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(supportdir() + "qxhelp.htm", dir + "qxhelp.htm");
+    {
+        e2e::Options o = withfile("text\n");
+        o.args.insert(o.args.begin(), "-dir:" + dir);
+        Qx q(o);
+        ASSERT_TRUE(q.waitIdle());
+        q.send(MANUAL);
+        EXPECT_TRUE(q.waitFor("HELP TOPICS 1 of"));
+        q.send("q");
+        EXPECT_TRUE(q.waitIdle());
+    }
+    std::filesystem::remove_all(tmpl);
 }
 
 TEST(Manual, NoManualWhereTheSupportFilesShouldBe)
