@@ -1,24 +1,81 @@
-// The folders-and-files browser, directory listing and small path routines.
+// The folders-and-files browser, directory listings and name templates,
+// and the small path routines that the file prompts, loading and saving
+// share. Paths are bytes: a name may hold any byte but NUL and "/".
 #pragma once
+
+#include <string>
 
 namespace qx {
 
-int isadir(const char *path);
-int isafile(const char *path);
-void addslash(char *s);
-void dirsplit(const char *path, char *dst);   // dst = path up to its last "/"
+// ---- Paths ----
+// Both are told from stat and access, never by opening the path, which
+// would wait on a FIFO.
+int isadir(const char *path);    // 1: a folder that may be read
+int isafile(const char *path);   // 1: exists, may be read, and is no folder
+void addslash(char *s);          // "/" appended unless s ends with one ("" becomes "/"); s has room
+void dirsplit(const char *path, char *dst);   // dst = path up to its last "/"; the NotePad and UnTitled leave dst
 char *ffname(char *path);                     // the base name
-// A StatusName is a list entry of the browser: the name, its NUL, then one
-// status byte, ' ' or 'D' for marked for removal.
+
+// ---- Name templates ----
+// "*" any run of bytes, "?" any one byte, every other byte itself (case
+// counts). 0 when name matches, 1 when not.
+int matches(const char *pattern, const char *name);
+
+// ---- Browser entries ----
+// A StatusName: the name, its NUL, then one status byte, ' ' or 'D' for
+// marked for removal.
 char *statbyte(char *entry);                  // the address of its status byte
-int fileCount(char *arg);                     // lists a template into the text; 1 when a name went in
-// The browser: the choice goes into dst (emptied by the caller first);
-// FINDFILE_NOTHING when nothing could be listed (dst untouched).
-constexpr int FINDFILE_NOTHING = 1;
-int FindFile(char *startdir, char *dst, int mode);
-// Lists the names a path or template matches; mode DIRLIST_COMPLETE only
-// counts: 0 none, 1 one (pattern becomes the completed path), 2 several.
+int squirrel(char **slot, const char *name);  // 1 made; 0 out of memory (slot NULL)
+constexpr int MAXDIRENT = 1 << 20;            // slots of a list; one stays empty
+int reachedMAXDIRENT(int n);                  // 1 when a list of n entries may take no more, else 0
+// One entry per file slot in use, "NN. name" in slot order; *current is
+// the position of the file being edited. The count.
+int getbufferlist(char **list, int *current);
+// Folders ("/" at the end) before files, then bytes as signed values, a
+// prefix first; 1 when a must come after b.
+int MYstrcmpSHELLSORT(const char *a, const char *b);
+void shellSORTfindfile(char **list, int n);
+void fixDotFolders(char **list, int n);       // "./" before "../" when they lead the list
+
+// ---- Directory listings ----
+// The folder the browser lists, with its "/" at the end; "" for the list
+// of open files. Return in the list window joins the entry to it.
+extern std::string listedfolder;
+
+// Lists the names a path or template matches. pattern holds MAXFN bytes;
+// "~/" and "$NAME/" at its start stand for HOME and that variable's
+// value, and a "//" starts the path afresh from its second "/".
+//   mode DIRLIST_COMPLETE: the count 0 (none, also with "*" added), 1 (one:
+//       pattern becomes the completed path) or 2 (several)
+//   any other mode, collect: the names, folders with "/", as entries of
+//       list (MAXDIRENT slots) and their folder into outdir (MAXFN bytes)
+//   any other mode, no collect: the folder and then the names inserted
+//       as lines at the cursor, until a key is typed
+// The number of names; 0 when the folder cannot be read.
 constexpr int DIRLIST_COMPLETE = -1;
 int dirlist(char *pattern, int mode, int collect, char *outdir, char **list);
+
+// The "Directory list inject" listing of a template typed at the file-list
+// prompt, which may end in ",mode" (1 lists, -1 only counts): arg becomes
+// "N File(s)". 1 when a name went in, else 0; an empty arg gives 0.
+int fileCount(char *arg);
+// Splits a trailing ",mode" (a whole number) off a template: the mode, or
+// 1 when there is none; s keeps the template.
+int splitlistmode(char *s);
+
+// The browser, started on the path or template startdir; the choice goes
+// into dst (MAXFN bytes, emptied by the caller first). mode: 1 the
+// create-folder dialog, 2 the file to load, 3 a folder, 5 the open files,
+// 6 a file name, 7 a template to show. Results:
+constexpr int FINDFILE_FOLDER = -2;    // the listed folder itself was chosen ("./"): dst is it
+constexpr int FINDFILE_NOTHING = 1;    // nothing could be listed (a bell); dst untouched
+constexpr int FINDFILE_NOWINDOW = 0;   // the window did not fit; and every end of mode 7 (dst = startdir)
+// Otherwise the index of the entry the list was left on, dst the chosen
+// path or "" when the list was left without one (mode 5: that entry's
+// text for every way of leaving, its index also in sysarg). An index may
+// equal one of the results above: callers test dst.
+int FindFile(char *startdir, char *dst, int mode);
+
+void resetbrowser();   // no place remembered, no folder open
 
 }  // namespace qx

@@ -5,35 +5,235 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
+#include "console/browser.h"
+#include "console/display.h"
+#include "console/helpboxes.h"
+#include "console/promptinput.h"
+#include "console/questions.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "console/windows.h"
 #include "engine/buffers.h"
+#include "engine/keycodes.h"
+#include "engine/linestore.h"
+#include "engine/saving.h"
+#include "engine/settingscmds.h"
+#include "engine/statusrow.h"
 #include "engine/utilities.h"
 
 namespace qx {
 
-// Stand-in: the least that lets the editor build and run until this part
-// is built. Every prompt is cancelled.
+namespace {
 
-int getfnameAction(const char *, char *buf, int)
+// The text window made rows shorter while a prompt stands below it, and
+// given back whole. Only setwindowsize changes the window, so the rows go
+// back with the bound they were filled with.
+class ShrunkWindow {
+public:
+    explicit ShrunkWindow(int rows) : r0_(ROWMAX), row_(row), line_(lncount)
+    {
+        done_ = setwindowsize(r0_ - rows, COLMAX) == Resize::done;
+        srow_ = row;
+        sline_ = lncount;
+    }
+    ~ShrunkWindow()
+    {
+        if (!done_ || setwindowsize(r0_, COLMAX) != Resize::done) {
+            drawall();   // the prompt stood over text rows
+            return;
+        }
+        // The shrink brought a cursor on the rows given up to the last
+        // row left; unmoved since, it goes back to its line.
+        if (row == srow_ && lncount == sline_) {
+            row = row_;
+            lncount = line_;
+            curses();
+        }
+    }
+    ShrunkWindow(const ShrunkWindow &) = delete;
+    ShrunkWindow &operator=(const ShrunkWindow &) = delete;
+
+private:
+    int r0_, row_, line_;
+    int srow_ = 0, sline_ = 0;
+    bool done_;
+};
+
+HelpCallback helpof(int mode)
 {
-    *buf = 0;
-    return 0;
+    switch (mode) {
+    case 1:
+        return getfnameCreateFolderMsg;
+    case 2:
+    case 6:
+        return getfnameMsg;
+    case 4:
+        return getfnameRenameMsg;
+    case 7:
+        return getfnameWildcardFilesMsg;
+    default:
+        return getfnameFolderMsg;
+    }
+}
+
+// The folder of an existing file, canonical, with its "/" at the end.
+std::string folderoffile(const char *path)
+{
+    std::string f = folderof(path);
+    std::vector<char> real(MAXFN);
+    strncpy(real.data(), f.empty() ? "." : f.c_str(), MAXFN - 1);
+    if (getRealPath(real.data()) == 1) f = real.data();
+    if (f.empty() || f.back() != '/') f += '/';
+    return f.size() > (size_t)MAXFN - 1 ? std::string(path) : f;
+}
+
+// What an accepted text names: as typed, canonical, or what was picked in
+// the browser opened on it. answer holds MAXFN bytes.
+void resolve(char *text, char *answer, int mode)
+{
+    const bool folder = isadir(text);
+    if (mode == 4 || (mode == 6 && !folder) || (mode == 1 && !folder && !isafile(text))) {
+        std::strcpy(answer, text);
+        return;
+    }
+    if (mode == 2 && !folder) {
+        getRealPath(text);
+        std::strcpy(answer, text);
+        return;
+    }
+    // A template's ",mode" is for the listing, not a part of any name.
+    std::string listmode;
+    if (mode == 7) {
+        const std::string typed = text;
+        splitlistmode(text);
+        listmode = typed.substr(std::strlen(text));
+    }
+    *answer = 0;
+    FindFile(text, answer, mode);
+    if (mode == 7 && *answer) strncpy(answer, (answer + listmode).c_str(), MAXFN - 1);
+    if ((mode == 1 || mode == 3) && *answer && isafile(answer)) {
+        const std::string f = folderof(answer);
+        if (!f.empty()) std::strcpy(answer, f.c_str());
+    }
+}
+
+}  // namespace
+
+int getfnameAction(const char *prompt, char *buf, int mode)
+{
+    if (!buf) {
+        banner("Null pointer in getfname");
+        ccBIOS(3);
+        return 0;
+    }
+    std::vector<char> text(MAXFN), answer(MAXFN);
+    strncpy(text.data(), buf, MAXFN - 1);
+    if (!text[0]) strncpy(text.data(), mode == 4 ? sysfile : mode == 7 ? "./*" : "./", MAXFN - 1);
+    const int R0 = ROWMAX;
+    const bool tworows = mode != 1 && mode != 2 && mode != 3;
+    const int promptrow = mode == 4 || mode == 7 ? R0 - 1 : R0;
+    {
+        ShrunkWindow window(tworows ? 2 : 1);
+        if (mode == 4 || mode == 7) {
+            bbannerRow(mode == 4 ? "Old:" : "Wildcard template:", outsidetext(sysfile).c_str(), R0);
+            statblank = 1;
+            lcount();
+        }
+        // A name for a new file is most often wanted beside this one.
+        if (mode == 6 && isafile(text.data())) strncpy(text.data(), folderoffile(text.data()).c_str(), MAXFN - 1);
+        bannerRed("Help key=Page Down");
+        const int k = ggetstrNew(prompt, text.data(), MAXFN, 0, helpof(mode), promptrow);
+        if (k == KC_RETURN || k == KC_NEWLINE) {
+            if (text[0]) resolve(text.data(), answer.data(), mode);
+        }
+    }
+    std::strcpy(buf, answer.data());
+    return (signed char)buf[0];
 }
 
 int getfname(const char *prompt, char *buf) { return getfnameAction(prompt, buf, 6); }
 int getfnameSaveas(const char *prompt, char *buf) { return getfnameAction(prompt, buf, 6); }
 int getfnameRename(const char *prompt, char *buf) { return getfnameAction(prompt, buf, 4); }
 
+int getfnameFolder(const char *prompt, char *buf, int mode)
+{
+    if (mode != 1 && mode != 3 && mode != 6) {
+        bannerRed("Arg 3 error in getfnameFolder. Press return.");
+        ccBIOS(3);
+        killstatus();
+        drawall();
+        curses();
+        return 0;
+    }
+    std::vector<char> text(MAXFN);
+    strncpy(text.data(), buf, MAXFN - 1);
+    if (!text[0]) {
+        std::strcpy(text.data(), "./");
+        getRealPath(text.data());
+    }
+    getfnameAction(prompt, text.data(), mode);
+    int result = 0;
+    if (mode == 3) {
+        if (isadir(text.data())) {
+            result = 1;
+        } else if (isafile(text.data())) {
+            strncpy(text.data(), folderoffile(text.data()).c_str(), MAXFN - 1);
+            result = 1;
+        } else {
+            text[0] = 0;
+        }
+    } else if (mode == 1 && (isadir(text.data()) || isafile(text.data()))) {
+        result = 1;   // the dialog again, on it
+    } else if (isadir(text.data())) {
+        result = 1;
+    } else if (!text[0]) {
+        result = 0;
+    } else if (isafile(text.data())) {
+        strncpy(text.data(), folderoffile(text.data()).c_str(), MAXFN - 1);
+        result = 1;
+    } else if (getyesno2lines(outsidetext(text.data()).c_str(), redtext("Create Folder").c_str())) {
+        const bool made = mymkdir(text.data()) == 0;
+        const std::string path = outsidetext(text.data());
+        const char *lines[3] = {made ? "Created folder" : "Can't create folder", path.c_str(), "Press RETURN"};
+        WarningMessage(lines, 3);
+        ccBIOS(3);
+        closehelpsheet();
+    }
+    std::strcpy(buf, text.data());
+    killstatus();
+    drawall();
+    curses();
+    return result;
+}
+
+TailCall createfoldercommand()
+{
+    *sysv = 0;
+    while (getfnameFolder("Pathname: ", sysv, 1) == 1) {}
+    statblank = 1;
+    lcount();
+    return Tail::none;
+}
+
 const char *cwd()
 {
     if (!*cd) {
+        // PWD says how the user reached the folder (through links, say),
+        // but only the folder itself may be taken for it.
         const char *pwd = getenv("PWD");
-        // Room for the slash.
-        if (pwd) strncpy(cd, pwd, MAXFN - 2);
-        else if (!getcwd(cd, MAXFN - 1)) *cd = 0;
-        size_t n = std::strlen(cd);
-        if (!n || cd[n - 1] != '/') std::strcat(cd, "/");
+        struct stat a, b;
+        if (pwd && *pwd == '/' && std::strlen(pwd) < (size_t)MAXFN - 1 && stat(pwd, &a) == 0 && stat(".", &b) == 0 &&
+            a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+            std::strcpy(cd, pwd);
+        else if (!getcwd(cd, MAXFN - 1))
+            std::strcpy(cd, ".");   // gone, or too deep to name: the folder still is "."
+        addslash(cd);
     }
     return cd;
 }

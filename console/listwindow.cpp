@@ -185,18 +185,18 @@ struct ListRun {
 
     void pick()
     {
-        // The folder of the list is the browser window's title.
-        const char *folder = DirList.title ? DirList.title : "";
-        std::string path = folder;
+        // The title may show only the end of the folder: the browser
+        // keeps it whole.
+        std::string path = listedfolder;
         if (path.empty() || path.back() != '/') path += '/';
         path += text(last);
-        if ((int)path.size() > MAXLN) {
+        if (path.size() > (size_t)MAXFN - 1) {
             // A path cut to fit would name another file.
             bell();
             *result = 0;
         } else {
             std::strcpy(result, path.c_str());
-            if (path.size() < (size_t)MAXFN && isadir(path.c_str())) {
+            if (isadir(path.c_str())) {
                 std::vector<char> real(MAXFN);
                 std::strcpy(real.data(), path.c_str());
                 if (getRealPath(real.data()) != 1) {
@@ -372,7 +372,9 @@ struct ListRun {
             putcursor(ROWMAX, 0);
             eraseol();
             printrow(ROWMAX);
-            keytutorMessage();
+            // The help box of the list in use, which the prompt took away.
+            if (keysflag == KC_MACROTOOLS) keyMacroMessage();
+            else keytutorMessage();
             redraw();
             return;
         }

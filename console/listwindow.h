@@ -36,9 +36,10 @@ enum ListResult : int {
 //           row, and ^D / ^N set and clear the 'D'
 //   items   key sets 1, 2 and 3: the entries (with their keycodes in key
 //           sets 1 and 2)
-//   result  at least MAXLN+1 bytes; written only by key set 0's Return
-//           (the folder in DirList's title, "/" and the entry; "" when
-//           that does not fit), key set 2's "." (the keycode in decimal)
+//   result  at least MAXLN+1 bytes, and MAXFN for key set 0; written only
+//           by key set 0's Return (the browser's listedfolder, "/" and the
+//           entry; "" when that is no path a file could have), key set
+//           2's "." (the keycode in decimal)
 //           and an unmapped key in key set 2 (its bytes)
 // Returns a ListResult. While it runs, key sets 1 and 2 show on the status
 // row which keys run the current entry.

@@ -265,9 +265,9 @@ void PromptEditor::complete()
     if (count == 0) bell();
     if (count == 1) replace(copy.data());
     if (std::strlen(copy.data()) < (size_t)size - 2) std::strcat(copy.data(), "*");
-    const int r = FindFile(copy.data(), chosen.data(), 6);
+    FindFile(copy.data(), chosen.data(), 6);
     // Left without a choice, the browser gives the typed text back as it was.
-    if (r != FINDFILE_NOTHING && chosen[0]) replace(chosen.data());
+    if (chosen[0]) replace(chosen.data());
     restart();
 }
 

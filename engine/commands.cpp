@@ -2,6 +2,7 @@
 // form. Codes without an entry are ignored by the key loop.
 #include "engine/commands.h"
 
+#include "console/fileprompts.h"
 #include "console/keydecoder.h"
 #include "console/keymaps.h"
 #include "console/keytable.h"
@@ -30,7 +31,9 @@
 #include "engine/saving.h"
 #include "engine/search.h"
 #include "engine/settingscmds.h"
+#include "engine/reform.h"
 #include "engine/statusrow.h"
+#include "engine/words.h"
 
 namespace qx {
 
@@ -43,11 +46,20 @@ static TailCall findcommand()
     return Tail::cursor;
 }
 
+// The list is built again after every change; "." ends it and runs the
+// macro picked, once the user confirms.
 static TailCall macrotoolscommand()
 {
-    do keysflag = KC_MACROTOOLS;
-    while (edit_Keys_and_Macros() == -2);
+    int r;
+    do {
+        keysflag = KC_MACROTOOLS;
+        r = edit_Keys_and_Macros();
+    } while (r == -2 && keysflag == 0);
     loop.keycode = KC_NOOP;
+    if (r == -2) {
+        int k = confirmtutorkey(keysflag);
+        if (k != KC_NOOP) pushbackkey(k);
+    }
     return Tail::none;
 }
 
@@ -92,6 +104,7 @@ static constexpr Entry table[] = {
     {KC_SAVECLOSE, saveclosecommand, writeunderenter},
     {KC_RELOAD, reloadcommand},
     {KC_RENAME, renamecommand},
+    {KC_CREATEFOLDER, createfoldercommand},
 
     // Cursor motion
     {KC_UP, upcommand},
@@ -133,6 +146,23 @@ static constexpr Entry table[] = {
     {KC_ERASELINES, eraselinescommand},
     {KC_RECOVERLINES, recoverlinescommand},
     {KC_MEMORYPURGE, memorypurgecommand},
+
+    // Words, case, transposes and accents
+    {KC_NEXTWORD, nextwordcommand},
+    {KC_PREVWORD, prevwordcommand},
+    {KC_WORDERASE, worderasecommand},
+    {KC_LOWERCHAR, casecommand},
+    {KC_UPPERCHAR, casecommand},
+    {KC_LOWERWORD, casecommand},
+    {KC_UPPERWORD, casecommand},
+    {KC_CAPITALIZE, casecommand},
+    {KC_CHARTRANSPOSE, chartransposecommand},
+    {KC_LINETRANSPOSE, linetransposecommand},
+    {KC_ACCENT, accentcommand},
+
+    // Reform and centring
+    {KC_JUSTIFY, justifycommand},
+    {KC_CENTER, centercommand},
 
     // Search
     {KC_SEARCHFWD, searchfwdcommand, searchfwdcommand},

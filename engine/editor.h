@@ -24,6 +24,7 @@
 #include "engine/notepad.h"
 #include "engine/loading.h"
 #include "engine/words.h"
+#include "engine/reform.h"
 #include "engine/search.h"
 #include "engine/searchdialog.h"
 #include "engine/conversions.h"

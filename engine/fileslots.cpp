@@ -292,7 +292,9 @@ TailCall opencommand()
 TailCall findwindowcommand()
 {
     *sysv = *sysvv = 0;
-    if (FindFile(sysv, sysvv, 5) == -1) return Tail::status;
+    FindFile(sysv, sysvv, 5);
+    // Every entry is "NN. name": an empty answer is a list never shown.
+    if (!*sysvv) return Tail::status;
     sysarg = atoiLL(sysvv);
     if (sysarg < 0 || sysarg >= maxinfo || !finfo[sysarg].state) return Tail::status;
     return switchto(sysarg);

@@ -127,8 +127,7 @@ int entkey()
     return k;
 }
 
-// The key tutor handed back a keycode: run it only when the user confirms.
-static int confirmtutorkey(int k)
+int confirmtutorkey(int k)
 {
     std::string keys;
     identifykey(k, keys);
@@ -184,7 +183,9 @@ void predispatch()
         if (k == KC_KEYTUTOR) {
             k = KC_NOOP;
             keysflag = KC_KEYTUTOR;
-            if (edit_Keys_and_Macros() == -2) {
+            // Only "." picks a command to run; a key or title changed
+            // leaves none (keysflag 0).
+            if (edit_Keys_and_Macros() == -2 && keysflag != 0) {
                 k = confirmtutorkey(keysflag);
                 continue;
             }

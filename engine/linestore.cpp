@@ -291,6 +291,11 @@ int rowline(int r) { return lncount - row + r; }
 
 int rowreal(int r) { return rowline(r) <= lastline; }
 
+// A row past the end may still hold what was last in its buffer.
+const char *rowtext(int r) { return rowreal(r) ? line[r] : ""; }
+
+int rowcut(int r) { return rowreal(r) && rowmark(line[r]) == LineMark::cut; }
+
 void decrROW()
 {
     row--;

@@ -56,6 +56,8 @@ int loempty();                    // 1 when no line lies above the low stack's e
 int hiempty();                    // 1 when no line lies below the screen
 int rowline(int r);               // line number shown on screen row r
 int rowreal(int r);               // 1 when screen row r holds a line of the text
+const char *rowtext(int r);       // the line on screen row r; "" for a row past the end
+int rowcut(int r);                // 1 when screen row r holds a piece cut from the line before
 void decrROW();
 void incrROW();
 int lineup();                     // 1 when the window moved up one line

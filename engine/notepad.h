@@ -12,6 +12,11 @@ namespace qx {
 // of lines appended.
 int pushlines(int start, int width, char **strings, int count);
 
+// When the cursor is on a character and the line there begins with text,
+// those characters are deleted and the line reprinted from the cursor: 1;
+// else 0.
+int zap(const char *text);
+
 // Commands.
 TailCall duptonotepadenter();   // ENTER n KC_COPYLINE: n lines to the NotePad
 TailCall pasterecordenter();    // ENTER n KC_PASTELINE: NotePad record n as lines

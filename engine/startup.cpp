@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/browser.h"
 #include "console/display.h"
 #include "console/helpboxes.h"
 #include "console/keydecoder.h"
 #include "console/keymaps.h"
 #include "console/keytable.h"
+#include "console/keytutor.h"
 #include "console/listwindow.h"
 #include "console/menus.h"
 #include "console/mouse.h"
@@ -128,6 +130,8 @@ void resetall()
     resetwindows();
     resetmenus();
     resetlistwindow();
+    resetkeytutor();
+    resetbrowser();
     resethelpboxes();
     resetsearch();
     resetkilllist();

@@ -296,7 +296,7 @@ TEST_F(ListWindow, TheBrowsersKeys)
         for (auto &n : store) p.push_back(n.data());
         return p;
     };
-    DirList.title = folder.c_str();
+    listedfolder = folder;
     const struct {
         const char *what;
         int start;
@@ -344,7 +344,7 @@ TEST_F(ListWindow, TheBrowsersKeys)
     EXPECT_EQ(t->screen->row(6).substr(3), "a.txt");
     EXPECT_EQ(t->screen->row(7).substr(3), "b.txt       D");
     winclose(DirList);
-    DirList.title = "";
+    listedfolder.clear();
 }
 
 // Key set 2: keys look up the entries that they run, letters act.
