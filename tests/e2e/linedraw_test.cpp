@@ -81,26 +81,26 @@ TEST(LineDraw, TheEraseStyleBlanksWhatTheArrowsCross)
     EXPECT_EQ(q.row(1), "   --") << q.dump();
 }
 
-// At the screen's last column the view scrolls sideways as the piece is
-// written; the arrow still moves from the cell drawn on, and with word
-// wrap on the line is neither wrapped nor split.
-TEST(LineDraw, AtTheLastColumnWithWordWrapOn)
+// Across the right margin and the screen's last column, word wrap on: the
+// view scrolls sideways as a piece is written at the edge, the line is
+// neither wrapped nor split, and each arrow moves on from the cell drawn.
+TEST(LineDraw, PastTheMarginAndTheLastColumnWithWordWrapOn)
 {
-    const std::string blanks(100, ' ');
-    Qx q(withfile(blanks + "\n" + blanks + "\n"));
+    std::string words;
+    while (words.size() < 100) words += "abc ";
+    Qx q(withfile(words + "\n"));
     ASSERT_TRUE(q.waitIdle());
     q.send("\x0f\x17");   // ^O^W: word wrap on
     ASSERT_TRUE(q.waitFor("Word wrap ON"));
     ASSERT_TRUE(q.waitIdle());
-    q.send(repeat(RIGHT, 79));
+    q.send(repeat(RIGHT, 65));
     ASSERT_TRUE(q.waitIdle());
     ASSERT_TRUE(drawmode(q, 1));
-    q.send(DOWN + RIGHT);
+    q.send(repeat(RIGHT, 20));
     ASSERT_TRUE(q.waitIdle());
-    std::string one = blanks, two = blanks;
-    one[79] = '|';
-    two[79] = '+';
-    EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(one + "\n" + two + "\n"));
+    std::string drawn = words;
+    for (int c = 65; c < 85; c++) drawn[c] = '-';
+    EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(drawn + "\n"));
 }
 
 }  // namespace
