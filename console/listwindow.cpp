@@ -15,6 +15,7 @@
 #include "console/keytable.h"
 #include "console/keytutor.h"
 #include "console/menus.h"
+#include "console/mouse.h"
 #include "console/promptinput.h"
 #include "console/rcrewrite.h"
 #include "console/screen.h"
@@ -56,9 +57,6 @@ void scrollcputs(int row, const char *text)
 }
 
 namespace {
-
-constexpr int WHEELUP = 96, WHEELDOWN = 97;   // button bytes of a mouse report
-constexpr int MOUSEOFFSET = 32;               // a report's bytes are values + 32
 
 // One run of the list window.
 struct ListRun {
@@ -210,9 +208,9 @@ struct ListRun {
 
     void mouse(const int report[3])
     {
-        const int b = report[0], x = report[1] - MOUSEOFFSET, y = report[2] - MOUSEOFFSET;
-        if (b == WHEELUP) return up();
-        if (b == WHEELDOWN) return down();
+        const int b = report[0], x = report[1] - MOUSE_OFFSET, y = report[2] - MOUSE_OFFSET;
+        if (b == MOUSE_WHEELUP) return up();
+        if (b == MOUSE_WHEELDOWN) return down();
         int row = 0;
         if (keyset == KEYSET_BROWSER && 2 < y && y < rows + 3 && 2 < x && x < statwidth + 6) row = y - 2;
         if (keyset == KEYSET_TUTOR && 2 < y && y < rows + 3 && 2 < x && x < statwidth + 8) row = y - 2;
