@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,26 @@ TEST(Manual, LinesAreReadInPiecesCutAtTheirEnds)
     std::fclose(f);
     EXPECT_EQ(got, (std::vector<std::string>{"dos", "unix", "mid", std::string(127, 'x'), std::string(73, 'x'),
                                              "last"}));
+}
+
+// The manual shipped beside qx: short lines, which the viewer shows whole
+// on 80 columns, and one row for every command, named by its keycode.
+TEST(Manual, TheShippedManualNamesEveryCommandOnce)
+{
+    std::string path = QX_BINARY;
+    std::ifstream f(path.substr(0, path.rfind('/') + 1) + "qxhelp.htm");
+    ASSERT_TRUE(f.good());
+    std::map<std::string, int> rows;
+    std::string l;
+    int n = 0;
+    while (std::getline(f, l)) {
+        n++;
+        EXPECT_LE(l.size(), 79u) << "line " << n;
+        const std::string tag = "<tr data-keycode=\"";
+        if (l.rfind(tag, 0) == 0) rows[l.substr(tag.size(), l.find('"', tag.size()) - tag.size())]++;
+    }
+    for (const KeycodeInfo &k : keycodes) EXPECT_EQ(rows[k.name], 1) << k.name;
+    EXPECT_EQ(rows.size(), (size_t)nkeycodes) << "no row for a name that is no command";
 }
 
 }  // namespace
