@@ -253,7 +253,11 @@ Qx::Qx(const Options &o) : screen_(o.rows, o.cols)
                                     "TERM=vt100", "SHELL=/bin/sh", "LC_ALL=C"};
     for (const char *keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char *v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
-    for (auto &[k, v] : o.env) env.push_back(k + "=" + v);
+    for (auto &[k, v] : o.env) {
+        std::erase_if(env, [&k](const std::string &e) { return e.starts_with(k + "="); });
+        env.push_back(k + "=" + v);
+    }
+    const std::string program = o.program.empty() ? QX_BINARY : o.program;
     std::vector<char *> argv, envp;
     for (auto &a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -283,7 +287,7 @@ Qx::Qx(const Options &o) : screen_(o.rows, o.cols)
             if (in > 0) close(in);
         }
         if (chdir(work_.c_str()) != 0) _exit(126);
-        execve(QX_BINARY, argv.data(), envp.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     // The parent keeps its end of the slave open, so the pty's settings can

@@ -79,9 +79,10 @@ private:
 struct Options {
     int rows = 24, cols = 80;
     std::vector<std::string> args;   // after "qx -x"
-    std::vector<std::pair<std::string, std::string>> env;   // added to the fixed environment
+    std::vector<std::pair<std::string, std::string>> env;   // added to the fixed environment, replacing a name it has
     std::vector<std::pair<std::string, std::string>> files;   // name, bytes: written into the working folder first
     bool nullInput = false;   // standard input from /dev/null; the pty stays the controlling terminal
+    std::string program;      // the file run, always as "qx"; the built qx when empty
 };
 
 // The editor running in a pseudo-terminal.
