@@ -7,12 +7,15 @@
 #include "console/keymaps.h"
 #include "console/keytable.h"
 #include "console/keytutor.h"
+#include "console/manual.h"
+#include "console/mouse.h"
 #include "console/questions.h"
 #include "console/rcrewrite.h"
 #include "console/settings.h"
 #include "console/windows.h"
 #include "engine/blockmarks.h"
 #include "engine/bracketedpaste.h"
+#include "engine/bookmarks.h"
 #include "engine/buffers.h"
 #include "engine/calculator.h"
 #include "engine/conversions.h"
@@ -22,6 +25,7 @@
 #include "engine/keycodes.h"
 #include "engine/keyloop.h"
 #include "engine/killlist.h"
+#include "engine/linedraw.h"
 #include "engine/loading.h"
 #include "engine/notepad.h"
 #include "engine/programs.h"
@@ -212,6 +216,7 @@ static constexpr Entry table[] = {
     {KC_EXECINFORM, execinformcommand, execinformenter},
     {KC_EXECQUIET, execquietcommand, execquietenter},
     {KC_PIPEINJECT, pipeinjectcommand},
+    {KC_TEXTMANUAL, textmanualcommand},
     {KC_BRIEFMANUAL, briefmanualcommand},
     {KC_HTMLMANUAL, htmlmanualcommand},
     {KC_SETBROWSER, setbrowsercommand},
@@ -256,6 +261,22 @@ static constexpr Entry table[] = {
     {KC_TODOUBLE, todoublecommand},
     {KC_HEXTODEC, hextodeccommand},
     {KC_OCTTODEC, octtodeccommand},
+
+    // Bookmarks
+    {KC_SETBOOKMARK, setbookmarkcommand},
+    {KC_GOTOBOOKMARK, bookmarkscommand},
+    {KC_BOOKMARKS, bookmarkscommand},
+
+    // Line drawing
+    {KC_BOXDRAW, boxdrawcommand},
+
+    // Mouse
+    {KC_MOUSE, mousecommand},
+    {KC_MOUSEREPLY_t, mousereplycommand},
+    {KC_MOUSEREPLY_T, mousereplycommand},
+    {KC_MOUSEON, mouseoncommand},
+    {KC_MOUSEOFF, mouseoffcommand},
+    {KC_MOUSEHILITE, mousehilitecommand},
 
     // Bracketed paste
     {KC_PASTEMODE, pastemodecommand},

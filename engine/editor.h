@@ -31,3 +31,4 @@
 #include "engine/saving.h"
 #include "engine/rescue.h"
 #include "engine/bracketedpaste.h"
+#include "engine/bookmarks.h"

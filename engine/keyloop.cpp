@@ -140,20 +140,24 @@ int confirmtutorkey(int k)
     return k;
 }
 
-// While line drawing, an arrow first lays a line piece under the cursor.
+// While line drawing, an arrow first lays a line piece under the cursor,
+// written over what stands there. The piece must not wrap or move the
+// line, and the cursor goes back to the same text column (the write may
+// have scrolled the view sideways at the last column) for the arrow to
+// move it from there.
 static void drawpiece(int k)
 {
-    int savedins = insmode, savedrow = row, savedcol = col;
-    insmode = 0;
     int c = boxdraw(k);
-    if (c) {
-        editln(c);
-        fiddle = 1;
-        row = savedrow;
-        col = savedcol;
-        if (col == COLMAX) col = COLMAX - 1;
-    }
+    if (!c) return;
+    int savedins = insmode, savedwrap = WRDWRP, savedrow = row, t = curoff + col;
+    insmode = 0;
+    WRDWRP = 0;
+    editln(c);
+    fiddle = 1;
     insmode = savedins;
+    WRDWRP = savedwrap;
+    row = savedrow;
+    curfix(t + 1, 0);
 }
 
 void predispatch()

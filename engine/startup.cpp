@@ -139,6 +139,7 @@ void resetall()
     resetsearchdialog();
     resetblockmarks();
     resetpaste();
+    resetlinedraw();
 }
 
 void allocall()
@@ -181,7 +182,8 @@ void scanswitches()
         if (a[0] == '-' && a[1] == 'x') cmdline.xswitch = 1;
         if (a[0] == '-' && a[1] == 'm') {
             mouseswitch = 1;
-            setmouse(1);
+            // Without a key for the report, clicks would arrive as typed bytes.
+            if (mousekeys()) setmouse(1);
         }
     }
 }
