@@ -27,7 +27,7 @@ const std::string MENU = "\x1f";   // ^_
 // programs. Whatever else the source's support folder holds is checked too.
 const char *const supportfiles[] = {
     "SYSqx.rc",      "keymap.dat",  "emacs.keys",  "wdstar.keys", "wdperf.keys",
-    "editnice.keys", "qxkeys.keys", "printfilter", "qxhelpbu.exe",
+    "editnice.keys", "qxkeys.keys", "printfilter", "qxhelpbu.exe", "qxhelp.htm",
 };
 const char *const programs[] = {"qx", "qxhelpbu.exe", "printfilter"};
 
@@ -122,6 +122,7 @@ const SupportUse supportuses[] = {
     {"editnice.keys", {{"\x0bne", ""}, {"ab\x1b[1;2HX" + END + "Y", "XabY"}}, nullptr, ""},
     {"keymap.dat", {{"\x0f+", "qx-dump.key"}}, "qx-dump.key", "; keymap.dat: the commands of qx by keycode"},
     {"keymap.dat", {{"\x0fh", "Key Tutor and Key Editor"}, {"", "Cursor up one line"}}, nullptr, ""},
+    {"qxhelp.htm", {{"\x0f\x08", "HELP TOPICS 1 of"}, {"q", ""}}, nullptr, ""},
     {"qxhelpbu.exe",
      {{MENU, ""}, {LEFT, "Help"}, {"b", ""}, {RET, "Press [RETURN] to continue, [Q] to quit:"}, {"q" + RET, "a.txt"}},
      nullptr, ""},
