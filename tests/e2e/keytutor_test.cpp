@@ -16,7 +16,6 @@ using namespace keys;
 
 const std::string TUTOR = "\x0fh";   // ^Oh
 const std::string SHOWKEY = "\x11k";  // ^Qk
-const std::string F2 = "\x1bOQ", F3 = "\x1bOR";
 
 // The support folder beside the built qx: keymap.dat is there.
 std::string supportdir()
@@ -86,23 +85,6 @@ TEST(KeyTutor, AKeyAddedIsKeptInTheRcFileAndWorksAfterARestart)
 
 const std::string MACROTOOLS = "\x1bOS";   // F4, bound below
 const std::string RCMACROS = "15000 Save macro\n key=\\EOR\n1171 Macro tools\n key=\\EOS\n15001 Greeting [MACROKEY+1]\n";
-
-// Records keys with F8 and saves them as macro 1 on F2.
-testing::AssertionResult savemacro(Qx &q, const std::string &typed)
-{
-    q.send(F8 + typed + F8);
-    if (auto r = q.waitFor("Stopped Recording"); !r) return r;
-    if (auto r = q.waitIdle(); !r) return r;
-    q.send(F3);
-    if (auto r = q.waitFor("Macro key"); !r) return r;
-    if (auto r = q.waitQuiet(); !r) return r;
-    q.send(F2);
-    if (auto r = q.waitFor("Input Keys:"); !r) return r;
-    q.send(RET + RET);
-    if (auto r = q.waitFor("Use Key=F2"); !r) return r;
-    q.send("y");
-    return q.waitIdle();
-}
 
 // A macro saved into the block that has its title is listed under it, after
 // the recording; a new title shows at once; "." runs the macro picked once
