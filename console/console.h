@@ -25,3 +25,4 @@
 #include "console/fileprompts.h"
 #include "console/browser.h"
 #include "console/defaultkeys.h"
+#include "console/manual.h"

@@ -9,13 +9,13 @@ namespace qx {
 
 int ggetstrNumericToggle, ggetstrQueryToggle, ggetstrEnterKeyToggle, ggetstrSearchToggle, keyTutorFindToggle,
     getfnameToggle, getfnameFolderToggle, getfnameCreateFolderToggle, getfnameRenameToggle,
-    getfnameWildcardFilesToggle;
+    getfnameWildcardFilesToggle, searchReplaceToggle;
 
 namespace {
 
 // Each kind with a hint shows it once per run, before its first box.
 struct FirstTime {
-    int numeric, query, enterkey, search, getfname, folder, createfolder, rename, wildcard;
+    int numeric, query, enterkey, search, getfname, folder, createfolder, rename, wildcard, replace;
 };
 FirstTime firsttime;
 
@@ -28,6 +28,7 @@ struct Kind {
 const Kind kinds[] = {
     {keyTutorFindMsg, &keyTutorFindToggle},
     {ggetstrSearchMsg, &ggetstrSearchToggle},
+    {searchReplaceMsg, &searchReplaceToggle},
     {ggetstrEnterKeyMsg, &ggetstrEnterKeyToggle},
     {ggetstrQueryMsg, &ggetstrQueryToggle},
     {ggetstrNumericMsg, &ggetstrNumericToggle},
@@ -62,7 +63,7 @@ void showboxorhint(int &first, int toggle, const char *const (&lines)[N])
 void resethelpboxes()
 {
     toggleOffAllMsg();
-    firsttime = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    firsttime = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 }
 
 void shortHelp()
@@ -258,10 +259,35 @@ void ggetstrGetfnameWildcardFilesMessage(int t)
     showboxorhint(firsttime.wildcard, t, lines);
 }
 
+void searchReplaceMessage(int t)
+{
+    static const char *const lines[] = {
+        "Search and Replace",
+        "",
+        " N,Ret,F5      Search Fwd",
+        " P,Alt-Ret,F6  Search Rev",
+        " Q,F12,Alt-X   Quit",
+        " R,Insert      Replace once",
+        " ^K^A          Replace all",
+        "",
+        "History text insert",
+        " PgUp: Newest",
+        " PgDn: Oldest",
+        "",
+        "Ctrl-SPACE matches start or",
+        "end of line. Two Ctrl-SPACE",
+        "match a blank line.",
+        "",
+        "Help: Toggle with PgDn",
+    };
+    showboxorhint(firsttime.replace, t, lines);
+}
+
 void ggetstrNumericMsg() { ggetstrNumericMessage(ggetstrNumericToggle); }
 void ggetstrQueryMsg() { ggetstrQueryMessage(ggetstrQueryToggle); }
 void ggetstrEnterKeyMsg() { ggetstrEnterKeyMessage(ggetstrEnterKeyToggle); }
 void ggetstrSearchMsg() { ggetstrSearchMessage(ggetstrSearchToggle); }
+void searchReplaceMsg() { searchReplaceMessage(searchReplaceToggle); }
 void keyTutorFindMsg() { ggetstrKeyTutorFindMessage(keyTutorFindToggle); }
 void getfnameMsg() { ggetstrGetfnameMessage(getfnameToggle); }
 void getfnameFolderMsg() { ggetstrGetfnameFolderMessage(getfnameFolderToggle); }

@@ -10,7 +10,7 @@ using HelpCallback = void (*)();
 // Whether each kind's full box is shown; all off as a run begins.
 extern int ggetstrNumericToggle, ggetstrQueryToggle, ggetstrEnterKeyToggle, ggetstrSearchToggle,
     keyTutorFindToggle, getfnameToggle, getfnameFolderToggle, getfnameCreateFolderToggle, getfnameRenameToggle,
-    getfnameWildcardFilesToggle;
+    getfnameWildcardFilesToggle, searchReplaceToggle;
 
 void resethelpboxes();   // every toggle off, every kind's hint still to come
 
@@ -19,6 +19,7 @@ void ggetstrNumericMsg();          // number prompts
 void ggetstrQueryMsg();            // text questions
 void ggetstrEnterKeyMsg();         // "ENTER:", "Fill work register X: ", "Program name:"
 void ggetstrSearchMsg();           // "Replace by: " and the title prompts
+void searchReplaceMsg();           // "Search for: " of the search dialogs
 void keyTutorFindMsg();            // the key tutor's find prompt (no hint)
 void getfnameMsg();                // file names
 void getfnameFolderMsg();          // folders, and any file prompt without a kind of its own
@@ -32,6 +33,7 @@ void ggetstrNumericMessage(int toggle);
 void ggetstrQueryMessage(int toggle);
 void ggetstrEnterKeyMessage(int toggle);
 void ggetstrSearchMessage(int toggle);
+void searchReplaceMessage(int toggle);
 void ggetstrKeyTutorFindMessage(int toggle);
 void ggetstrGetfnameMessage(int toggle);
 void ggetstrGetfnameFolderMessage(int toggle);

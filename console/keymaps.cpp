@@ -69,6 +69,12 @@ KeyLine keylinekind(const char *line, const char **value)
     return KeyLine::other;
 }
 
+const char *toolvalue(const char *line)
+{
+    while (*line == ' ' || *line == '\t') line++;
+    return std::strncmp(line, "tool=", 5) == 0 ? line + 5 : nullptr;
+}
+
 static bool acceptedkeycode(long long k)
 {
     return (k >= 1 && k <= 255) || (k >= FIRSTCOMMAND && k <= LASTCOMMAND) ||

@@ -15,6 +15,10 @@ void resetkeymaps();          // no key map read
 // the keyword it begins with after blanks and tabs; value: the text after it.
 enum class KeyLine { other, key, kill, macro, foreign, browser };
 KeyLine keylinekind(const char *line, const char **value);
+// The title of a tool line: the text after "tool=" when the line begins
+// with that keyword after blanks and tabs, as key lines are told; NULL for
+// any other line.
+const char *toolvalue(const char *line);
 
 // Whether the line is a header: after blanks an integer that is not 0. Its
 // keycode when a block may hold it (a character, a command or its ENTER

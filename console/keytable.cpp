@@ -325,7 +325,7 @@ static int quotebyte()
     return 24;   // ^X
 }
 
-int getkeyseq(const char *prompt, std::string &seq)
+std::string capturekeys(const char *prompt)
 {
     static const char inputlabel[] = "Input Keys:";
     const int quote = quotebyte();
@@ -370,6 +370,12 @@ int getkeyseq(const char *prompt, std::string &seq)
     }
     drawall();
     curses();
+    return capture;
+}
+
+int getkeyseq(const char *prompt, std::string &seq)
+{
+    std::string capture = capturekeys(prompt);
     // The decoder matches nothing empty and nothing longer.
     if (capture.empty() || capture.size() > (size_t)LONGESTKEY) {
         refuse(capture.empty() ? "No key captured" : "Key too long: at most 19 bytes");

@@ -79,6 +79,10 @@ int addkey(int keycode);        // a key captured and added to keycode
 int killkey(const char *seq);   // a key of the tutor's keycode removed
 void copymacro();               // a key captured and bound to the recorded macro
 
+// Bytes captured from the keyboard, each Return showing the keys they
+// make: ^X (the literal key) quotes the next byte, ^H starts again, DEL
+// takes the last byte back, ^C or two Returns end. The bytes, "" for none.
+std::string capturekeys(const char *prompt);
 // A key captured from the keyboard as raw bytes. ^X (the literal key) quotes
 // the next byte, ^H starts again, DEL takes the last byte back, ^C or two
 // Returns end. 1 with seq when a key of 1 .. LONGESTKEY bytes was captured;

@@ -15,6 +15,7 @@
 #include "console/keytable.h"
 #include "console/keytutor.h"
 #include "console/menus.h"
+#include "console/mouse.h"
 #include "console/promptinput.h"
 #include "console/rcrewrite.h"
 #include "console/screen.h"
@@ -56,9 +57,6 @@ void scrollcputs(int row, const char *text)
 }
 
 namespace {
-
-constexpr int WHEELUP = 96, WHEELDOWN = 97;   // button bytes of a mouse report
-constexpr int MOUSEOFFSET = 32;               // a report's bytes are values + 32
 
 // One run of the list window.
 struct ListRun {
@@ -210,9 +208,9 @@ struct ListRun {
 
     void mouse(const int report[3])
     {
-        const int b = report[0], x = report[1] - MOUSEOFFSET, y = report[2] - MOUSEOFFSET;
-        if (b == WHEELUP) return up();
-        if (b == WHEELDOWN) return down();
+        const int b = report[0], x = report[1] - MOUSE_OFFSET, y = report[2] - MOUSE_OFFSET;
+        if (b == MOUSE_WHEELUP) return up();
+        if (b == MOUSE_WHEELDOWN) return down();
         int row = 0;
         if (keyset == KEYSET_BROWSER && 2 < y && y < rows + 3 && 2 < x && x < statwidth + 6) row = y - 2;
         if (keyset == KEYSET_TUTOR && 2 < y && y < rows + 3 && 2 < x && x < statwidth + 8) row = y - 2;
@@ -224,6 +222,13 @@ struct ListRun {
             if (4 < y && y < rows + 6 && tmpwin.toprow < y && y < tmpwin.botrow && tmpwin.topcol < x &&
                 x < tmpwin.botcol)
                 row = y - 5;
+        }
+        if (keyset == KEYSET_BOOKMARKS && win->toprow < y && y <= win->toprow + rows && win->topcol <= x &&
+            x <= win->botcol) {
+            // A blank row below the last entry is no entry.
+            int i = page() * rows + y - win->toprow - 1;
+            if (i < count) last = i;
+            return;
         }
         // A click below the last entry of a short page takes the last entry.
         if (row) moveto(last + row - windowrow(last));
@@ -283,6 +288,39 @@ struct ListRun {
         }
     }
 
+    // ---- Key set 3 ----
+
+    // true when the key was one of this key set's own; keys that move the
+    // highlight or leave the list go on to the general table, the others
+    // do nothing.
+    bool bookmarkkey(int k)
+    {
+        switch (k) {
+        case KC_RETURN:
+        case KC_NEWLINE:
+            outcome = LIST_CHOSEN;
+            return true;
+        case KC_DELETELINE:
+        case KC_DELCHAR:
+            outcome = LIST_DELETE;
+            return true;
+        case KC_UP:
+        case KC_DOWN:
+        case KC_PAGEUP:
+        case KC_PAGEDOWN:
+        case KC_HOME:
+        case KC_END:
+        case ' ':
+        case KC_ENTERARG:
+        case KC_SUSPEND:
+        case KC_MENU:
+        case KC_MOUSE:
+            return false;
+        default:
+            return true;
+        }
+    }
+
     // ---- Key set 2 ----
 
     void unmapped()
@@ -332,7 +370,9 @@ struct ListRun {
             putcursor(ROWMAX, 0);
             eraseol();
             printrow(ROWMAX);
-            keytutorMessage();
+            // The help box of the list in use, which the prompt took away.
+            if (keysflag == KC_MACROTOOLS) keyMacroMessage();
+            else keytutorMessage();
             redraw();
             return;
         }
@@ -430,7 +470,7 @@ int scrollWind(char **names, WindowBox *win, const MenuItem *items, int count, i
     if (run.redraw()) {
         while (!run.outcome) {
             if (run.page() != run.drawnpage) run.drawpage();
-            if (keyset != KEYSET_BROWSER) run.showkeys();
+            if (keyset == KEYSET_MENU || keyset == KEYSET_TUTOR) run.showkeys();
             run.highlight();
             int k = getkey();
             if (k == KC_PASTESTART) {   // a pasted Return would choose an entry
@@ -443,6 +483,7 @@ int scrollWind(char **names, WindowBox *win, const MenuItem *items, int count, i
             if (k == KC_MOUSE && !readreport(report)) k = KC_NOOP;
             clrcon();
             if (keyset == KEYSET_TUTOR && run.tutorkey(k)) continue;
+            if (keyset == KEYSET_BOOKMARKS && run.bookmarkkey(k)) continue;
             run.general(k, report);
         }
     }

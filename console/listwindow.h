@@ -12,6 +12,7 @@ enum ListKeys : int {
     KEYSET_BROWSER = 0,   // the folders-and-files browser: entries are names, Return picks
     KEYSET_MENU = 1,      // a pull-down: Return chooses, Left and Right go to the next title
     KEYSET_TUTOR = 2,     // the key tutor and macro library editor: keys look up entries, letters act
+    KEYSET_BOOKMARKS = 3, // the bookmark list: Return goes to an entry, Delete deletes it
 };
 
 // How the list was left.
@@ -23,6 +24,7 @@ enum ListResult : int {
     LIST_LEFT = 3,         // key set 1: Left
     LIST_RIGHT = 4,        // key set 1: Right
     LIST_PICKEDFIRST = 5,  // key set 0: Return with the first entry current
+    LIST_DELETE = 6,       // key set 3: Delete or ^D
 };
 
 // Shows count (at least 1) entries in win, which the caller has opened and
@@ -32,7 +34,8 @@ enum ListResult : int {
 //   names   key set 0: the entries, each a StatusName (name, NUL, status
 //           byte ' ' or 'D'); statcol 1 shows the status byte beside each
 //           row, and ^D / ^N set and clear the 'D'
-//   items   key sets 1 and 2: the entries with their keycodes
+//   items   key sets 1, 2 and 3: the entries (with their keycodes in key
+//           sets 1 and 2)
 //   result  at least MAXLN+1 bytes, and MAXFN for key set 0; written only
 //           by key set 0's Return (the browser's listedfolder, "/" and the
 //           entry; "" when that is no path a file could have), key set

@@ -238,40 +238,39 @@ void killUserTools()
     Maininfo[TOOLSTITLE - 1].items = ToolsItems;
 }
 
+bool HeapMenu::grow()
+{
+    if (n + 1 < room) return true;
+    int more = room ? room * 2 : 16;
+    auto *p = static_cast<MenuItem *>(std::realloc(items, sizeof(MenuItem) * (size_t)more));
+    if (!p) return false;
+    items = p;
+    room = more;
+    return true;
+}
+
+bool HeapMenu::add(const char *text, int code, const char *hidden)
+{
+    if (n >= most || !grow()) return false;
+    char *copy, *hiddencopy = nullptr;
+    if (!safecore(&copy, text)) return false;
+    if (hidden && !safecore(&hiddencopy, hidden)) {
+        std::free(copy);
+        return false;
+    }
+    items[n++] = {copy, code, hiddencopy};
+    items[n] = {nullptr, 0, nullptr};
+    return true;
+}
+
 namespace {
 
-// A heap list growing as entries come, sized by what was read.
-struct ToolList {
-    MenuItem *items = nullptr;
-    int n = 0;      // entries, the terminating one not counted
-    int room = 0;   // entries the array holds
-
-    // Makes room for one more entry and the terminating one.
-    bool grow()
-    {
-        if (n + 1 < room) return true;
-        int more = room ? room * 2 : 16;
-        auto *p = static_cast<MenuItem *>(std::realloc(items, sizeof(MenuItem) * (size_t)more));
-        if (!p) return false;
-        items = p;
-        room = more;
-        return true;
-    }
-    bool add(const char *text, int code)
-    {
-        if (n >= MAXUSERTOOLS || !grow()) return false;
-        char *copy;
-        if (!safecore(&copy, text)) return false;
-        items[n++] = {copy, code, nullptr};
-        items[n] = {nullptr, 0, nullptr};
-        return true;
-    }
-};
-
-// The user's tools: a "tool=" line names a tool that runs the keycode of the
-// block it stands in. A tool line before the first header, or in a block the
-// key table cannot hold, has no keycode and is passed over.
-bool readtools(ToolList &list)
+// The user's tools: a line that begins with "tool=" (after blanks) names a
+// tool that runs the keycode of the block it stands in; a header line or a
+// macro that merely holds the word names none. A tool line before the
+// first header, or in a block the key table cannot hold, has no keycode
+// and is passed over.
+bool readtools(HeapMenu &list)
 {
     FILE *f = fopenregular(USERFILE ? USERFILE : "", RCFILEMOST);
     if (!f) return true;
@@ -281,9 +280,12 @@ bool readtools(ToolList &list)
     while (ok && fgetLN(buf, f) != -1) {
         if (*buf == ';' || *buf == '#') continue;
         int k;
-        if (headerline(buf, k)) keycode = k;
-        const char *tool = std::strstr(buf, "tool=");
-        if (tool && keycode != NOBLOCK) ok = list.add(tool + 5, keycode);
+        if (headerline(buf, k)) {
+            keycode = k;
+            continue;
+        }
+        const char *tool = toolvalue(buf);
+        if (tool && keycode != NOBLOCK) ok = list.add(tool, keycode);
     }
     std::fclose(f);
     return ok;
@@ -294,7 +296,7 @@ bool readtools(ToolList &list)
 void getUserTools()
 {
     killUserTools();
-    ToolList list;
+    HeapMenu list{MAXUSERTOOLS};
     bool ok = list.grow();
     for (const MenuItem *t = ToolsItems; ok && t->text; t++) ok = list.add(t->text, t->code);
     if (ok) ok = readtools(list);

@@ -70,4 +70,17 @@ void getUserTools();
 void killUserTools();                     // releases it; none afterwards
 void releaseMenu(MenuItem *list, int n);  // the texts of the first n entries, then the list
 
+// A heap list growing as entries come, always ended by an entry whose text
+// is NULL; releaseMenu(items, n) gives it back.
+struct HeapMenu {
+    int most;                  // entries at most, the terminating one not counted
+    MenuItem *items = nullptr;
+    int n = 0;                 // entries, the terminating one not counted
+    int room = 0;              // entries the array holds
+    bool grow();               // room for one more entry and the terminating one; false: no memory
+    // An entry with heap copies of its texts (hidden may be NULL); false,
+    // with the list as it was, when it is full or there is no memory.
+    bool add(const char *text, int code, const char *hidden = nullptr);
+};
+
 }  // namespace qx

@@ -397,14 +397,6 @@ void getMacroTitle(int keycode, char *dst)
     std::fclose(f);
 }
 
-// The text after "tool=" when the line is a tool line: the keyword at its
-// start, after blanks and tabs, as the key lines are read.
-static const char *toolvalue(const char *line)
-{
-    while (*line == ' ' || *line == '\t') line++;
-    return std::strncmp(line, "tool=", 5) == 0 ? line + 5 : nullptr;
-}
-
 void getToolTitle(int keycode, char *dst)
 {
     *dst = 0;

@@ -242,8 +242,11 @@ void bottomlineBox(int r, const char *const *lines, int n)
     // The row's last column stays unwritten, as on every row, so the
     // terminal neither wraps nor scrolls; a longer line is cut.
     const int width = COLMAX;
+    // Below the text window too, while a dialog has shrunk it to make room,
+    // but never below the terminal's last row.
+    const int lastrow = std::max(ROWMAX, terminalrows() - 2);
     for (int i = 0; i < std::min(n, 2); i++) {
-        if (r + i < 0 || r + i > ROWMAX) continue;
+        if (r + i < 0 || r + i > lastrow) continue;
         putcursor(r + i, 0);
         etype(" ");
         messagein(lines[i], width);

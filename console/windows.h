@@ -43,8 +43,9 @@ void textreplace(int left, int top, int right, int bottom);
 void WarningMessage(const char *const *lines, int n);
 bool loadInfoText(WindowBox &w, const char *const *lines, int n);   // sizes w for the lines; false when they do not fit
 void closehelpsheet();        // removes the message box, if open, and puts the cursor back
-// At most two lines at the foot of the screen from text row r on, each row
-// filled to the editor's last column. Lines are messages.
+// At most two lines at the foot of the screen from text row r on (rows below
+// a shrunk window too, down to the terminal's last), each row filled to the
+// editor's last column. Lines are messages.
 void bottomlineBox(int r, const char *const *lines, int n);
 
 }  // namespace qx

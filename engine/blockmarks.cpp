@@ -5,14 +5,28 @@
 #include <cstring>
 #include <string>
 
+#include "console/display.h"
 #include "console/questions.h"
 #include "console/screen.h"
+#include "console/settings.h"
+#include "console/termcap.h"
+#include "console/terminal.h"
+#include "engine/buffers.h"
+#include "engine/inlineedit.h"
+#include "engine/keycodes.h"
 #include "engine/linestore.h"
+#include "engine/utilities.h"
 
 namespace qx {
 
 int markset, markcol, markline;
 int regdef;
+
+void resetblockmarks()
+{
+    markset = markcol = markline = 0;
+    regdef = 0;
+}
 
 void markblock(int column)
 {
@@ -23,15 +37,88 @@ void markblock(int column)
 
 int getoffset() { return markline - lncount; }
 
-// Stand-in: the least that lets the editor build and run until this part
-// is built. The region is not highlighted; the question is asked.
+void swapmarker()
+{
+    const int d = getoffset(), c = markcol;
+    markblock(curoff + col);
+    curfix(c + 1, 0);
+    if (row + d >= 0 && row + d <= ROWMAX) {
+        row += d;
+        lncount += d;
+    } else {
+        Crefreshh(d);
+    }
+    curses();
+}
+
+void setcorner()
+{
+    const int c = curoff + col, m = markcol;
+    if (markline > lncount) {
+        if (c > m) {
+            curfix(m + 1, 0);
+            markcol = c;
+            curses();
+        }
+    } else if (c < m) {
+        curfix(m + 1, 0);
+        swapmarker();
+        curfix(c + 1, 0);
+        curses();
+    } else {
+        swapmarker();
+    }
+}
+
+void showregion(int matrix, int highlight)
+{
+    const int d = getoffset();
+    int first, last, left;
+    if (d >= 0) {
+        first = row;
+        last = MYmin(row + d, ROWMAX);
+        left = col;
+    } else {
+        first = MYmax(row + d, 0);
+        last = row;
+        left = MYmax(0, markcol - curoff);
+    }
+    if (!matrix) left = 0;
+    const int right = MYmax(markcol, curoff + col);
+    for (int r = first; r <= last; r++) {
+        if (!highlight) {
+            printrow(r);
+            continue;
+        }
+        std::string s = rowreal(r) ? line[r] : "";
+        if (matrix) s.resize((size_t)right + 1, ' ');
+        // Never past the screen's right edge.
+        if ((int)s.size() > curoff + COLMAX + 1) s.resize((size_t)curoff + COLMAX + 1);
+        const int from = curoff + left;
+        if (from >= (int)s.size() || nodisp) continue;
+        putcursor(r, left);
+        std::string out = REVVIDEO;
+        convertcontrols(out, s.c_str() + from, COLMAX + 1 - left, REVVIDEO);
+        out += restorecolours();
+        etype(out.c_str());
+    }
+    curses();
+}
+
+void badregion()
+{
+    std::string s = std::string("Block not marked. On menu use: ") + REVVIDEO + "Begin block set mark" + restorecolours();
+    banner(s.c_str());
+}
 
 int regionbanner(const char *question, const char *keys)
 {
     int view = regdef;
     for (;;) {
+        showregion(view, 1);
         std::string s = "Region: " + std::to_string(std::abs(getoffset()) + 1) + (view ? " by " : " lines. ");
-        if (view) s += std::to_string(std::abs(markcol - col) - curoff + 1) + ". ";
+        // The width in text columns, whatever the view's sideways scroll.
+        if (view) s += std::to_string(std::abs(markcol - (curoff + col)) + 1) + ". ";
         s += std::string("SPACE toggles view. ") + question + (*keys ? "? [" + std::string(keys) + "]: " : ": ");
         banner(s.c_str());
         int k;
@@ -42,12 +129,48 @@ int regionbanner(const char *question, const char *keys)
             if ((k && std::strchr(keys, k)) || k == '\r' || k == '\n' || k == '\t' || k == ' ') break;
             bell();
         }
+        showregion(view, 0);
         if (k != ' ') {
             regdef = view;
             return k;
         }
         view = !view;
     }
+}
+
+// ---- Commands ----
+
+TailCall markblockcommand()
+{
+    markblock(curoff + col);
+    std::string s = std::string("Block start. ") + REVVIDEO + "Move cursor to end of block." + restorecolours();
+    banner(s.c_str());
+    curses();
+    return Tail::none;
+}
+
+TailCall revealblockcommand()
+{
+    if (!markset) {
+        badregion();
+        return Tail::none;
+    }
+    setcorner();
+    regionbanner("RETURN to exit", "");
+    return Tail::status;
+}
+
+TailCall swapmarkcommand()
+{
+    if (!markset) {
+        badregion();
+        return Tail::none;
+    }
+    swapmarker();
+    if (lastkeycode != KC_SWAPMARK) return Tail::moved;
+    if (curoff + col < markcol || lncount < markline) setcorner();
+    regionbanner("RETURN to exit", "");
+    return Tail::status;
 }
 
 }  // namespace qx

@@ -7,11 +7,15 @@
 #include "console/keymaps.h"
 #include "console/keytable.h"
 #include "console/keytutor.h"
+#include "console/manual.h"
+#include "console/mouse.h"
 #include "console/questions.h"
 #include "console/rcrewrite.h"
 #include "console/settings.h"
 #include "console/windows.h"
+#include "engine/blockmarks.h"
 #include "engine/bracketedpaste.h"
+#include "engine/bookmarks.h"
 #include "engine/buffers.h"
 #include "engine/calculator.h"
 #include "engine/conversions.h"
@@ -21,13 +25,17 @@
 #include "engine/keycodes.h"
 #include "engine/keyloop.h"
 #include "engine/killlist.h"
+#include "engine/linedraw.h"
 #include "engine/loading.h"
 #include "engine/notepad.h"
 #include "engine/programs.h"
 #include "engine/saving.h"
 #include "engine/search.h"
+#include "engine/searchdialog.h"
 #include "engine/settingscmds.h"
+#include "engine/reform.h"
 #include "engine/statusrow.h"
+#include "engine/words.h"
 
 namespace qx {
 
@@ -40,11 +48,20 @@ static TailCall findcommand()
     return Tail::cursor;
 }
 
+// The list is built again after every change; "." ends it and runs the
+// macro picked, once the user confirms.
 static TailCall macrotoolscommand()
 {
-    do keysflag = KC_MACROTOOLS;
-    while (edit_Keys_and_Macros() == -2);
+    int r;
+    do {
+        keysflag = KC_MACROTOOLS;
+        r = edit_Keys_and_Macros();
+    } while (r == -2 && keysflag == 0);
     loop.keycode = KC_NOOP;
+    if (r == -2) {
+        int k = confirmtutorkey(keysflag);
+        if (k != KC_NOOP) pushbackkey(k);
+    }
     return Tail::none;
 }
 
@@ -132,6 +149,23 @@ static constexpr Entry table[] = {
     {KC_RECOVERLINES, recoverlinescommand},
     {KC_MEMORYPURGE, memorypurgecommand},
 
+    // Words, case, transposes and accents
+    {KC_NEXTWORD, nextwordcommand},
+    {KC_PREVWORD, prevwordcommand},
+    {KC_WORDERASE, worderasecommand},
+    {KC_LOWERCHAR, casecommand},
+    {KC_UPPERCHAR, casecommand},
+    {KC_LOWERWORD, casecommand},
+    {KC_UPPERWORD, casecommand},
+    {KC_CAPITALIZE, casecommand},
+    {KC_CHARTRANSPOSE, chartransposecommand},
+    {KC_LINETRANSPOSE, linetransposecommand},
+    {KC_ACCENT, accentcommand},
+
+    // Reform and centring
+    {KC_JUSTIFY, justifycommand},
+    {KC_CENTER, centercommand},
+
     // Search
     {KC_SEARCHFWD, searchfwdcommand, searchfwdcommand},
     {KC_SEARCHREV, searchrevcommand, searchrevcommand},
@@ -139,6 +173,24 @@ static constexpr Entry table[] = {
     {KC_SEARCHREVLINE, searchrevlinecommand, searchrevlinecommand},
     {KC_ZEROCHAR, zerocharcommand},
     {KC_FOLDCASE, foldcasecommand},
+    {KC_REPLACE, replacecommand},
+
+    // Block marks
+    {KC_MARKBLOCK, markblockcommand},
+    {KC_REVEALBLOCK, revealblockcommand},
+    {KC_SWAPMARK, swapmarkcommand},
+
+    // NotePad records and the work register
+    {KC_MOVEBLOCK, moveblockcommand},
+    {KC_COPYBLOCK, copyblockcommand},
+    {KC_PASTEBLOCK, pasteblockcommand},
+    {KC_DUPTONOTEPAD, duptonotepadcommand, duptonotepadenter},
+    {KC_KILLTONOTEPAD, killtonotepadcommand, killtonotepadenter},
+    {KC_ERASENOTEPAD, erasenotepadcommand},
+    {KC_FILLREGX, fillregxcommand},
+    {KC_PASTEREGX, pasteregxcommand},
+    {KC_APPENDREGX, appendregxcommand},
+    {KC_KILLREGX, killregxcommand},
 
     // Keyboard macros
     {KC_MACRORUN, macrorun},
@@ -164,6 +216,7 @@ static constexpr Entry table[] = {
     {KC_EXECINFORM, execinformcommand, execinformenter},
     {KC_EXECQUIET, execquietcommand, execquietenter},
     {KC_PIPEINJECT, pipeinjectcommand},
+    {KC_TEXTMANUAL, textmanualcommand},
     {KC_BRIEFMANUAL, briefmanualcommand},
     {KC_HTMLMANUAL, htmlmanualcommand},
     {KC_SETBROWSER, setbrowsercommand},
@@ -208,6 +261,22 @@ static constexpr Entry table[] = {
     {KC_TODOUBLE, todoublecommand},
     {KC_HEXTODEC, hextodeccommand},
     {KC_OCTTODEC, octtodeccommand},
+
+    // Bookmarks
+    {KC_SETBOOKMARK, setbookmarkcommand},
+    {KC_GOTOBOOKMARK, bookmarkscommand},
+    {KC_BOOKMARKS, bookmarkscommand},
+
+    // Line drawing
+    {KC_BOXDRAW, boxdrawcommand},
+
+    // Mouse
+    {KC_MOUSE, mousecommand},
+    {KC_MOUSEREPLY_t, mousereplycommand},
+    {KC_MOUSEREPLY_T, mousereplycommand},
+    {KC_MOUSEON, mouseoncommand},
+    {KC_MOUSEOFF, mouseoffcommand},
+    {KC_MOUSEHILITE, mousehilitecommand},
 
     // Bracketed paste
     {KC_PASTEMODE, pastemodecommand},

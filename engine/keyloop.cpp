@@ -127,8 +127,7 @@ int entkey()
     return k;
 }
 
-// The key tutor handed back a keycode: run it only when the user confirms.
-static int confirmtutorkey(int k)
+int confirmtutorkey(int k)
 {
     std::string keys;
     identifykey(k, keys);
@@ -141,20 +140,24 @@ static int confirmtutorkey(int k)
     return k;
 }
 
-// While line drawing, an arrow first lays a line piece under the cursor.
+// While line drawing, an arrow first lays a line piece under the cursor,
+// written over what stands there. The piece must not wrap or move the
+// line, and the cursor goes back to the same text column (the write may
+// have scrolled the view sideways at the last column) for the arrow to
+// move it from there.
 static void drawpiece(int k)
 {
-    int savedins = insmode, savedrow = row, savedcol = col;
-    insmode = 0;
     int c = boxdraw(k);
-    if (c) {
-        editln(c);
-        fiddle = 1;
-        row = savedrow;
-        col = savedcol;
-        if (col == COLMAX) col = COLMAX - 1;
-    }
+    if (!c) return;
+    int savedins = insmode, savedwrap = WRDWRP, savedrow = row, t = curoff + col;
+    insmode = 0;
+    WRDWRP = 0;
+    editln(c);
+    fiddle = 1;
     insmode = savedins;
+    WRDWRP = savedwrap;
+    row = savedrow;
+    curfix(t + 1, 0);
 }
 
 void predispatch()
@@ -180,7 +183,9 @@ void predispatch()
         if (k == KC_KEYTUTOR) {
             k = KC_NOOP;
             keysflag = KC_KEYTUTOR;
-            if (edit_Keys_and_Macros() == -2) {
+            // Only "." picks a command to run; a key or title changed
+            // leaves none (keysflag 0).
+            if (edit_Keys_and_Macros() == -2 && keysflag != 0) {
                 k = confirmtutorkey(keysflag);
                 continue;
             }

@@ -46,6 +46,9 @@ void predispatch();                  // from the pre-dispatch treatments to the 
 int dispatchstages(int &keycode);    // runs keycode; the stage that took it, 0 for none
 void runtail(TailCall t, int keycode);
 int entkey();
+// A keycode picked in the key tutor or the macro library editor: k when the
+// user confirms running it, else KC_NOOP.
+int confirmtutorkey(int k);
 
 // The tails, for commands that end in them directly.
 TailCall loadtail();

@@ -241,33 +241,37 @@ int poplist(int purge)
     return paste();
 }
 
-// The line end after the cursor line goes: the next line joins it, the
-// cursor at the join point. Nothing goes into the list for it: the next
-// kill's string stands for the line that followed.
-static void killlineend(int append)
+int killlineend(int append)
 {
-    if (rowline(row) >= lastline) return;   // the last line has no line end to remove
+    if (rowline(row) >= lastline) return 0;   // the last line has no line end to remove
+    const int t = curoff + col;
+    homeit();
+    const int before = lncount;
+    eddn();
+    // Nothing is kept and nothing changes unless the lines can be joined:
+    // room to move down, and a joined line within the limit.
+    const bool moved = lncount != before;
+    if (!moved || row == 0 || (int)(std::strlen(line[row - 1]) + std::strlen(line[row])) > MAXLN - 1) {
+        if (moved) {
+            edup();
+            bell();
+        }
+        curfix(t + 1, 0);
+        return 0;
+    }
     // The list is ready first, so a kill without room for it removes
     // nothing. A line end killed just before this one joined an empty line:
     // that line is the list's next string, or the list would lose it. A
     // kill that begins a sequence starts a fresh list, so the next kill
     // never adds to text killed long before.
-    if (append ? killedcrlf && !addtolist("", 1, 1) : !addtolist("", 0, 0)) return;
-    killedcrlf = 0;
-    const int t = curoff + col;
-    homeit();
-    const int before = lncount;
-    eddn();
-    if (lncount == before) {   // no room to move: nothing changed
-        curfix(t + 1, 0);
-        return;
-    }
-    if (!join()) {   // the joined line would be too long
+    if (append ? killedcrlf && !addtolist("", 1, 1) : !addtolist("", 0, 0)) {
         edup();
         curfix(t + 1, 0);
-        return;
+        return 0;
     }
+    join();
     killedcrlf = 1;
+    return 1;
 }
 
 int killlineToEnd()

@@ -36,7 +36,8 @@ struct ShownWith {
 };
 static ShownWith *rowshown;
 
-static ShownWith shownnow() { return {DETABBER, STOPS, BITSTRIP}; }
+// The NotePad's lines show their tabs as they are.
+static ShownWith shownnow() { return {DETABBER && curfile != 0, STOPS, BITSTRIP}; }
 
 void getlinestorecore()
 {
@@ -135,13 +136,23 @@ LineMark storedmark(const char *stored)
 // expanded.
 static int onscreenform(const char *from, char *to, const ShownWith &with)
 {
-    int tabs = with.detab && curfile != 0 && dotabs(from);
+    int tabs = with.detab && dotabs(from);
     if (!tabs || detab(const_cast<char *>(from), to, with.stops) != from + std::strlen(from) + 1) {
         tabs = 0;
         std::memmove(to, from, std::strlen(from) + 1);
     }
     if (with.strip) unsetbits(to);
     return tabs;
+}
+
+const char *screentext(const char *stored, int slot)
+{
+    static std::vector<char> out;
+    out.resize((size_t)MAXLN + 1);
+    const char *t = storedtext(stored);
+    if (std::strlen(t) > (size_t)MAXLN) return t;
+    onscreenform(t, out.data(), {DETABBER && slot != 0, STOPS, BITSTRIP});
+    return out.data();
 }
 
 // The text of a row as it goes back into the line store: a line that came
@@ -290,6 +301,11 @@ int hiPull(char *dst)
 int rowline(int r) { return lncount - row + r; }
 
 int rowreal(int r) { return rowline(r) <= lastline; }
+
+// A row past the end may still hold what was last in its buffer.
+const char *rowtext(int r) { return rowreal(r) ? line[r] : ""; }
+
+int rowcut(int r) { return rowreal(r) && rowmark(line[r]) == LineMark::cut; }
 
 void decrROW()
 {

@@ -32,6 +32,9 @@ void freshrow(char *rowbuf);                    // a new line in the row: no mar
 const char *storedtext(const char *stored);     // the text of a stored line, without its mark byte
 LineMark storedmark(const char *stored);        // the mark a stored line carries
 const char *storedform(const char *s);          // the stored form of a row's line (or of any text), in a scratch buffer
+// The text a stored line of that slot's file shows on the screen (tabs
+// expanded, bits stripped as the settings say), in a scratch buffer.
+const char *screentext(const char *stored, int slot);
 
 // ---- The cursor and the text around it ----
 extern char *bufbase, *lbuf, *hbuf, *ebuf;   // the store's first byte, the low stack's last, the high stack's first, its end
@@ -56,6 +59,8 @@ int loempty();                    // 1 when no line lies above the low stack's e
 int hiempty();                    // 1 when no line lies below the screen
 int rowline(int r);               // line number shown on screen row r
 int rowreal(int r);               // 1 when screen row r holds a line of the text
+const char *rowtext(int r);       // the line on screen row r; "" for a row past the end
+int rowcut(int r);                // 1 when screen row r holds a piece cut from the line before
 void decrROW();
 void incrROW();
 int lineup();                     // 1 when the window moved up one line

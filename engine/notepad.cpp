@@ -1,16 +1,539 @@
-// NotePad records and block transfers.
+// NotePad records and block transfers, and the work register X.
 #include "engine/notepad.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/display.h"
+#include "console/questions.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/termcap.h"
+#include "console/terminal.h"
+#include "console/windows.h"
+#include "engine/blockmarks.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/cursor.h"
+#include "engine/fileslots.h"
+#include "engine/inlineedit.h"
+#include "engine/keycodes.h"
+#include "engine/linestore.h"
+#include "engine/storeblocks.h"
+#include "engine/utilities.h"
 
 namespace qx {
 
-// Stand-in: the least that lets the editor build and run until this part
-// is built. Nothing is appended, so nothing that was to be kept there is
-// ever deleted.
+namespace {
 
-int pushlines(int, int, char **, int) { return 0; }
+const char RECLINE[2] = {RECMARK, 0};
 
-TailCall duptonotepadenter() { return Tail::status; }
+bool isrecmark(const char *stored) { return std::strcmp(storedtext(stored), RECLINE) == 0; }
 
-TailCall pasterecordenter() { return Tail::status; }
+// The NotePad erased while it is the edited file: its line store and rows
+// hold text too, and go with it.
+void erasecurrentnotepad()
+{
+    scrapfile(0);
+    setfile(0);
+    emptylinestore();
+    UnPackScreenBuffer(row);
+    getfinfo(&fiddle);
+}
+
+// The stored lines of a slot's blocks, in text order, from block `first` on.
+// Calls take(line) until it returns false; false when it stopped early.
+template <class Take>
+bool eachblockline(int slot, int first, Take take)
+{
+    std::vector<char> copy;
+    for (int k = first;; k++) {
+        int i = getmeminfoindex(slot, k);
+        if (i < 0) return true;
+        // The index moves when blocks are taken for other slots: the block
+        // is read from a copy.
+        const char *b = getmemblock(meminfo[i].block);
+        copy.assign(b, b + meminfo[i].bytes);
+        copy.push_back(0);
+        for (size_t p = 0; p < (size_t)meminfo[i].bytes;) {
+            const char *l = copy.data() + p;
+            if (!take(l)) return false;
+            p += std::strlen(l) + 1;
+        }
+    }
+}
+
+// The slice of a line as the screen shows it: from column s, padded with
+// blanks to exactly w columns.
+std::string slice(const char *shown, int s, int w)
+{
+    const int n = (int)std::strlen(shown);
+    std::string out = s < n ? std::string(shown + s, (size_t)MYmin(w, n - s)) : std::string();
+    out.resize((size_t)w, ' ');
+    return out;
+}
+
+// The lengths put into each line by the last matrix paste, for its undo.
+std::vector<int> pastedwidths;
+
+// Deletes width(j) characters at the cursor's text column on line j of the
+// n lines from the cursor line down, then comes back to the first.
+template <class Width>
+void zaplines(int n, Width width)
+{
+    const int t = curoff + col;
+    for (int j = 0; j < n; j++) {
+        if (j > 0) eddn();
+        if (!rowreal(row)) continue;
+        char *l = line[row];
+        const int len = (int)std::strlen(l);
+        const int w = width(j);
+        if (t >= len || w <= 0) continue;
+        if (t + w >= len) l[t] = 0;
+        else std::memmove(l + t, l + t + w, (size_t)(len - t - w + 1));
+        xPrint(l + t, row, col);
+        eraseol();
+    }
+    const int back = n - 1;
+    if (back > 0) {
+        if (row - back >= 0) {
+            row -= back;
+            lncount -= back;
+        } else {
+            Crefreshh(-back);
+        }
+    }
+    curses();
+}
+
+// The window moved so that the cursor stands on screen row r (or as near
+// as the lines above it allow), without scrolling through the text.
+void placewindow(int r)
+{
+    const int want = MYmax(0, MYmin(r, MYmin(lncount - 1, ROWMAX)));
+    if (want == row || PackScreenBuffer(row) != 0) return;
+    row = want;
+    UnPackScreenBuffer(row);
+}
+
+// The pasted text becomes a block between the cursor (its first line) and
+// the mark (its last), as the paste left them.
+void markpasted(int pasted, int width, int t, int startrow)
+{
+    if (pasted > 0) edup();
+    curfix(width + t + 1, 0);
+    if (width != 0) edleft();
+    setcorner();
+    placewindow(startrow);
+}
+
+}  // namespace
+
+int pushlines(int start, int width, char **strings, int count)
+{
+    const int from = curfile;
+    if (from == 0 && !strings) return 0;
+    long long n = count == 0 ? 1 : count;
+    if (n < 0) {
+        n = -n;
+        if (from == 0) erasecurrentnotepad();
+        else scrapfile(0);
+    }
+    if (n > INT_MAX) n = INT_MAX;
+
+    int pushed = 0;
+    {
+        NodispGuard hold(1);
+        savefinfo(fiddle);
+        if (newedit(0) == -1) {
+            noroom();
+            return 0;
+        }
+        HiToLowBlockMove(0);
+        std::vector<char> last((size_t)MAXLN + 3);
+        const bool wasempty = !lotake(last.data());
+        bool tookmark = false;   // the closing line of the last record is off
+        if (!wasempty) {
+            lastline--;
+            tookmark = isrecmark(last.data());
+            if (!tookmark) {
+                loPushRaw(last.data());
+                lastline++;
+            }
+        }
+        bool room = true, opened = false, closed = false;
+        const bool joins = width == 0 && n == 1;
+        if (!wasempty && !joins) {
+            room = opened = loPushStored(RECLINE) != 0;
+            if (room) lastline++;
+        }
+        if (room && strings) {
+            for (long long k = 0; k < n; k++) {
+                if (!loPushStored(storedform(strings[k]))) {
+                    room = false;
+                    break;
+                }
+                lastline++;
+                pushed++;
+            }
+        } else if (room) {
+            // The file was packed at its cursor row as it was left: its
+            // first block after the low ones begins with the cursor line.
+            room = eachblockline(from, finfo[from].lowblocks, [&](const char *l) {
+                if (pushed >= n) return false;
+                const char *s = l;
+                std::string cut;
+                if (width > 0) {
+                    cut = slice(screentext(l, from), start, width);
+                    s = storedform(cut.c_str());
+                }
+                if (!loPushStored(s)) return false;
+                lastline++;
+                return ++pushed < n;
+            }) || pushed >= n;
+        }
+        // A full store leaves the record open; "Out of room" has been said.
+        if (room && loPushStored(RECLINE)) {
+            lastline++;
+            closed = true;
+        }
+
+        // Without blocks for all of it, what this push added comes off
+        // again, last line first, until the NotePad fits where it was.
+        bool stowed = stowaway() == 0;
+        while (!stowed && (closed || pushed > 0 || opened || tookmark)) {
+            if (closed || pushed > 0 || opened) {
+                lotake(last.data());
+                lastline--;
+                if (closed) closed = false;
+                else if (pushed > 0) pushed--;
+                else opened = false;
+            } else {
+                loPushRaw(RECLINE);
+                lastline++;
+                tookmark = false;
+            }
+            stowed = stowaway() == 0;
+        }
+        if (!stowed) {
+            // Nothing of the NotePad may be dropped: it stays the file
+            // being edited, as it was.
+            lncount = lastline + 1;
+            row = MYmin(lastline, ROWMAX / 2);
+            col = curoff = 0;
+            UnPackScreenBuffer(row);
+            getfinfo(&fiddle);
+            nodisp = 0;
+            killstatus();
+            drawall();
+            bellpressany("No more blocks");
+            return 0;
+        }
+        const int lines = lastline;
+        emptylinestore();
+        FileInfo &np = finfo[0];
+        // Set before the NotePad's rows are refilled, when it is the file
+        // being edited, so its cursor and its text agree.
+        np.col = np.curoff = 0;
+        np.lncount = MYmax(1, lines + 1);
+        np.row = MYmin(lines, ROWMAX / 2);
+        if (pushed > 0) np.dirty = 1;
+        setfile(from);
+        UnPackScreenBuffer(row);
+        getfinfo(&fiddle);
+    }
+    if (from == 0) {
+        killstatus();
+        drawall();
+    }
+    return pushed;
+}
+
+int poplines(int matrix, int insert, int k, int *width, int *mismatch)
+{
+    *width = 0;
+    *mismatch = 0;
+    pastedwidths.clear();
+    // The NotePad's blocks do not hold what its own rows show.
+    if (curfile == 0 || k < 1) return 0;
+
+    std::vector<std::string> all;
+    eachblockline(0, 0, [&](const char *l) {
+        all.emplace_back(l);
+        return true;
+    });
+    size_t end = all.size();
+    if (end > 0 && isrecmark(all[end - 1].c_str())) end--;
+    long long found = 0;
+    size_t first = 0;
+    bool have = false;
+    for (size_t j = end; j-- > 0;) {
+        if (!isrecmark(all[j].c_str())) continue;
+        if (++found == k) {
+            first = j + 1;
+            have = true;
+            break;
+        }
+    }
+    if (!have) {
+        if (found != k - 1) return 0;
+        first = 0;
+    }
+    size_t stop = first;
+    while (stop < end && !isrecmark(all[stop].c_str())) stop++;
+    if (stop == first) return 0;
+
+    const int t = curoff + col, startrow = row;
+    if (!rowreal(row)) touchrow(row);
+    if (PackScreenBuffer(row) != 0) {
+        noroom();
+        return 0;
+    }
+    markblock(matrix ? t : 0);
+    int pasted = 0;
+    std::vector<char> orig((size_t)MAXLN + 1);
+    for (size_t j = first; j < stop; j++) {
+        const char *text = storedtext(all[j].c_str());
+        const int len = (int)std::strlen(text);
+        if (!matrix) {
+            if (!loPushStored(all[j].c_str())) break;
+            lastline++;
+        } else {
+            if (insert && *width > 0 && len != *width) {
+                *mismatch = -1;
+                break;
+            }
+            const bool past = hiempty();
+            // A row buffer is free while the rows are packed; through it the
+            // line keeps its mark and its tabs.
+            char *buf = line[0];
+            hiPull(buf);
+            std::strcpy(orig.data(), buf);
+            std::string l = buf;
+            if ((int)l.size() < t) l.resize((size_t)t, ' ');
+            if (insert) l.insert((size_t)t, text);
+            else l.replace((size_t)t, MYmin((size_t)len, l.size() - t), text);
+            bool fits = (int)l.size() < MAXLN - 1;
+            if (!fits) getyesnoReturn("addstring failed");
+            if (fits) {
+                std::strcpy(buf, l.c_str());
+                if (loPush(buf)) {
+                    if (past) lastline++;
+                } else {
+                    fits = false;
+                }
+            }
+            if (!fits) {
+                std::strcpy(buf, orig.data());
+                if (!past) hiPushRaw(storedform(buf));
+                break;
+            }
+            pastedwidths.push_back(len);
+        }
+        pasted++;
+        *width = MYmax(*width, len);
+    }
+    lncount += pasted;
+    UnPackScreenBuffer(row);
+    markpasted(pasted, *width, t, startrow);
+    killstatus();
+    drawall();
+    return pasted;
+}
+
+int zap(const char *text)
+{
+    if (!rowreal(row)) return 0;
+    char *l = line[row];
+    const int t = curoff + col, len = (int)std::strlen(l), n = (int)std::strlen(text);
+    if (t >= len || std::strncmp(l + t, text, (size_t)n) != 0) return 0;
+    std::memmove(l + t, l + t + n, (size_t)(len - t - n + 1));
+    xPrint(l + t, row, col);
+    eraseol();
+    curses();
+    return 1;
+}
+
+void dozap(int n, int w)
+{
+    zaplines(n, [w](int) { return w; });
+}
+
+// ---- Commands ----
+
+namespace {
+
+// The width of the marked columns from the cursor (the top-left corner).
+int blockwidth()
+{
+    const int t = curoff + col;
+    return MYmin(markcol + 1 - t, MAXLN - t);
+}
+
+// The cursor line, or "" past the end, as a string to push.
+char *cursorline()
+{
+    std::strcpy(sysvv, rowreal(row) ? line[row] : "");
+    return sysvv;
+}
+
+// Pastes records from k on, older ones as long as the user asks for them.
+TailCall pasteloop(int matrix, int insert, int k, bool cancelled)
+{
+    TailCall tail = Tail::status;
+    for (;; k++) {
+        printrow(row);
+        curses();
+        if (cancelled) break;
+        int width = 0, mismatch = 0;
+        const int pasted = poplines(matrix, insert, k, &width, &mismatch);
+        if (!pasted) break;
+        if (matrix && !insert) return Tail::changed;
+        regdef = matrix;
+        const int answer = mismatch ? 'P' : regionbanner("P=Previous. Save it [N]", "YNP");
+        if (answer == 'Y') return Tail::changed;
+        // Each line loses what was put into it, nothing more.
+        if (matrix) {
+            std::vector<int> widths = pastedwidths;
+            zaplines(pasted, [&widths](int j) { return j < (int)widths.size() ? widths[(size_t)j] : 0; });
+        } else {
+            massdelete(0, pasted);
+        }
+        markset = 0;
+        killstatus();
+        drawall();
+        if (answer != 'P') break;
+    }
+    return tail;
+}
+
+TailCall toNotePad(bool move)
+{
+    if (!markset) {
+        badregion();
+        return Tail::none;
+    }
+    setcorner();
+    if (regionbanner(move ? "Move to NotePad [N]" : "Copy to NotePad [N]", "YN") != 'Y') return Tail::status;
+    const int n = getoffset() + 1;
+    if (regdef == 0) {
+        if (move) return massdelete(1, n) ? Tail::unmark : Tail::status;
+        char *one[1] = {cursorline()};
+        pushlines(0, 0, n == 1 ? one : nullptr, n);
+        return Tail::status;
+    }
+    const int t = curoff + col, w = blockwidth();
+    if (w < 1) return Tail::status;
+    const int m = pushlines(t, w, nullptr, n);
+    if (!move) return Tail::status;
+    if (m > 0) dozap(m, w);
+    return Tail::unmark;
+}
+
+}  // namespace
+
+TailCall moveblockcommand() { return toNotePad(true); }
+
+TailCall copyblockcommand() { return toNotePad(false); }
+
+TailCall pasteblockcommand()
+{
+    static const char *const options[] = {
+        "====== Block Paste Options ======",
+        "1=Paste lines.",
+        "  Insert new rows above the",
+        "  cursor line.",
+        "2=Paste matrix.",
+        "  Insert new columns left of the",
+        "  cursor column. Text moves right.",
+        "3=Over-write matrix.",
+        "  Paint-over text right of the",
+        "  cursor.",
+        "",
+        "The record separator is ctrl-A.",
+        "Methods 1,2 cycle through records.",
+    };
+    if (!nodisp) {
+        putcursor(row, col);
+        etype((std::string(REVVIDEO) + " " + restorecolours()).c_str());
+    }
+    WarningMessage(options, 13);
+    banner("Choose paste option [123]: ");
+    int matrix = 0, insert = 1;
+    bool cancelled = false;
+    switch (getupper()) {
+    case '1': break;
+    case '2': matrix = 1; break;
+    case '3':
+        bell();
+        matrix = 1;
+        insert = 0;
+        cancelled = !getyesno("Confirm paste-over");
+        break;
+    default: cancelled = true; break;
+    }
+    closehelpsheet();
+    return pasteloop(matrix, insert, 1, cancelled);
+}
+
+TailCall duptonotepadcommand()
+{
+    char *one[1] = {cursorline()};
+    pushlines(0, 0, one, 1);
+    eddn();
+    return Tail::status;
+}
+
+TailCall duptonotepadenter()
+{
+    const int n = sysarg == 0 ? 1 : sysarg;
+    char *one[1] = {cursorline()};
+    pushlines(0, 0, n == 1 || n == -1 ? one : nullptr, n);
+    return Tail::status;
+}
+
+TailCall pasterecordenter() { return pasteloop(0, 1, MYmax(sysarg, 1), false); }
+
+TailCall killtonotepadcommand() { return massdelete(1, 1) ? Tail::unmark : Tail::status; }
+
+TailCall killtonotepadenter() { return massdelete(1, sysarg) ? Tail::unmark : Tail::status; }
+
+TailCall erasenotepadcommand()
+{
+    if (curfile != 0) {
+        scrapfile(0);
+        return Tail::status;
+    }
+    erasecurrentnotepad();
+    return Tail::redraw;
+}
+
+TailCall fillregxcommand()
+{
+    if (getqueryEnterkey("Fill work register X: ") != KC_NOOP) {
+        std::strncpy(optbuf, sysv, MAXLN);
+        optbuf[MAXLN] = 0;
+    }
+    return Tail::status;
+}
+
+TailCall pasteregxcommand()
+{
+    if (!*optbuf) return Tail::status;
+    return addstring(optbuf, line[row], 1, insmode) > 0 ? Tail::changed : Tail::status;
+}
+
+TailCall appendregxcommand()
+{
+    std::strcpy(sysvv, optbuf);
+    char *one[1] = {sysvv};
+    pushlines(0, 0, one, 1);
+    return Tail::status;
+}
+
+// An empty register matches anywhere and deletes nothing: nothing changed.
+TailCall killregxcommand() { return *optbuf && zap(optbuf) ? Tail::changed : Tail::status; }
 
 }  // namespace qx

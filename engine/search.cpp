@@ -181,6 +181,15 @@ int strd(const char *s, int *off)
     return i >= 0;
 }
 
+int matchat(const char *s, int at)
+{
+    const int n = (int)std::strlen(s);
+    if (at < 0 || at > n || (zeroleft && at != 0)) return -1;
+    if (!zeroleft && !first) return -1;
+    const int e = matchend(reinterpret_cast<const unsigned char *>(s), at);
+    return e < 0 ? -1 : e - at;
+}
+
 int findlastmatch(const char *s) { return lastmatch(s, (int)std::strlen(s), INT_MAX) + 1; }
 
 int hasZeros(const char *s)
@@ -252,14 +261,16 @@ int gotomatch(const Found &f, bool forward)
     return showmatch(at + 1);
 }
 
-int ffind()
+// From the column after the cursor, or with `at` from the cursor's own.
+int ffind(bool at)
 {
     const int c = curoff + col;
+    const int from = at ? c : c + 1;
     Found f;
     const char *t = rowtext(row);
     int n = (int)std::strlen(t);
     // An anchored pattern is not tried in the rest of the cursor line.
-    if (c < n && !zeroleft) f.at = firstmatch(t, n, c + 1);
+    if (from <= n && (!zeroleft || from == 0)) f.at = firstmatch(t, n, from);
     for (int r = row + 1; f.at < 0 && r <= ROWMAX; r++) {
         // Rows past the end are no lines, and none follow them.
         if (!rowreal(r)) return 0;
@@ -324,6 +335,7 @@ const char *searchlabel(int kind)
 {
     switch (kind) {
     case SEARCH_FORWARD:
+    case SEARCH_FORWARDAT:
     case SEARCH_LINEFWD: return "Forward Search";
     case SEARCH_BACKWARD:
     case SEARCH_LINEBACK: return "Backward Search";
@@ -362,7 +374,8 @@ int search(int kind)
         preparesearch();
         showsearch(kind);
         switch (kind) {
-        case SEARCH_FORWARD: found = ffind(); break;
+        case SEARCH_FORWARD: found = ffind(false); break;
+        case SEARCH_FORWARDAT: found = ffind(true); break;
         case SEARCH_BACKWARD: found = rfind(); break;
         case SEARCH_LINEFWD:
         case SEARCH_LINEBACK: found = findlinematch(kind); break;

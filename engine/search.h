@@ -31,6 +31,7 @@ enum SearchKind : int {
     SEARCH_BACKWARD = 2,   // through the file, ending before the cursor
     SEARCH_LINEFWD = 3,    // in the cursor line from the cursor on
     SEARCH_LINEBACK = 4,   // in the cursor line before the cursor
+    SEARCH_FORWARDAT = 5,  // as SEARCH_FORWARD, a match at the cursor itself included
 };
 
 void resetsearch();                    // an empty ring and pattern state, as a run begins
@@ -53,6 +54,9 @@ int getsrchargOlder(char *dst, int size);
 // matched, so srcharg itself stays as typed.
 void preparesearch();
 int strd(const char *s, int *off);     // 1 when the pattern occurs in the line s; *off its first offset, else strlen(s)
+// The bytes of s that the match beginning at offset `at` takes (0 for the
+// lone boundary byte at a line's start), -1 when none begins there.
+int matchat(const char *s, int at);
 int findlastmatch(const char *s);      // 1-based column of the last match in the line s, 0 when none
 int hasZeros(const char *s);           // the boundary bytes in s
 int srchcount();                       // the columns a match takes on the screen, at least 1

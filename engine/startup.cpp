@@ -12,6 +12,7 @@
 #include "console/keydecoder.h"
 #include "console/keymaps.h"
 #include "console/keytable.h"
+#include "console/keytutor.h"
 #include "console/listwindow.h"
 #include "console/menus.h"
 #include "console/mouse.h"
@@ -23,6 +24,7 @@
 #include "console/termcap.h"
 #include "console/terminal.h"
 #include "console/windows.h"
+#include "engine/blockmarks.h"
 #include "engine/blockpool.h"
 #include "engine/bracketedpaste.h"
 #include "engine/buffers.h"
@@ -129,12 +131,15 @@ void resetall()
     resetwindows();
     resetmenus();
     resetlistwindow();
+    resetkeytutor();
     resetbrowser();
     resethelpboxes();
     resetsearch();
     resetkilllist();
     resetsearchdialog();
+    resetblockmarks();
     resetpaste();
+    resetlinedraw();
 }
 
 void allocall()
@@ -177,7 +182,8 @@ void scanswitches()
         if (a[0] == '-' && a[1] == 'x') cmdline.xswitch = 1;
         if (a[0] == '-' && a[1] == 'm') {
             mouseswitch = 1;
-            setmouse(1);
+            // Without a key for the report, clicks would arrive as typed bytes.
+            if (mousekeys()) setmouse(1);
         }
     }
 }

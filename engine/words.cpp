@@ -1,8 +1,22 @@
 // Words, case, transposes and accents.
 #include "engine/words.h"
 
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "console/display.h"
+#include "console/screen.h"
+#include "console/settings.h"
 #include "engine/buffers.h"
+#include "engine/cursor.h"
 #include "engine/fileslots.h"
+#include "engine/inlineedit.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/killlist.h"
+#include "engine/linestore.h"
+#include "engine/notepad.h"
 #include "engine/utilities.h"
 
 namespace qx {
@@ -16,9 +30,226 @@ void resetaccents()
     NUMACCENT = 0;
 }
 
-// Stand-in: the least that lets the editor build and run until this part
-// is built.
+static int uc(char c) { return (unsigned char)c; }
+
+int MYisalpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+char *sobl(char *s)
+{
+    while (*s && !MYisalpha(uc(*s))) s++;
+    return s;
+}
+
+int makeupper(char *p)
+{
+    if (*p < 'a' || *p > 'z') return 0;
+    *p = (char)(*p - 'a' + 'A');
+    return 1;
+}
+
+int makelower(char *p)
+{
+    if (*p < 'A' || *p > 'Z') return 0;
+    *p = (char)(*p - 'A' + 'a');
+    return 1;
+}
+
+int foreign(int c)
+{
+    const int n = MYmin(NUMACCENT, (int)(accentchars.size() / 2));
+    for (int i = 0; i < n; i++)
+        if (uc(accentchars[2 * i]) == c) return uc(accentchars[2 * i + 1]);
+    for (int i = 0; i < n; i++)
+        if (uc(accentchars[2 * i + 1]) == c) return uc(accentchars[2 * i]);
+    return 0;
+}
+
+static void nextlinestart()
+{
+    homeit();
+    eddn();
+}
+
+int nextword(int kill)
+{
+    // A row past the end holds nothing to erase.
+    if (kill && !rowreal(row)) return 0;
+    const char *q = rowtext(row);
+    const int t = curoff + col, n = (int)std::strlen(q);
+    if (t >= n) {
+        if (!kill) {
+            nextlinestart();
+            return 0;
+        }
+        // The line end goes; a fresh list is begun only when it can go, so
+        // an erase on the last line leaves the list as it was.
+        return killlineend(secondkill());
+    }
+    if (kill && !secondkill() && !addtolist("", 0, 0)) return 0;
+    const bool blank = q[t] == ' ', word = MYisalpha(uc(q[t]));
+    int p = t;
+    if (blank) {
+        while (p < n && q[p] == ' ') p++;
+    } else {
+        while (p < n && MYisalpha(uc(q[p]))) p++;
+        if (!word) p = t + 1;   // on punctuation: that one character
+    }
+    if (!kill) {
+        if (p < n || (!word && !blank)) curfix(p + 1, 0);
+        else nextlinestart();
+        return 0;
+    }
+    const std::string gone(q + t, (size_t)(p - t));
+    // The list takes the text before it goes. A line end erased just before
+    // stands for the line it joined: a new string, and killedcrlf is used up
+    // (addtolist clears it), so further erases on the line join that string.
+    if (killedcrlf && !addtolist("", 1, 0)) return 0;
+    if (!addtolast(gone.c_str())) return 0;
+    zap(gone.c_str());
+    // Only blanks were left: the line end goes with them.
+    if (blank && p == n) killlineend(1);
+    return 1;
+}
+
+void prevword()
+{
+    const char *q = rowtext(row);
+    const int n = (int)std::strlen(q);
+    int p = MYmin(curoff + col, n);
+    if (n == 0 || p == 0) {
+        if (lncount <= 1) {
+            homeit();
+        } else {
+            edup();
+            endit();
+        }
+        return;
+    }
+    if (MYisalpha(uc(q[p])) && !MYisalpha(uc(q[p - 1]))) {   // on the first character of a word
+        curfix(p, 0);
+        return;
+    }
+    while (p > 0 && !MYisalpha(uc(q[p]))) p--;
+    while (p > 0 && MYisalpha(uc(q[p - 1]))) p--;
+    curfix(p + 1, 0);
+}
+
+int casechange(int keycode)
+{
+    const int t = curoff + col;
+    if (t >= (int)std::strlen(rowtext(row))) {
+        nextlinestart();
+        return 0;
+    }
+    char *q = line[row];
+    int p = t, changed = 0;
+    switch (keycode) {
+    case KC_LOWERCHAR: changed = makelower(q + p++); break;
+    case KC_UPPERCHAR: changed = makeupper(q + p++); break;
+    default:
+        p = (int)(sobl(q + t) - q);
+        if (!q[p]) {
+            nextlinestart();
+            return 0;
+        }
+        if (keycode == KC_CAPITALIZE) changed = makeupper(q + p++);
+        for (; MYisalpha(uc(q[p])); p++) changed |= keycode == KC_UPPERWORD ? makeupper(q + p) : makelower(q + p);
+        break;
+    }
+    if (changed) xPrint(std::string(q + t, (size_t)(p - t)).c_str(), row, col);
+    if (*sobl(q + p)) curfix(p + 1, 0);
+    else nextlinestart();
+    return changed;
+}
+
+int chartranspose()
+{
+    // A row past the end holds no characters to exchange.
+    if (curoff + col < 2 || !rowreal(row)) return 0;
+    char *p = curchar();
+    std::swap(p[-2], p[-1]);
+    const char two[3] = {p[-2], p[-1], 0};
+    // What lies left of the window is not shown.
+    if (col > 1) xPrint(two, row, col - 2);
+    else if (col == 1) xPrint(two + 1, row, 0);
+    curses();
+    return 1;
+}
+
+int linetranspose()
+{
+    if (lncount <= 1) {   // no line above: only the cursor moves on
+        eddn();
+        return 0;
+    }
+    if (!rowreal(row)) return 0;   // no line here to exchange
+    if (row == 0) {
+        // The line above comes onto the screen; without room nothing moves.
+        if (!lineup()) return 0;
+        incrROW();
+    }
+    if (row == ROWMAX && !hiempty()) {
+        // The line below must be seen to know whether it continues this one.
+        const int before = lncount;
+        eddn();
+        if (lncount == before) return 0;
+        edup();
+    }
+    // A piece cut from a long line goes back onto the line before it when
+    // the file is written; a piece whose line before changed would join
+    // another line, so such an exchange is refused.
+    if (rowcut(row - 1) || rowcut(row) || (row < ROWMAX && rowcut(row + 1))) {
+        bell();
+        return 0;
+    }
+    // The two rows exchange their buffers, so each line keeps the tabs it
+    // came with, and nothing can fail halfway.
+    std::swap(line[row - 1], line[row]);
+    printrow(row - 1);
+    printrow(row);
+    curses();
+    return 1;
+}
 
 void copydefaultfile() { strncpy(sysfile, finfo[curfile].name ? finfo[curfile].name : "", MAXFN - 1); }
+
+// ---- Commands ----
+
+TailCall nextwordcommand()
+{
+    nextword(0);
+    return Tail::moved;
+}
+
+TailCall prevwordcommand()
+{
+    prevword();
+    return Tail::moved;
+}
+
+TailCall worderasecommand() { return nextword(1) ? Tail::unmark : Tail::status; }
+
+TailCall casecommand() { return casechange(loop.keycode) ? Tail::changed : Tail::status; }
+
+TailCall chartransposecommand() { return chartranspose() ? Tail::changed : Tail::status; }
+
+TailCall linetransposecommand() { return linetranspose() ? Tail::changed : Tail::status; }
+
+TailCall accentcommand()
+{
+    if (col < 1 || !rowreal(row)) return Tail::status;
+    const char *q = line[row];
+    const int t = curoff + col, n = (int)std::strlen(q);
+    // Left of the cursor beyond the line's end stands a blank, though not
+    // in the text yet.
+    const int partner = foreign(t - 1 < n ? uc(q[t - 1]) : ' ');
+    if (!partner) return Tail::status;
+    const int saved = insmode;
+    edleft();
+    insmode = 0;
+    typeliteral(partner);
+    insmode = saved;
+    return Tail::changed;
+}
 
 }  // namespace qx

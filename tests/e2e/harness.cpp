@@ -27,12 +27,27 @@ namespace e2e {
 
 void collectReply(const char *s, size_t n, void *user) { static_cast<Screen *>(user)->replies_.append(s, n); }
 
+// The terminal reports the mouse only in the mode the program asked for;
+// libvterm leaves that choice to its user.
+static int noteProperty(VTermProp prop, VTermValue *value, void *user)
+{
+    if (prop == VTERM_PROP_MOUSE) static_cast<Screen *>(user)->noteMouseMode(value->number);
+    return 1;
+}
+
+static const VTermScreenCallbacks screenCallbacks = [] {
+    VTermScreenCallbacks c{};
+    c.settermprop = noteProperty;
+    return c;
+}();
+
 Screen::Screen(int rows, int cols) : rows_(rows), cols_(cols)
 {
     vt_ = vterm_new(rows, cols);
     vterm_set_utf8(vt_, 1);
     vterm_output_set_callback(vt_, collectReply, this);
     screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_set_callbacks(screen_, &screenCallbacks, this);
     vterm_screen_reset(screen_, 1);
 }
 
@@ -40,7 +55,15 @@ Screen::~Screen() { vterm_free(vt_); }
 
 void Screen::feed(std::string_view bytes)
 {
-    if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
+    if (bytes.empty()) return;
+    // libvterm 0.1 does not know X10 mouse reporting (mode 9): the last
+    // switch of it is looked for here, across the ends of writes too.
+    std::string seen = tail_ + std::string(bytes);
+    size_t on = seen.rfind("\x1b[?9h"), off = seen.rfind("\x1b[?9l");
+    if (on != std::string::npos && (off == std::string::npos || on > off)) x10_ = true;
+    if (off != std::string::npos && (on == std::string::npos || off > on)) x10_ = false;
+    tail_ = seen.substr(seen.size() > 4 ? seen.size() - 4 : 0);
+    vterm_input_write(vt_, bytes.data(), bytes.size());
 }
 
 void Screen::resize(int rows, int cols)
@@ -139,6 +162,14 @@ std::string Screen::dump() const
     return s;
 }
 
+void Screen::mouse(int button, int row, int col)
+{
+    if (mouseMode_ == VTERM_PROP_MOUSE_NONE && !x10_) return;
+    vterm_mouse_move(vt_, row, col, VTERM_MOD_NONE);
+    vterm_mouse_button(vt_, button, true, VTERM_MOD_NONE);
+    if (button < 4) vterm_mouse_button(vt_, button, false, VTERM_MOD_NONE);
+}
+
 std::string Screen::takeReplies()
 {
     std::string r;
@@ -222,7 +253,11 @@ Qx::Qx(const Options &o) : screen_(o.rows, o.cols)
                                     "TERM=vt100", "SHELL=/bin/sh", "LC_ALL=C"};
     for (const char *keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char *v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
-    for (auto &[k, v] : o.env) env.push_back(k + "=" + v);
+    for (auto &[k, v] : o.env) {
+        std::erase_if(env, [&k](const std::string &e) { return e.starts_with(k + "="); });
+        env.push_back(k + "=" + v);
+    }
+    const std::string program = o.program.empty() ? QX_BINARY : o.program;
     std::vector<char *> argv, envp;
     for (auto &a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -252,7 +287,7 @@ Qx::Qx(const Options &o) : screen_(o.rows, o.cols)
             if (in > 0) close(in);
         }
         if (chdir(work_.c_str()) != 0) _exit(126);
-        execve(QX_BINARY, argv.data(), envp.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     // The parent keeps its end of the slave open, so the pty's settings can
@@ -294,6 +329,13 @@ long long Qx::writeCalls() const
     while (f >> key >> v)
         if (key == "syscw:") return v;
     return -1;
+}
+
+void Qx::mouse(int button, int row, int col)
+{
+    screen_.mouse(button, row, col);
+    std::string reports = screen_.takeReplies();
+    if (!reports.empty()) send(reports);
 }
 
 void Qx::send(std::string_view bytes)

@@ -58,21 +58,31 @@ public:
     bool contains(std::string_view text) const;
     std::string dump() const;       // every row framed and numbered, and the cursor
     std::string takeReplies();      // what the terminal answered to queries
+    // A mouse button pressed (and, but for the wheel's 4 and 5, released)
+    // at a cell, from 0; the terminal reports it among the replies only
+    // when the program asked for mouse reports.
+    void mouse(int button, int row, int col);
+    void noteMouseMode(int mode) { mouseMode_ = mode; }   // from the emulator
 
 private:
     VTerm *vt_;
     VTermScreen *screen_;
     int rows_, cols_;
     std::string replies_;
+    int mouseMode_ = 0;   // the mouse reporting the program asked for, 0 none
+    bool x10_ = false;    // X10 reporting (mode 9) is on
+    std::string tail_;    // the last bytes fed, where a switch of mode 9 may begin
     friend void collectReply(const char *, size_t, void *);
+
 };
 
 struct Options {
     int rows = 24, cols = 80;
     std::vector<std::string> args;   // after "qx -x"
-    std::vector<std::pair<std::string, std::string>> env;   // added to the fixed environment
+    std::vector<std::pair<std::string, std::string>> env;   // added to the fixed environment, replacing a name it has
     std::vector<std::pair<std::string, std::string>> files;   // name, bytes: written into the working folder first
     bool nullInput = false;   // standard input from /dev/null; the pty stays the controlling terminal
+    std::string program;      // the file run, always as "qx"; the built qx when empty
 };
 
 // The editor running in a pseudo-terminal.
@@ -94,6 +104,11 @@ public:
 
     // Sets the pty's window size (the kernel sends SIGWINCH) and the screen's.
     void resize(int rows, int cols);
+
+    // A mouse button at a screen cell (row, column from 0; button 1 the
+    // first, 4 and 5 the wheel): qx gets what the terminal reports of it,
+    // nothing while reporting is off.
+    void mouse(int button, int row, int col);
 
     // Sends qx a signal from outside; SIGCONT also clears the stopped state.
     void signal(int sig);

@@ -15,7 +15,6 @@ namespace {
 using e2e::Qx;
 using namespace keys;
 
-const std::string F2 = "\x1bOQ", F3 = "\x1bOR";
 const std::string CTRLA = "\x01";
 
 // The support folder: the key-set files lie beside the built qx, which the

@@ -23,6 +23,7 @@ inline const std::string DELLINE = "\x04";          // ^D
 inline const std::string LITERAL = "\x18";          // ^X
 inline const std::string REPEAT = "\x11\x11";       // ^Q^Q
 inline const std::string ENTER = "\x1b\x1b";        // Esc Esc, the ENTER argument
+inline const std::string F2 = "\x1bOQ", F3 = "\x1bOR";   // F3 only where a test binds it to save a macro
 inline const std::string F7 = "\x1b[18~", F8 = "\x1b[19~";
 inline const std::string SAVE = "\x0b\x13";         // ^K^S
 inline const std::string QUIT = "\x1bx";
@@ -37,6 +38,24 @@ inline testing::AssertionResult leavemenu(e2e::Qx &q)
         if (testing::AssertionResult idle = q.waitIdle(); !idle) return idle;
     }
     return testing::AssertionSuccess();
+}
+
+// Records keys with F8 and saves them on F2 with the save-macro key, which
+// the test binds to F3.
+inline testing::AssertionResult savemacro(e2e::Qx &q, const std::string &typed)
+{
+    q.send(F8 + typed + F8);
+    if (auto r = q.waitFor("Stopped Recording"); !r) return r;
+    if (auto r = q.waitIdle(); !r) return r;
+    q.send(F3);
+    if (auto r = q.waitFor("Macro key"); !r) return r;
+    if (auto r = q.waitQuiet(); !r) return r;
+    q.send(F2);
+    if (auto r = q.waitFor("Input Keys:"); !r) return r;
+    q.send(RET + RET);
+    if (auto r = q.waitFor("Use Key=F2"); !r) return r;
+    q.send("y");
+    return q.waitIdle();
 }
 
 // The umask the test's files (and qx) are made under, while it lives.

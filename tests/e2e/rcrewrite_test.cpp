@@ -17,7 +17,6 @@ namespace {
 using e2e::Qx;
 using namespace keys;
 
-const std::string F2 = "\x1bOQ", F3 = "\x1bOR";
 const std::string SAVEMACRO = "15000 Save macro\n key=\\EOR\n";   // on F3
 
 std::vector<std::string> lines(const std::string &text)
@@ -26,23 +25,6 @@ std::vector<std::string> lines(const std::string &text)
     std::istringstream in(text);
     for (std::string l; std::getline(in, l);) out.push_back(l);
     return out;
-}
-
-// Records keys with F8 and saves them on F2 with the save-macro key.
-testing::AssertionResult savemacro(Qx &q, const std::string &typed)
-{
-    q.send(F8 + typed + F8);
-    if (auto r = q.waitFor("Stopped Recording"); !r) return r;
-    if (auto r = q.waitIdle(); !r) return r;
-    q.send(F3);
-    if (auto r = q.waitFor("Macro key"); !r) return r;
-    if (auto r = q.waitQuiet(); !r) return r;
-    q.send(F2);
-    if (auto r = q.waitFor("Input Keys:"); !r) return r;
-    q.send(RET + RET);
-    if (auto r = q.waitFor("Use Key=F2"); !r) return r;
-    q.send("y");
-    return q.waitIdle();
 }
 
 TEST(KeptChanges, AMacroKeyIsKeptInTheRcFileAndWorksAfterARestart)

@@ -420,9 +420,8 @@ TEST_F(Cursor, MassDeleteRefusals)
     Text text = numbered(20);
     puttext(text);
     EXPECT_EQ(massdelete(0, 0), 0);
-    // The NotePad push keeps nothing yet, so nothing may be deleted.
-    EXPECT_EQ(massdelete(1, 3), 0);
-    check(text, "refused");
+    check(text, "nothing to delete");
+    // Lines go to the NotePad only when it is another file than the one cut.
     qxtest::Sizes s;
     s.notepad = true;
     resize(s);

@@ -99,6 +99,20 @@ inline std::vector<std::string> gettext()
     return out;
 }
 
+// The NotePad's lines (without mark bytes) while another file is edited:
+// all of its text lies in its blocks then.
+inline std::vector<std::string> notepadtext()
+{
+    std::vector<std::string> out;
+    for (int n = 0;; n++) {
+        int p = qx::getmeminfoindex(0, n);
+        if (p < 0) break;
+        const char *b = qx::getmemblock(qx::meminfo[p].block);
+        for (auto &l : splitlines(b, b + qx::meminfo[p].bytes)) out.push_back(qx::storedtext(l.c_str()));
+    }
+    return out;
+}
+
 inline std::string dumpwindow()
 {
     std::string s = "lncount=" + std::to_string(qx::lncount) + " row=" + std::to_string(qx::row) +

@@ -288,6 +288,27 @@ TEST_F(KillListOutOfRoom, AKillWithoutRoomDeletesNothing)
     EXPECT_NE(shown().find("Purging strings to NotePad"), std::string::npos);
 }
 
+TEST_F(KillListOutOfRoom, ThePurgeKeepsTheListsInTheNotePad)
+{
+    puttext({"a", "b", "c", "d"});
+    at(1, 0);
+    press(KC_DELETELINE);
+    press(KC_DELETELINE);
+    press(KC_NOOP);
+    press(KC_DELETELINE);
+    shown();
+    addfailed();
+    EXPECT_EQ(killerlen, 0);
+    std::string s = shown();
+    EXPECT_EQ(s.find("lost"), std::string::npos) << s;
+    EXPECT_EQ(gettext(), (Lines{"d"}));
+    // The older list is a record; the current one, a single line, joins it.
+    Lines np = qxtest::notepadtext();
+    ASSERT_GE(np.size(), 4u);
+    EXPECT_EQ(Lines(np.end() - 4, np.end()), (Lines{"a", "b", "c", "\x01"}));
+    EXPECT_TRUE(finfo[0].dirty);
+}
+
 TEST_F(KillListOutOfRoom, ThePurgeTellsWhatTheNotePadCouldNotTake)
 {
     puttext({"a", "b", "c", "d"});
@@ -298,11 +319,14 @@ TEST_F(KillListOutOfRoom, ThePurgeTellsWhatTheNotePadCouldNotTake)
     press(KC_DELETELINE);
     copysrcharg("pattern");
     shown();
+    // No block left to put the edited file's lines into while the NotePad
+    // takes the records.
+    while (crBLOCK() >= 0) {}
     addfailed();
     EXPECT_EQ(killerlen, 0);
     for (int e = 0; e < KILLHISTORY; e++) EXPECT_EQ(blocklist[e].strings, nullptr);
     EXPECT_EQ(srchlistSize(), 0);
-    // Until the NotePad takes records, all three lines are lost, and said so.
+    // All three lines are lost, and said so.
     std::string s = shown();
     EXPECT_NE(s.find("Purging strings to NotePad"), std::string::npos);
     EXPECT_NE(s.find("3 killed lines lost"), std::string::npos) << s;

@@ -176,7 +176,8 @@ TEST_F(Menus, TheToolsList)
         {"before any header, in a comment, in a block of no keycode",
          " tool=orphan\n#1032\n;tool=comment\n1032\n tool=a\n0 not a header\n tool=c\n99999 too big\n tool=b\n",
          {{"a", 1032}, {"c", 1032}}},
-        {"a header line that holds a tool", "1087 tool=Go\n", {{"Go", 1087}}},
+        {"the keyword only at a line's start", "1087 tool=Go\n macro=tool=x\n key=^Atool=y\n\ttool=Tabbed\n",
+         {{"Tabbed", 1087}}},
         {"an empty title", "1032\ntool=\n", {{"", 1032}}},
     };
     for (const auto &c : cases) {

@@ -285,8 +285,10 @@ TEST_F(Prompt, NumberPromptsLeaveTheSearchDialogsModeAlone)
     type(RET);
     getqueryEnterkey("ENTER:");
     EXPECT_EQ(queryreplaceSEARCHONLY, 0);
+    // The search dialog ends (an empty answer) with its mode reset.
+    type(RET);
     getquerySearch("Search for:");
-    EXPECT_EQ(queryreplaceSEARCHONLY, 1);
+    EXPECT_EQ(queryreplaceSEARCHONLY, 0);
 }
 
 // ---- The help boxes ----

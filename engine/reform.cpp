@@ -1,0 +1,250 @@
+// Reform and centring.
+#include "engine/reform.h"
+
+#include <cstring>
+#include <string>
+
+#include "console/display.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "engine/buffers.h"
+#include "engine/cursor.h"
+#include "engine/fileslots.h"
+#include "engine/inlineedit.h"
+#include "engine/keyloop.h"
+#include "engine/linestore.h"
+#include "engine/utilities.h"
+
+namespace qx {
+
+// The margin as the layout may use it: a margin from the rc file is not
+// bounded by the line length, and a filled line must fit a row.
+static int usedmargin() { return MYmax(0, MYmin(margin, MAXLN - 2)); }
+
+int firstnonblank(const char *s)
+{
+    int n = 0;
+    while (s[n] == ' ') n++;
+    return n;
+}
+
+void fillfront(char *dst, int n, const char *s)
+{
+    std::memset(dst, ' ', (size_t)n);
+    std::strcpy(dst + n, s);
+}
+
+// Empty or only blanks.
+static bool blankline(const char *s) { return s[firstnonblank(s)] == 0; }
+
+static bool sentenceend(char c) { return c == '.' || c == '!' || c == '?'; }
+
+const char *ju(char *dst, const char *src, int limit)
+{
+    int i = (int)std::strlen(dst);
+    const char *p = src + firstnonblank(src);
+    // The blanks before the word decide whether a sentence's end keeps two:
+    // for the first word those at the start of src, where a split left them.
+    const char *gap = src;
+    while (*p) {
+        const char *q = p;
+        while (*q && *q != ' ') q++;
+        int n = (int)(q - p);
+        const bool sep = i > 0 && dst[i - 1] != ' ';
+        if (sep) {
+            n++;
+            if (sentenceend(dst[i - 1]) && p - gap >= 2) dst[i++] = ' ';
+        }
+        if (i + n > limit) break;
+        if (sep) dst[i++] = ' ';
+        std::memcpy(dst + i, p, (size_t)(q - p));
+        i += (int)(q - p);
+        gap = q;
+        p = q + firstnonblank(q);
+    }
+    dst[i] = 0;
+    return p;
+}
+
+void fixline()
+{
+    col = 0;
+    std::strcpy(line[row], sysvv);
+    freshrow(line[row]);
+    printrow(row);
+    curses();
+}
+
+// The cursor on the first non-blank of its line.
+static void tofirstnonblank() { curfix(firstnonblank(rowtext(row)) + 1, 0); }
+
+void textcenter()
+{
+    const int m = usedmargin();
+    if (rowcut(row)) {   // a piece of a long line stays as it is
+        bell();
+        return;
+    }
+    touchrow(row);
+    char *q = line[row];
+    strip(q);
+    const char *s = q + firstnonblank(q);
+    const int n = (int)std::strlen(s);
+    if (m == 0 || n > m) {
+        printrow(row);
+        bell();
+        curses();
+        return;
+    }
+    // s lies in the row; the new line is built apart from it.
+    const std::string text(s);
+    fillfront(sysvv, (m - n) / 2, text.c_str());
+    fixline();
+    eddn();
+}
+
+// w blanks and text, or text alone when the indent would not fit a line.
+static std::string indented(int w, const char *text)
+{
+    const int n = (int)std::strlen(text);
+    if (w + n > MAXLN - 1) w = 0;
+    return std::string((size_t)w, ' ') + text;
+}
+
+static void finish()
+{
+    curfix(MYmin((int)std::strlen(rowtext(row)), usedmargin()) + 1, 0);
+    CenterRefresh();
+}
+
+static void stepdown()
+{
+    eddn();
+    finish();
+}
+
+// The line of the next row is a paragraph's first: blank, or while lines are
+// not indented alike, empty or indented. A piece cut from a long line
+// begins with its mark byte, which must not come up into a word.
+static bool paragraphend()
+{
+    const char *next = rowtext(row + 1);
+    return blankline(next) || (!INDENAUTO && next[0] == ' ') || rowcut(row + 1);
+}
+
+void reform()
+{
+    if (ROWMAX < 2) return;
+    const int m = usedmargin();
+    if (curoff > 0) {
+        curoff = 0;
+        setoffset(0);
+        drawall();
+    }
+    const int t = col;
+    int w = 0;
+    if (t == 0 && rowtext(row)[0] == ' ') w = TSTOPS;
+    if (INDENAUTO) {
+        if (t > 0) {
+            w = firstnonblank(rowtext(row));
+        } else if (lncount > 1) {
+            // The line above must be on the screen to be read.
+            if (row == 0 && lineup()) incrROW();
+            if (row > 0 && !blankline(rowtext(row - 1))) w = firstnonblank(rowtext(row - 1));
+        }
+    }
+    if (row == ROWMAX) {   // the next line onto the screen
+        const int before = lncount;
+        eddn();
+        if (lncount == before) {
+            finish();
+            return;
+        }
+        edup();
+    }
+    if (blankline(rowtext(row))) {
+        eddn();
+        tofirstnonblank();
+        return;
+    }
+    // A piece cut from a long line stays as it is, to be joined to its line
+    // again when the file is written.
+    if (rowcut(row)) return stepdown();
+    curchar();   // a cursor beyond the end stands on blanks
+    const char *q = line[row];
+    if (blankline(rowtext(row + 1)) && blankline(q + t)) return stepdown();
+    if (w >= m) return stepdown();
+
+    // The split point: the end of the word under the cursor, unless that
+    // word crosses the margin; then the blanks before it.
+    int p = t;
+    while (p < m && q[p] && q[p] != ' ') p++;
+    if (q[p] && q[p] != ' ') {
+        p = MYmin(p, m);
+        if (q[p] != ' ')
+            while (p > 0 && q[p - 1] != ' ') p--;
+        while (p > 0 && q[p - 1] == ' ') p--;
+        if (p == 0) {
+            bell();
+            return stepdown();
+        }
+    }
+    if (p == 0) fillfront(sysvv, w, "");
+    else {
+        std::memcpy(sysvv, q, (size_t)p);
+        sysvv[p] = 0;
+    }
+    const char *r = ju(sysvv, q + p, m);
+    if (*r) {
+        // Too long: the rest is carried onto a new line below. It is put in
+        // before the cursor line is cut, so no room loses nothing.
+        const std::string carried = INDENAUTO ? indented(w, r) : std::string(r);
+        const std::string filled(sysvv);
+        eddn();
+        if (!addln(carried.c_str(), 1)) {
+            edup();
+            curses();
+            return;
+        }
+        edup();
+        std::strcpy(sysvv, filled.c_str());
+        fixline();
+        eddn();
+        tofirstnonblank();
+        return;
+    }
+    if (paragraphend()) {
+        if (t >= (int)std::strlen(q)) return stepdown();
+        fixline();
+        return finish();
+    }
+    // Room left: words of the next line come up.
+    r = ju(sysvv, rowtext(row + 1), m);
+    const std::string remainder = INDENAUTO ? indented(w, r) : std::string(r);
+    const bool rest = *r != 0;
+    fixline();
+    eddn();
+    if (rest) {
+        std::strcpy(sysvv, remainder.c_str());
+        fixline();
+        tofirstnonblank();
+        return;
+    }
+    delln(sysvv);
+    edup();
+    finish();
+}
+
+TailCall justifycommand()
+{
+    reform();
+    return Tail::unmark;
+}
+
+TailCall centercommand()
+{
+    textcenter();
+    return Tail::changed;
+}
+
+}  // namespace qx

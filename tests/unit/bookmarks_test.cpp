@@ -1,0 +1,77 @@
+// Bookmarks: the line they insert, and finding them by their mark wherever
+// the lines lie (blocks, stacks, rows), a file's own line of the same bytes
+// left alone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "headless.h"
+#include "tempfolder.h"
+
+namespace {
+
+using namespace qx;
+
+class Bookmarks : public testing::Test {
+protected:
+    void SetUp() override { qxtest::headless(); }
+    void TearDown() override { qxtest::teardown(); }
+
+    void go(int n) { ASSERT_TRUE(Crefreshh(n - lncount)) << n; }
+    std::vector<int> found(int most = MAXBOOKMARKENTRIES - 1)
+    {
+        std::vector<int> v;
+        for (const Bookmark &b : findbookmarks(most)) v.push_back(b.lineno);
+        return v;
+    }
+};
+
+TEST_F(Bookmarks, TheLineSetIsTheExactFormAboveTheCursorLine)
+{
+    qxtest::puttext({"a", "b", "c"});
+    go(2);
+    ASSERT_TRUE(setbookmark());
+    EXPECT_EQ(lncount, 2);
+    std::string l = line[row];
+    const std::string head = "\x11\x11 Bookmarked at ", tail = " at line 2";
+    ASSERT_GT(l.size(), head.size() + tail.size());
+    EXPECT_EQ(l.substr(0, head.size()), head);
+    EXPECT_EQ(l.substr(l.size() - tail.size()), tail);
+    // "%I:%M %p": two-digit hour and minute, then AM or PM.
+    std::string time = l.substr(head.size(), l.size() - head.size() - tail.size());
+    ASSERT_EQ(time.size(), 8u) << time;
+    EXPECT_TRUE(isdigit(time[0]) && isdigit(time[1]) && time[2] == ':' && isdigit(time[3]) && isdigit(time[4]));
+    EXPECT_TRUE(time.substr(5) == " AM" || time.substr(5) == " PM") << time;
+    EXPECT_EQ(rowmark(line[row]), LineMark::bookmark);
+    EXPECT_EQ(qxtest::gettext(), (std::vector<std::string>{"a", l, "b", "c"}));
+}
+
+TEST_F(Bookmarks, FoundByTheirMarkWhereverTheLinesLie)
+{
+    std::string text;
+    for (int i = 1; i <= 3000; i++)
+        text += i == 700 ? "\x11\x11 Bookmarked at 01:00 PM at line 700\n"   // the file's own
+                         : "line " + std::to_string(i) + " of the text\n";
+    qxtest::TempFolder tmp;
+    qxtest::writebytes(tmp / "far", text);
+    qxtest::openfile(tmp / "far");
+    ASSERT_EQ(lastline, 3000);
+    // The first line, a pair next to each other, one far down.
+    for (int n : {1, 501, 502, 2500}) {
+        go(n);
+        ASSERT_TRUE(setbookmark());
+    }
+    const std::vector<int> all = {1, 501, 502, 2500};
+    // Looked for from the middle, the end and the top: low blocks, stacks
+    // and rows, high blocks.
+    for (int from : {1200, 3004, 2500, 1}) {
+        SCOPED_TRACE(from);
+        go(from);
+        EXPECT_EQ(found(), all);
+        EXPECT_EQ(found(3), (std::vector<int>{1, 501, 502}));
+    }
+    EXPECT_GT(finfo[curfile].blocks, 2) << "the text lies in blocks too";
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+// NotePad records: what each push leaves in the NotePad, column slices as the
+// screen shows them, pastes as lines and as columns and their undo, and the
+// NotePad erased or pushed to while it is the file being edited.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/editor.h"
+#include "headless.h"
+#include "pipedterminal.h"
+
+namespace {
+
+using namespace qx;
+using Lines = std::vector<std::string>;
+const std::string R = "\x01";   // a record's closing line
+
+// The cursor to line n (on the screen already), text column c.
+void at(int n, int c = 0)
+{
+    row = n - 1;
+    lncount = n;
+    col = c;
+}
+
+class NotePad : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        qxtest::Sizes s;
+        s.notepad = true;
+        qxtest::headless(s);
+    }
+    void TearDown() override { qxtest::teardown(); }
+
+    // The NotePad holds np, and the file in slot 1, being edited, text.
+    void start(const Lines &np, const Lines &text)
+    {
+        qxtest::puttext(np);
+        savefinfo(0);
+        ASSERT_EQ(corefinfo(1, "text"), 1);
+        ASSERT_EQ(newedit(1), 0);
+        getfinfo(&fiddle);
+        qxtest::puttext(text);
+    }
+    static int push(Lines strings, int count)
+    {
+        std::vector<char *> p;
+        for (auto &s : strings) p.push_back(s.data());
+        return pushlines(0, 0, p.data(), count);
+    }
+};
+
+TEST_F(NotePad, EachPushLeavesItsRecords)
+{
+    const struct {
+        const char *what;
+        Lines before;
+        std::vector<Lines> pushes;   // one line alone is pushed as a single line
+        Lines after;
+    } cases[] = {
+        {"a line into an empty NotePad", {}, {{"a"}}, {"a", R}},
+        {"a line joins the closed record", {"r1", R}, {{"a"}}, {"r1", "a", R}},
+        {"three lines one by one join it", {"r1", R}, {{"a"}, {"b"}, {"c"}}, {"r1", "a", "b", "c", R}},
+        {"two lines open a record", {"r1", R}, {{"a", "b"}}, {"r1", R, "a", "b", R}},
+        {"then a line joins that one", {"r1", R}, {{"a", "b"}, {"c"}}, {"r1", R, "a", "b", "c", R}},
+        {"typed text after the last record becomes one", {"r1", R, "typed"}, {{"a", "b"}},
+         {"r1", R, "typed", R, "a", "b", R}},
+        {"a line joins typed text", {"typed"}, {{"a"}}, {"typed", "a", R}},
+        {"a line that looks like a closing line is text", {"r1", R}, {{"\r\x01", "x"}},
+         {"r1", R, "\r\x01", "x", R}},
+    };
+    for (const auto &c : cases) {
+        start(c.before, {"text"});
+        for (const Lines &p : c.pushes) EXPECT_EQ(push(p, (int)p.size()), (int)p.size()) << c.what;
+        EXPECT_EQ(qxtest::notepadtext(), c.after) << c.what;
+        EXPECT_EQ(curfile, 1) << c.what;
+        EXPECT_EQ(qxtest::gettext(), (Lines{"text"})) << c.what << ": the edited file is not changed";
+        EXPECT_EQ(finfo[0].dirty, 1) << c.what;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(NotePad, ANegativeCountErasesItFirst)
+{
+    start({"old", R}, {"text"});
+    EXPECT_EQ(push({"a", "b"}, -2), 2);
+    EXPECT_EQ(qxtest::notepadtext(), (Lines{"a", "b", R}));
+}
+
+TEST_F(NotePad, LinesOfTheFileFromTheCursorDown)
+{
+    start({"r1", R}, {"one", "two", "three", "four"});
+    at(2);
+    EXPECT_EQ(pushlines(0, 0, nullptr, 2), 2);
+    EXPECT_EQ(qxtest::notepadtext(), (Lines{"r1", R, "two", "three", R}));
+    // Past the end of the file there is nothing more to take.
+    EXPECT_EQ(pushlines(0, 0, nullptr, 10), 3);
+    EXPECT_EQ(qxtest::gettext(), (Lines{"one", "two", "three", "four"}));
+    EXPECT_EQ(lncount, 2);
+    EXPECT_EQ(row, 1);
+}
+
+TEST_F(NotePad, ASliceIsTakenAsTheScreenShowsTheLine)
+{
+    start({}, {"a\tbcdef", "xy", "0123456789"});
+    // The tab shows as blanks up to column 8: columns 7..9 are " bc".
+    EXPECT_EQ(pushlines(7, 3, nullptr, 3), 3);
+    EXPECT_EQ(qxtest::notepadtext(), (Lines{" bc", "   ", "789", R}));
+    // A one-line slice is a record of its own, not a line of the last one.
+    EXPECT_EQ(pushlines(0, 2, nullptr, 1), 1);
+    EXPECT_EQ(qxtest::notepadtext(), (Lines{" bc", "   ", "789", R, "a ", R}));
+}
+
+TEST_F(NotePad, WithoutABlockToKeepThemThePushedLinesComeOffAgain)
+{
+    start({}, {"text"});
+    // One free block: the edited file's lines take it as it is left.
+    int last = -1;
+    for (int b; (b = crBLOCK()) >= 0;) last = b;
+    ASSERT_GE(last, 0);
+    rlBLOCK(last);
+    EXPECT_EQ(push({"a", "b"}, 2), 0);
+    EXPECT_EQ(curfile, 1);
+    EXPECT_EQ(qxtest::notepadtext(), Lines{});
+    EXPECT_EQ(qxtest::gettext(), (Lines{"text"}));
+    EXPECT_EQ(finfo[0].lastline, 0);
+}
+
+TEST_F(NotePad, ItsCursorFollowsWhatWasPushed)
+{
+    start({}, {"text"});
+    push({"a", "b", "c"}, 3);
+    EXPECT_EQ(finfo[0].lncount, 5) << "the line after its last";
+    EXPECT_EQ(finfo[0].row, 4);
+    EXPECT_EQ(finfo[0].col, 0);
+}
+
+TEST_F(NotePad, PushedToWhileItIsEdited)
+{
+    qxtest::puttext({"r1", R, "x"});
+    at(3);
+    // Lines of the file cannot go into itself; strings can.
+    EXPECT_EQ(pushlines(0, 0, nullptr, 1), 0);
+    std::string line = "new";
+    char *one[1] = {line.data()};
+    EXPECT_EQ(pushlines(0, 0, one, 1), 1);
+    EXPECT_EQ(curfile, 0);
+    EXPECT_EQ(qxtest::gettext(), (Lines{"r1", R, "x", "new", R}));
+    EXPECT_EQ(lncount, 6) << "the cursor set before the rows were filled";
+    EXPECT_EQ(rowline(row), lncount);
+    // Erased by a negative count: nothing of it comes back from the rows.
+    EXPECT_EQ(pushlines(0, 0, one, -1), 1);
+    EXPECT_EQ(qxtest::gettext(), (Lines{"new", R}));
+}
+
+TEST_F(NotePad, PastingLinesAndTheRecordsCounted)
+{
+    start({"old1", "old2", R, "new", R}, {"one", "two"});
+    at(2);
+    int w = 0, mism = 0;
+    EXPECT_EQ(poplines(0, 1, 1, &w, &mism), 1);
+    EXPECT_EQ(qxtest::gettext(), (Lines{"one", "new", "two"}));
+    EXPECT_EQ(lncount, 2) << "the cursor on the first pasted line";
+    EXPECT_EQ(poplines(0, 1, 2, &w, &mism), 2);
+    EXPECT_EQ(qxtest::gettext(), (Lines{"one", "old1", "old2", "new", "two"}));
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(poplines(0, 1, 3, &w, &mism), 0) << "no third record";
+    EXPECT_EQ(qxtest::gettext(), (Lines{"one", "old1", "old2", "new", "two"}));
+}
+
+TEST_F(NotePad, AnInsertedMatrixStopsAtALineOfAnotherWidth)
+{
+    start({"abc", "def", "ghijk", R}, {"1234", "5678", "90"});
+    at(1, 2);
+    int w = 0, mism = 0;
+    EXPECT_EQ(poplines(1, 1, 1, &w, &mism), 2);
+    EXPECT_EQ(mism, -1);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(qxtest::gettext(), (Lines{"12abc34", "56def78", "90"}));
+    EXPECT_EQ(lncount, 1);
+    EXPECT_EQ(curoff + col, 2);
+    dozap(2, w);
+    EXPECT_EQ(qxtest::gettext(), (Lines{"1234", "5678", "90"})) << "no text lost";
+}
+
+TEST_F(NotePad, AMatrixPaintedOverAndPastTheEnd)
+{
+    start({"XY", "XY", "XY", R}, {"abcd", "a"});
+    at(1, 1);
+    int w = 0, mism = 0;
+    EXPECT_EQ(poplines(1, 0, 1, &w, &mism), 3);
+    EXPECT_EQ(qxtest::gettext(), (Lines{"aXYd", "aXY", " XY"}));
+}
+
+TEST_F(NotePad, ZapDeletesOnlyAMatchAtTheCursor)
+{
+    start({}, {"abcabc"});
+    at(1, 3);
+    EXPECT_EQ(zap("abd"), 0);
+    EXPECT_EQ(zap("ab"), 1);
+    EXPECT_EQ(qxtest::gettext(), (Lines{"abcc"}));
+    at(1, 4);
+    EXPECT_EQ(zap("c"), 0) << "past the end";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace qx;
+using Lines = std::vector<std::string>;
+
+// The region question and the paste's window, with a keyboard to answer.
+class Region : public qxtest::PipedTerminal {
+protected:
+    qxtest::Sizes sizes() const override
+    {
+        qxtest::Sizes s;
+        s.notepad = true;
+        return s;
+    }
+};
+
+TEST_F(Region, TheWidthCountsTextColumnsWhateverTheSideScroll)
+{
+    qxtest::puttext({std::string(60, 'a'), std::string(60, 'b'), std::string(60, 'c')});
+    curoff = 10;
+    col = 5;
+    markcol = 20;
+    markline = 3;
+    markset = 1;
+    regdef = 1;
+    shown();
+    type("\r");
+    EXPECT_EQ(regionbanner("Copy", "YN"), '\r');
+    std::string s = shown();
+    EXPECT_NE(s.find("Region: 3 by 6. SPACE toggles view."), std::string::npos) << s;
+    // The mark left of the cursor: the same width.
+    markcol = 10;
+    type("\r");
+    regionbanner("Copy", "YN");
+    EXPECT_NE(shown().find("Region: 3 by 6."), std::string::npos);
+}
+
+TEST_F(Region, APasteLeavesTheCursorOnItsRowWithTheWindowPlaced)
+{
+    Lines text;
+    for (int i = 1; i <= 40; i++) text.push_back("line " + std::to_string(i));
+    qxtest::puttext({"p1", "p2", "p3", "\x01"});
+    savefinfo(0);
+    ASSERT_EQ(corefinfo(1, "text"), 1);
+    ASSERT_EQ(newedit(1), 0);
+    getfinfo(&fiddle);
+    qxtest::puttext(text);
+    // The bottom row: the pasted lines push the cursor's line below it.
+    Crefreshh(ROWMAX);
+    while (row < ROWMAX) incrROW();
+    const int r = row, n = lncount;
+    int w = 0, mism = 0;
+    ASSERT_EQ(poplines(0, 1, 1, &w, &mism), 3);
+    EXPECT_EQ(row, r);
+    EXPECT_EQ(lncount, n) << "on the first pasted line";
+    EXPECT_STREQ(line[row], "p1");
+    EXPECT_STREQ(line[row - 1], ("line " + std::to_string(n - 1)).c_str());
+    EXPECT_EQ(markline, n + 2);
+    text.insert(text.begin() + (n - 1), {"p1", "p2", "p3"});
+    EXPECT_EQ(qxtest::gettext(), text);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace qx;
+using Lines = std::vector<std::string>;
+
+class PasteOptions : public qxtest::PipedTerminal {
+protected:
+    qxtest::Sizes sizes() const override
+    {
+        qxtest::Sizes s;
+        s.notepad = true;
+        return s;
+    }
+    void start(const Lines &np, const Lines &text)
+    {
+        qxtest::puttext(np);
+        savefinfo(0);
+        ASSERT_EQ(corefinfo(1, "text"), 1);
+        ASSERT_EQ(newedit(1), 0);
+        getfinfo(&fiddle);
+        qxtest::puttext(text);
+    }
+};
+
+TEST_F(PasteOptions, UndoingAMatrixTakesFromEachLineOnlyWhatWentIn)
+{
+    // The record's first line is empty: nothing went into the first line.
+    start({"", "ab", "\x01"}, {"1234", "5678"});
+    col = 1;
+    type("2N");
+    EXPECT_EQ(pasteblockcommand().tail, Tail::status);
+    EXPECT_EQ(qxtest::gettext(), (Lines{"1234", "5678"}));
+    EXPECT_EQ(markset, 0);
+    fiddle = 0;
+    type("2Y");
+    EXPECT_EQ(pasteblockcommand().tail, Tail::changed);
+    EXPECT_EQ(qxtest::gettext(), (Lines{"1234", "5ab678"}));
+}
+
+TEST_F(PasteOptions, PreviousOnTheOldestRecordEndsTheLoop)
+{
+    start({"old", "\x01", "new", "\x01"}, {"text"});
+    type("1PP");
+    EXPECT_EQ(pasteblockcommand().tail, Tail::status);
+    EXPECT_EQ(qxtest::gettext(), (Lines{"text"}));
+    EXPECT_TRUE(nothingtypedahead());
+}
+
+}  // namespace
