@@ -52,9 +52,10 @@ const std::set<int> alone = {
 // The commands allowed to write the edited file.
 const std::set<int> saving = {qx::KC_SAVE, qx::KC_SAVESUSPEND, qx::KC_SAVECLOSE, qx::KC_PRINT};
 
-// ENTER forms the input editor of the ENTER prompt cannot be ended with
-// (it uses these keys itself): reached by a key bound to the form.
-const std::set<int> boundform = {qx::KC_TAB, qx::KC_PAGEDOWN, qx::KC_PAGEUP};
+// Commands whose keys the input editor of the ENTER prompt uses itself
+// (completion, help, cutting the text, copying from the file): their ENTER
+// forms are reached by a key bound to the form.
+const std::set<int> boundform = {qx::KC_TAB, qx::KC_PAGEDOWN, qx::KC_PAGEUP, qx::KC_KILLTOEND, qx::KC_PASTELINE};
 
 const std::string TEXT =
     "one two three\n"
@@ -259,6 +260,10 @@ std::unique_ptr<Qx> start()
     };
     for (const auto &s : steps) {
         q->send(s.keys);
+        if (settle(*q) == Settled::idle && q->row(0).rfind("ENTER:", 0) == 0) {
+            ADD_FAILURE() << "setting up " << s.what << ": the key did not end the ENTER prompt\n" << q->dump();
+            return nullptr;
+        }
         if (std::string failure = backtoloop(*q); !failure.empty()) {
             ADD_FAILURE() << "setting up " << s.what << ": " << failure << "\n" << q->dump();
             return nullptr;
@@ -287,6 +292,8 @@ std::string runone(std::unique_ptr<Qx> &q, int code, bool enterform)
         q->send(ENTER);
         if (!q->waitFor("ENTER:")) return "no ENTER prompt";
         q->send(entertext(code) + keyof(code));
+        if (settle(*q) == Settled::idle && q->row(0).rfind("ENTER:", 0) == 0)
+            return "its key did not end the ENTER prompt";
     } else {
         q->send(keyof(code) + extra(code));
     }

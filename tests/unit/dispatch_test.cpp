@@ -212,8 +212,8 @@ TEST_F(Dispatch, RepeatCountAttachesToTheNextKey)
 }
 
 // Every command the key loop dispatches has its handler, and so has every
-// ENTER form the table gives a stage. Counted only once every part is built
-// (QX_NO_STANDINS); until then it names the commands still missing.
+// ENTER form the table gives a stage. A build that lets stand-ins be
+// (QX_NO_STANDINS off) skips it, naming the commands still missing.
 TEST(Handlers, EveryCommandHasItsHandler)
 {
     qxtest::headless();
