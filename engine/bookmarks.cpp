@@ -140,7 +140,7 @@ void deleteline(int n, int &home)
 {
     gotoline(n);
     const int gone = lncount;
-    if (rowreal(row) && addtolist(line[row], secondkill(), 1)) {
+    if (rowreal(row) && addtolist(line[row] + cutlead(row), secondkill(), 1)) {
         delln(sysvv);
         fiddle = 1;
         if (gone < home) home--;

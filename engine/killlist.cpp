@@ -285,7 +285,7 @@ int killlineToEnd()
     const int n = (int)std::strlen(p);
     const int a = secondkill();
     if (t < n) {
-        if (addtolist(p + t, a, 0)) {
+        if (addtolist(p + t + (t == 0 ? cutlead(row) : 0), a, 0)) {
             p = line[row];
             p[t] = 0;
             // From the cursor as the text has it: a caller may have moved it
@@ -310,7 +310,8 @@ int killlineToStart()
     const int n = (int)std::strlen(p);
     if (t < n) {
         // Kept first: when that fails the line is left as it was.
-        if (!addtolist(std::string(p, (size_t)t).c_str(), secondkill(), 0)) return 0;
+        const int lead = cutlead(row);
+        if (!addtolist(std::string(p + lead, (size_t)(t - lead)).c_str(), secondkill(), 0)) return 0;
         p = line[row];
         // With auto-indent in insert mode the rest keeps the line's indent.
         int w = 0;
@@ -365,7 +366,7 @@ int yanklist()
 TailCall deletelinecommand()
 {
     if (!rowreal(row)) return Tail::status;   // no line to delete
-    if (!addtolist(line[row], secondkill(), 1)) return Tail::none;
+    if (!addtolist(line[row] + cutlead(row), secondkill(), 1)) return Tail::none;
     delln(sysvv);
     return Tail::unmark;
 }
@@ -390,7 +391,7 @@ TailCall killtostartcommand() { return killlineToStart() ? Tail::unmark : Tail::
 TailCall copylinecommand()
 {
     if (!rowreal(row)) return Tail::status;   // no line to copy
-    if (addtolist(line[row], secondpush(), 1)) eddn();
+    if (addtolist(line[row] + cutlead(row), secondpush(), 1)) eddn();
     return Tail::status;
 }
 

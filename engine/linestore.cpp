@@ -307,6 +307,10 @@ const char *rowtext(int r) { return rowreal(r) ? line[r] : ""; }
 
 int rowcut(int r) { return rowreal(r) && rowmark(line[r]) == LineMark::cut; }
 
+// The 0x02 before a cut piece only says where the loader cut the line; text
+// taken from the row without it can never put the byte into the file.
+int cutlead(int r) { return rowcut(r) && (unsigned char)line[r][0] == 0x02; }
+
 void decrROW()
 {
     row--;

@@ -104,7 +104,7 @@ int nextword(int kill)
     // stands for the line it joined: a new string, and killedcrlf is used up
     // (addtolist clears it), so further erases on the line join that string.
     if (killedcrlf && !addtolist("", 1, 0)) return 0;
-    if (!addtolast(gone.c_str())) return 0;
+    if (!addtolast(gone.c_str() + (t == 0 ? cutlead(row) : 0))) return 0;
     zap(gone.c_str());
     // Only blanks were left: the line end goes with them.
     if (blank && p == n) killlineend(1);

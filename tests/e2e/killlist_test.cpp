@@ -102,4 +102,43 @@ TEST(Kills, ThePurgeKeepsOnlyTheCurrentList)
     EXPECT_EQ(saved(q), "b\nc\n");
 }
 
+// With lin=100 a line of 130 characters is shown as 99 and a piece of 31
+// after the 0x02 the loader puts before it. That byte only shows where the
+// line was cut: what a kill or a copy takes of the piece holds its text
+// alone, so a paste never puts a 0x02 into the file.
+TEST(Kills, APieceOfALongLineGivesItsTextWithoutTheCutMark)
+{
+    const std::string first(99, 'a'), rest(31, 'b');
+    const std::string text = "head\n" + first + rest + "\ntail\n";
+    const struct {
+        const char *what;
+        std::string keys;   // from line 1, column 1
+        std::string file;   // as saved afterwards
+    } cases[] = {
+        {"the piece copied, pasted before the last line", DOWN + DOWN + COPY + PASTE,
+         "head\n" + first + rest + "\n" + rest + "\ntail\n"},
+        {"the piece deleted, pasted back", DOWN + DOWN + DELLINE + PASTE, "head\n" + first + "\n" + rest + "\ntail\n"},
+        {"the piece deleted, pasted at the top", DOWN + DOWN + DELLINE + FILETOP + PASTE,
+         rest + "\nhead\n" + first + "\ntail\n"},
+        {"the text before the cursor, pasted on the last line", DOWN + DOWN + RIGHT + RIGHT + RIGHT + KILLSTART + DOWN +
+         PASTE, "head\n" + first + "\n" + rest.substr(2) + "\nbb\ntail\n"},
+        {"the mark erased as a word: the list holds nothing", DOWN + DOWN + "\x1b[3;5~" + DOWN + PASTE,
+         "head\n" + first + "\n" + rest + "\n\ntail\n"},
+        {"the end killed from the mark and pasted back in its place", DOWN + DOWN + KILLEND + PASTE,
+         "head\n" + first + "\n" + rest + "\n\ntail\n"},
+        {"the end killed after the mark and pasted back", DOWN + DOWN + RIGHT + KILLEND + PASTE, text},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::Options o = withfile(text);
+        o.files.push_back({"small.qxrc", "lin=100\n"});
+        o.args.insert(o.args.begin(), "-set:small.qxrc");
+        Qx q(o);
+        ASSERT_TRUE(q.waitIdle());
+        q.send(c.keys);
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+    }
+}
+
 }  // namespace

@@ -485,12 +485,34 @@ def finish(q, args):
 
 
 def kill_children(q):
-    """Programs qx started (from the menu) are ended: they would take the keys."""
-    for c in children(q.pid):
-        try:
-            os.kill(c, signal.SIGKILL)
-        except OSError:
-            pass
+    """Programs qx started (from the menu or a prompt) are ended: they would
+    take the keys. An interactive shell is told "exit", since one killed
+    leaves the terminal to its own process group and in its own settings."""
+    for _ in range(3):
+        kids = children(q.pid)
+        if not kids:
+            return
+        shells = []
+        for c in kids:
+            try:
+                argv = open("/proc/%d/cmdline" % c, "rb").read().split(b"\0")
+            except OSError:
+                continue
+            if argv and argv[0].endswith(b"sh") and b"-c" not in argv:
+                shells.append(c)
+        if shells:
+            q.send(b"\x15exit\r")
+            end = time.monotonic() + 5
+            while time.monotonic() < end and any(os.path.exists("/proc/%d" % c) for c in shells):
+                q.pump(0.05)
+                q.reap()
+            continue
+        for c in reversed(kids):
+            try:
+                os.kill(c, signal.SIGKILL)
+            except OSError:
+                pass
+        q.pump(0.05)
 
 
 def fixture_user(args):
