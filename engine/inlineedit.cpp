@@ -118,7 +118,9 @@ int join()
     }
     char *above = line[row - 1];
     if (!rowreal(row - 1)) above[0] = 0;
-    const char *cur = rowreal(row) ? line[row] : "";
+    // A piece of a long line joins without the 0x02 that marks where it was
+    // cut, as the save would put it back.
+    const char *cur = rowreal(row) ? line[row] + cutlead(row) : "";
     int a = (int)std::strlen(above), b = (int)std::strlen(cur);
     if (a + b > MAXLN - 1) {
         bell();
@@ -240,6 +242,9 @@ static void typechar(int key)
     int c = key & 0xFF;
     if (c == 0) c = 0x80;
     clearpastend();
+    // The 0x02 before a piece of a long line is no text: what is typed on
+    // it goes in after it, into the line where it was cut.
+    if (curoff + col == 0 && cutlead(row)) edright();
     if (insmode) {
         if (!WRDWRP && curoff + col >= MAXLN - 1) {
             bell();

@@ -1,0 +1,79 @@
+// Typing on and joining the pieces of a line too long for the editor. With
+// lin=100 a line of 130 characters shows as 99 and, on the next row, the
+// 0x02 that marks the cut and the other 31. That byte is no text of the
+// file: nothing typed or joined may leave it inside a line.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "keys.h"
+
+namespace {
+
+using e2e::Qx;
+using namespace keys;
+
+const std::string KILLEND = "\x0f\x0b";   // ^O^K
+const std::string NEWLINEABOVE = "\x0e";  // ^N
+const std::string PASTED = "\x1b[200~xy\x1b[201~";
+
+Qx small(const std::string &text)
+{
+    e2e::Options o = withfile(text);
+    o.files.push_back({"small.qxrc", "lin=100\n"});
+    o.args.insert(o.args.begin(), "-set:small.qxrc");
+    return Qx(o);
+}
+
+TEST(CutPieces, TypingAndJoiningNeverLeaveTheCutMarkInALine)
+{
+    const std::string first(99, 'a'), rest(31, 'b');
+    const std::string text = "head\n" + first + rest + "\ntail\n";
+    const std::string piece = DOWN + DOWN;   // column 1 of the piece
+    const struct {
+        const char *what;
+        std::string keys;   // from line 1, column 1
+        std::string file;   // as saved afterwards
+    } cases[] = {
+        {"typed in insert mode", piece + "xy", "head\n" + first + "xy" + rest + "\ntail\n"},
+        {"typed in overtype mode", INS + piece + "xy", "head\n" + first + "xy" + rest.substr(2) + "\ntail\n"},
+        {"pasted", piece + PASTED, "head\n" + first + "xy" + rest + "\ntail\n"},
+        {"joined by Backspace", piece + NEWLINEABOVE + DOWN + BS, "head\n" + first + "\n" + rest + "\ntail\n"},
+        {"joined by killing the line end above", piece + NEWLINEABOVE + "z" + KILLEND,
+         "head\n" + first + "\nz" + rest + "\ntail\n"},
+        {"typed after the mark", piece + RIGHT + "xy", "head\n" + first + "xy" + rest + "\ntail\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Qx q = small(text);
+        ASSERT_TRUE(q.waitIdle());
+        q.send(c.keys);
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+    }
+}
+
+// A file's own 0x02 bytes are text: at the start of a short line, and at the
+// very place a long line is cut, where the piece then begins with two.
+TEST(CutPieces, TheFilesOwn0x02StaysWhereItWas)
+{
+    const std::string first(99, 'a'), rest(31, 'b');
+    const struct {
+        const char *what;
+        std::string text, keys, file;
+    } cases[] = {
+        {"a short line", "head\n\x02own\ntail\n", DOWN + "xy", "head\nxy\x02own\ntail\n"},
+        {"a short line joined", "head\n\x02own\ntail\n", DOWN + BS, "head\x02own\ntail\n"},
+        {"a long line's own byte where it is cut", "head\n" + first + "\x02" + rest + "\ntail\n", DOWN + DOWN + "xy",
+         "head\n" + first + "xy\x02" + rest + "\ntail\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Qx q = small(c.text);
+        ASSERT_TRUE(q.waitIdle());
+        q.send(c.keys);
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+    }
+}
+
+}  // namespace
