@@ -118,6 +118,9 @@ int addln(const char *text, int display)
 
 int addstring(const char *text, char *buffer, int display, int insert)
 {
+    // As with a typed character, the 0x02 before a piece of a long line
+    // stays first: the text goes in after it.
+    if (buffer == line[row] && curoff + col == 0 && cutlead(row)) edright();
     int k = MYmin(curoff + col, MAXLN - 1);
     int t = (int)std::strlen(text);
     int l = (int)std::strlen(buffer);

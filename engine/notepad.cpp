@@ -312,6 +312,14 @@ int poplines(int matrix, int insert, int k, int *width, int *mismatch)
             hiPull(buf);
             std::strcpy(orig.data(), buf);
             std::string l = buf;
+            // Columns put in before a piece of a long line would carry its
+            // 0x02 into the line: the piece becomes a line of its own
+            // instead, so what goes in is all the undo takes away.
+            const LineMark was = rowmark(buf);
+            if (insert && t == 0 && was == LineMark::cut && (unsigned char)buf[0] == 0x02) {
+                l.erase(0, 1);
+                setrowmark(buf, LineMark::none);
+            }
             if ((int)l.size() < t) l.resize((size_t)t, ' ');
             if (insert) l.insert((size_t)t, text);
             else l.replace((size_t)t, MYmin((size_t)len, l.size() - t), text);
@@ -327,6 +335,7 @@ int poplines(int matrix, int insert, int k, int *width, int *mismatch)
             }
             if (!fits) {
                 std::strcpy(buf, orig.data());
+                setrowmark(buf, was);
                 if (!past) hiPushRaw(storedform(buf));
                 break;
             }

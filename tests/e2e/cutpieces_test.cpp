@@ -40,6 +40,9 @@ TEST(CutPieces, TypingAndJoiningNeverLeaveTheCutMarkInALine)
         {"joined by Backspace", piece + NEWLINEABOVE + DOWN + BS, "head\n" + first + "\n" + rest + "\ntail\n"},
         {"joined by killing the line end above", piece + NEWLINEABOVE + "z" + KILLEND,
          "head\n" + first + "\nz" + rest + "\ntail\n"},
+        {"register X put in", "\x0f\x03" "xy" + RET + piece + "\x0f\x16", "head\n" + first + "xy" + rest + "\ntail\n"},
+        {"the NotePad's columns put in", "\x0f\x01" + DOWN + "\x0bp" "2" "y",
+         "head\n" + first + "\nhead" + rest + "\ntail\n"},
         {"typed after the mark", piece + RIGHT + "xy", "head\n" + first + "xy" + rest + "\ntail\n"},
     };
     for (const auto &c : cases) {
