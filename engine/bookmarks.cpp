@@ -140,8 +140,10 @@ void deleteline(int n, int &home)
 {
     gotoline(n);
     const int gone = lncount;
+    const bool whole = !rowcut(row);   // the line itself, not one of its pieces
     if (rowreal(row) && addtolist(line[row] + cutlead(row), secondkill(), 1)) {
         delln(sysvv);
+        if (whole) uncut(row);
         fiddle = 1;
         if (gone < home) home--;
     }

@@ -169,6 +169,10 @@ int massdelete(int copy, int n)
         if (m <= 0) return 0;
     }
     int s = ROWMAX + 1 - row;
+    // Unless only pieces of the line above go, a piece left after them
+    // has lost its line.
+    bool whole = m > s;
+    for (int r = row; r < row + MYmin(m, s) && !whole; r++) whole = !rowcut(r);
     if (m > s) {
         // Lines below the screen go first; past the end there is nothing
         // left to drop.
@@ -186,6 +190,7 @@ int massdelete(int copy, int n)
         for (int k = 1; k < s; k++) delln(sysvv);
     }
     delln(sysvv);
+    if (whole) uncut(row);
     return 1;
 }
 

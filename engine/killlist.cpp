@@ -366,8 +366,10 @@ int yanklist()
 TailCall deletelinecommand()
 {
     if (!rowreal(row)) return Tail::status;   // no line to delete
+    const bool whole = !rowcut(row);   // the line itself, not one of its pieces
     if (!addtolist(line[row] + cutlead(row), secondkill(), 1)) return Tail::none;
     delln(sysvv);
+    if (whole) uncut(row);
     return Tail::unmark;
 }
 

@@ -311,6 +311,16 @@ int rowcut(int r) { return rowreal(r) && rowmark(line[r]) == LineMark::cut; }
 // taken from the row without it can never put the byte into the file.
 int cutlead(int r) { return rowcut(r) && (unsigned char)line[r][0] == 0x02; }
 
+// The save joins a piece to whatever line stands before it: with its own
+// line gone that would be another line, so it loses the mark and the 0x02.
+void uncut(int r)
+{
+    if (!cutlead(r)) return;
+    std::memmove(line[r], line[r] + 1, std::strlen(line[r]));
+    setrowmark(line[r], LineMark::none);
+    printrow(r);
+}
+
 void decrROW()
 {
     row--;

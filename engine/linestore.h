@@ -62,6 +62,7 @@ int rowreal(int r);               // 1 when screen row r holds a line of the tex
 const char *rowtext(int r);       // the line on screen row r; "" for a row past the end
 int rowcut(int r);                // 1 when screen row r holds a piece cut from the line before
 int cutlead(int r);               // 1 when row r's text begins with its cut mark: the byte a copy of the text leaves out
+void uncut(int r);                // row r, a piece whose line was taken away, becomes a line of its own (shown again)
 void decrROW();
 void incrROW();
 int lineup();                     // 1 when the window moved up one line

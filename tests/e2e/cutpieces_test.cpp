@@ -79,4 +79,32 @@ TEST(CutPieces, TheFilesOwn0x02StaysWhereItWas)
     }
 }
 
+// The save joins a piece to the line before it: once its own line is
+// deleted the piece is a line of its own, never joined to another.
+TEST(CutPieces, APieceWhoseLineIsDeletedBecomesALineOfItsOwn)
+{
+    const std::string first(99, 'a'), mid(98, 'b'), rest(31, 'c');
+    const std::string two = "head\n" + first + rest + "\ntail\n";
+    const std::string three = "head\n" + first + mid + rest + "\ntail\n";
+    const struct {
+        const char *what;
+        std::string text, keys, file;
+    } cases[] = {
+        {"the line deleted", two, DOWN + DELLINE, "head\n" + rest + "\ntail\n"},
+        {"the line and the one above erased", two, "\x0f\x19" "2" + RET, rest + "\ntail\n"},
+        {"a piece in the middle deleted: the line goes on", three, DOWN + DOWN + DELLINE,
+         "head\n" + first + rest + "\ntail\n"},
+        {"two pieces erased: the line goes on", three, DOWN + DOWN + "\x0f\x19" "2" + RET,
+         "head\n" + first + "\ntail\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Qx q = small(c.text);
+        ASSERT_TRUE(q.waitIdle());
+        q.send(c.keys);
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+    }
+}
+
 }  // namespace
