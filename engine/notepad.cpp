@@ -188,6 +188,12 @@ int pushlines(int start, int width, char **strings, int count)
                 if (width > 0) {
                     cut = slice(screentext(l, from), start, width);
                     s = storedform(cut.c_str());
+                } else if (pushed == 0 && storedmark(l) == LineMark::cut) {
+                    // The first line that goes in has no line of its own
+                    // before it there: a piece of a long line goes in as a
+                    // line, without the 0x02.
+                    cut = storedtext(l) + 1;
+                    s = storedform(cut.c_str());
                 }
                 if (!loPushStored(s)) return false;
                 lastline++;
@@ -381,10 +387,11 @@ int blockwidth()
     return MYmin(markcol + 1 - t, MAXLN - t);
 }
 
-// The cursor line, or "" past the end, as a string to push.
+// The cursor line, or "" past the end, as a string to push; a piece of a
+// long line without its 0x02, since it goes in as a line.
 char *cursorline()
 {
-    std::strcpy(sysvv, rowreal(row) ? line[row] : "");
+    std::strcpy(sysvv, rowreal(row) ? line[row] + cutlead(row) : "");
     return sysvv;
 }
 

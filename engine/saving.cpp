@@ -104,6 +104,11 @@ int unload(int fd, const char *from, const char *to)
             // was read: it goes back onto its line, without its 0x02.
             if (!put(fd, text + 1, n - 1)) return 0;
             out.pending = 1;
+        } else if (mark == LineMark::cut) {
+            // A piece with no line before it begins the file, and its
+            // 0x02 is still no text.
+            if (!put(fd, text + 1, n - 1)) return 0;
+            out.pending = out.any = 1;
         } else if (mark != LineMark::bookmark) {
             if (out.pending && !put(fd, out.end, out.endlen)) return 0;
             if (!put(fd, text, n)) return 0;

@@ -43,6 +43,8 @@ TEST(CutPieces, TypingAndJoiningNeverLeaveTheCutMarkInALine)
         {"register X put in", "\x0f\x03" "xy" + RET + piece + "\x0f\x16", "head\n" + first + "xy" + rest + "\ntail\n"},
         {"the NotePad's columns put in", "\x0f\x01" + DOWN + "\x0bp" "2" "y",
          "head\n" + first + "\nhead" + rest + "\ntail\n"},
+        {"copied to the NotePad and pasted as lines", piece + "\x0f\x01" "\x0bp" "1" "y",
+         "head\n" + first + rest + "\n" + rest + "\ntail\n"},
         {"typed after the mark", piece + RIGHT + "xy", "head\n" + first + "xy" + rest + "\ntail\n"},
     };
     for (const auto &c : cases) {
