@@ -420,15 +420,16 @@ def sanitizer_reports(root):
     return text
 
 
-def check_file(path, fixture, movesonly):
+def check_file(path, fixture, movesonly, isfixture):
     data = open(path, "rb").read()
     problems = []
     if b"\0" in data:
         problems.append("NUL byte")
-    # A line of 0x01 alone closes a NotePad record: a NotePad saved under a
-    # name holds them. Anywhere else the byte was never typed.
-    if re.search(rb"[^\n]\x01|\x01[^\n]", data):
-        problems.append("0x01 byte within a line")
+    # 0x01 closes a NotePad record: a NotePad saved under a name holds it,
+    # also inside lines when its record marks were edited. Into the fixture
+    # it never comes.
+    if isfixture and b"\x01" in data:
+        problems.append("0x01 byte")
     if b"\r" in data:
         crlf = data.count(b"\r\n")
         if not (crlf == data.count(b"\n") == data.count(b"\r") or b"\n" not in data):
@@ -585,7 +586,7 @@ def play(args, case, log=None):
             if not os.path.isfile(path) or name.startswith(".qxrc") or name.endswith(".key"):
                 continue
             left[name] = open(path, "rb").read()[:100000].decode("latin-1")
-            for p in check_file(path, fixture, case.get("movesonly", False) and name == fname):
+            for p in check_file(path, fixture, case.get("movesonly", False) and name == fname, name == fname):
                 findings.append("%s: %s" % (name, p))
         if findings:
             case["screen"] = shown
