@@ -208,6 +208,23 @@ TEST_F(Saving, ALineBrokenBeforeA02StaysBroken)
     EXPECT_EQ(readbytes(path), "\x02" "own\n" + longx.substr(0, 79) + "\n");
 }
 
+TEST_F(Saving, APieceThatBeginsTheFileLosesItsMarkByte)
+{
+    // Nothing stands before it to go back onto; its 0x02 is still no text.
+    BACKUPS = 0;
+    std::string path = tmp / "w/first";
+    std::string longx(100, 'x');
+    open(path, longx + "\nz\n");
+    ASSERT_EQ(rowmark(line[1]), LineMark::cut);
+    row = 0;
+    lncount = 1;
+    delln(sysvv);
+    ASSERT_EQ(rowmark(line[0]), LineMark::cut);
+    fiddle = 1;
+    ASSERT_EQ(savecurrent(), 1);
+    EXPECT_EQ(readbytes(path), longx.substr(79) + "\nz\n");
+}
+
 TEST_F(Saving, UnchangedLinesKeepTheirTabs)
 {
     // Lines shown with their tabs expanded go back with their tabs unless
