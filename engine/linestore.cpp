@@ -430,7 +430,10 @@ int refreshh(int k)
             }
             while (n-- > 0 && lineup()) top--;
         } else {
-            if (PackScreenBuffer(0) != 0) return 0;
+            if (PackScreenBuffer(0) != 0) {
+                lncount = top;
+                return 0;
+            }
             int moves = n - (ROWMAX + 1), done = 0;
             while (done < moves && lotake(sysx)) {
                 if (!hiPushStored(sysx)) {
@@ -448,7 +451,10 @@ int refreshh(int k)
         if (n < FARSCROLL) {
             while (n-- > 0 && linedn()) top++;
         } else {
-            if (PackScreenBuffer(ROWMAX + 1) != 0) return 0;
+            if (PackScreenBuffer(ROWMAX + 1) != 0) {
+                lncount = top;
+                return 0;
+            }
             int moves = n - (ROWMAX + 1), done = 0;
             while (done < moves && hitake(sysx)) {
                 if (!loPushStored(sysx)) {
@@ -464,7 +470,9 @@ int refreshh(int k)
     }
     lncount = top;
     if (redraw) drawall();
-    return 1;
+    // Out of room, the window stops where the lines stopped moving: the
+    // caller must not take the line it asked for to be on the screen.
+    return top == t ? 1 : 0;
 }
 
 int middle(int n) { return MYmin(lncount - 1 + n, ROWMAX / 2); }
@@ -478,7 +486,15 @@ int Crefreshh(int n)
     if (target < 1) target = 1;
     n = (int)(target - lncount);
     int m = middle(n);
-    if (refreshh(n - m) != 1) return 0;
+    const int keep = row;
+    if (refreshh(n - m) != 1) {
+        // Stopped short: the cursor keeps its row, on whatever line the
+        // window now shows there, and the line asked for was not reached.
+        row = keep;
+        if (lncount + row > MYmax(1, lastline)) row = MYmax(0, MYmax(1, lastline) - lncount);
+        lncount += row;
+        return 0;
+    }
     row = m;
     lncount += m;
     return 1;

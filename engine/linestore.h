@@ -65,8 +65,8 @@ void decrROW();
 void incrROW();
 int lineup();                     // 1 when the window moved up one line
 int linedn();                     // new lncount, 0 when nothing moved
-int refreshh(int k);
-int Crefreshh(int n);
+int refreshh(int k);              // 1 when row 0 shows line lncount+k; 0 when stopped short (lncount = top line)
+int Crefreshh(int n);             // 1 when the cursor reached line lncount+n; 0 when no room stopped it
 void Prefreshh(int dir);
 int middle(int n);                // centring row for a move of n lines
 void printrow(int r);             // shows screen row r from column 0
