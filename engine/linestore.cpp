@@ -307,6 +307,11 @@ const char *rowtext(int r) { return rowreal(r) ? line[r] : ""; }
 
 int rowcut(int r) { return rowreal(r) && rowmark(line[r]) == LineMark::cut; }
 
+int rowbookmark(int r)
+{
+    return rowreal(r) && rowmark(line[r]) == LineMark::bookmark && markfortext(line[r]) == LineMark::bookmark;
+}
+
 void decrROW()
 {
     row--;

@@ -61,6 +61,7 @@ int rowline(int r);               // line number shown on screen row r
 int rowreal(int r);               // 1 when screen row r holds a line of the text
 const char *rowtext(int r);       // the line on screen row r; "" for a row past the end
 int rowcut(int r);                // 1 when screen row r holds a piece cut from the line before
+int rowbookmark(int r);           // 1 when screen row r holds the editor's own bookmark line (never saved)
 void decrROW();
 void incrROW();
 int lineup();                     // 1 when the window moved up one line
