@@ -140,7 +140,9 @@ void deleteline(int n, int &home)
 {
     gotoline(n);
     const int gone = lncount;
-    if (rowreal(row) && addtolist(line[row], secondkill(), 1)) {
+    // Without room to bring line n to the screen the cursor stops short:
+    // the line it stands on is not the one chosen, and stays.
+    if ((n <= 0 || gone == n) && rowreal(row) && addtolist(line[row], secondkill(), 1)) {
         delln(sysvv);
         fiddle = 1;
         if (gone < home) home--;
