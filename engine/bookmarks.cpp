@@ -94,8 +94,7 @@ struct Finder {
         for (int r = 0; r <= ROWMAX && !full(); r++) {
             if (!rowreal(r)) continue;
             lineno++;
-            // A mark counts only while the text still begins with its byte.
-            if (rowmark(line[r]) == LineMark::bookmark && (unsigned char)line[r][0] == 0x11) add(line[r]);
+            if (rowbookmark(r)) add(line[r]);
         }
         return !full();
     }

@@ -106,6 +106,31 @@ static LineMark markfortext(const char *text)
     }
 }
 
+// The editor's bookmark line as the editor made it: the stamp, a time and
+// " at line N" to its end. Once the user has typed into it, it is text of
+// theirs and is saved like any other line.
+static bool bookmarkform(const char *text)
+{
+    static const char head[] = "\x11\x11 Bookmarked at ";
+    static const char tail[] = " at line ";
+    if (std::strncmp(text, head, sizeof head - 1) != 0) return false;
+    const char *at = nullptr;
+    for (const char *p = text + sizeof head - 1; (p = std::strstr(p, tail)) != nullptr; p++) at = p;
+    if (!at) return false;
+    const char *d = at + sizeof tail - 1;
+    if (!*d) return false;
+    for (; *d; d++)
+        if (*d < '0' || *d > '9') return false;
+    return true;
+}
+
+// A row's mark counts only while its text still begins with the mark's
+// byte, and a bookmark only while the line is as the editor made it.
+static bool markholds(LineMark m, const char *text)
+{
+    return m != LineMark::none && markfortext(text) == m && (m != LineMark::bookmark || bookmarkform(text));
+}
+
 LineMark rowmark(const char *rowbuf)
 {
     int k = rowindex(rowbuf);
@@ -177,8 +202,7 @@ const char *storedform(const char *s)
     int k = rowindex(s);
     const char *text = backtotext(k, s);
     LineMark m = k < 0 ? LineMark::none : (LineMark)(rowmarks[k] & ~KEPTORIGINAL);
-    // A mark counts only while the text still begins with its byte.
-    bool lead = (unsigned char)text[0] == STOREDMARK || (m != LineMark::none && markfortext(text) == m);
+    bool lead = (unsigned char)text[0] == STOREDMARK || markholds(m, text);
     size_t n = std::strlen(text);
     out.resize(n + 2);
     out[0] = (char)STOREDMARK;
@@ -309,7 +333,7 @@ int rowcut(int r) { return rowreal(r) && rowmark(line[r]) == LineMark::cut; }
 
 int rowbookmark(int r)
 {
-    return rowreal(r) && rowmark(line[r]) == LineMark::bookmark && markfortext(line[r]) == LineMark::bookmark;
+    return rowreal(r) && rowmark(line[r]) == LineMark::bookmark && markholds(LineMark::bookmark, line[r]);
 }
 
 void decrROW()
