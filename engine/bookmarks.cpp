@@ -94,8 +94,7 @@ struct Finder {
         for (int r = 0; r <= ROWMAX && !full(); r++) {
             if (!rowreal(r)) continue;
             lineno++;
-            // A mark counts only while the text still begins with its byte.
-            if (rowmark(line[r]) == LineMark::bookmark && (unsigned char)line[r][0] == 0x11) add(line[r]);
+            if (rowbookmark(r)) add(line[r]);
         }
         return !full();
     }
@@ -141,7 +140,9 @@ void deleteline(int n, int &home)
     gotoline(n);
     const int gone = lncount;
     const bool whole = !rowcut(row);   // the line itself, not one of its pieces
-    if (rowreal(row) && addtolist(line[row] + cutlead(row), secondkill(), 1)) {
+    // Without room to bring line n to the screen the cursor stops short:
+    // the line it stands on is not the one chosen, and stays.
+    if ((n <= 0 || gone == n) && rowreal(row) && addtolist(line[row] + cutlead(row), secondkill(), 1)) {
         delln(sysvv);
         if (whole) uncut(row);
         fiddle = 1;

@@ -110,23 +110,35 @@ static int openbelow(const char *text)
     return 1;
 }
 
+// The part of the cursor line a join appends: a piece the loader cut from
+// the line above goes back without its 0x02, as the save would put it.
+static const char *joinedtext()
+{
+    if (!rowreal(row)) return "";
+    return line[row] + cutlead(row);
+}
+
+int canjoin()
+{
+    if (row == 0) return 0;
+    // A bookmark line is never saved: text joined onto it would go with
+    // it, and its stamp joined onto a line would go into the file.
+    if (rowbookmark(row - 1) || rowbookmark(row)) return 0;
+    const char *above = rowreal(row - 1) ? line[row - 1] : "";
+    return (int)(std::strlen(above) + std::strlen(joinedtext())) <= MAXLN - 1;
+}
+
 int join()
 {
-    if (row == 0) {
+    if (!canjoin()) {
         bell();
         return 0;
     }
     char *above = line[row - 1];
     if (!rowreal(row - 1)) above[0] = 0;
-    // A piece of a long line joins without the 0x02 that marks where it was
-    // cut, as the save would put it back.
-    const char *cur = rowreal(row) ? line[row] + cutlead(row) : "";
+    const char *cur = joinedtext();
     int a = (int)std::strlen(above), b = (int)std::strlen(cur);
-    if (a + b > MAXLN - 1) {
-        bell();
-        return 0;
-    }
-    std::memcpy(above + a, cur, b + 1);
+    std::memmove(above + a, cur, b + 1);
     static std::vector<char> gone;
     gone.resize(MAXLN + 1);
     delln(gone.data());

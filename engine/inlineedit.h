@@ -26,7 +26,10 @@ void CenterRefresh();
 // or -1 when there was no room (nothing changed).
 int divide();
 int testindent();
-// Appends the cursor line to the line above it. 1 done, 0 refused.
+// 1 when join() may append the cursor line to the line above: not on the
+// top row, no bookmark line on either side, the result within MAXLN-1.
+int canjoin();
+// Appends the cursor line to the line above it. 1 done, 0 refused (bell).
 int join();
 
 // Commands.

@@ -251,7 +251,7 @@ int killlineend(int append)
     // Nothing is kept and nothing changes unless the lines can be joined:
     // room to move down, and a joined line within the limit.
     const bool moved = lncount != before;
-    if (!moved || row == 0 || (int)(std::strlen(line[row - 1]) + std::strlen(line[row])) > MAXLN - 1) {
+    if (!moved || !canjoin()) {
         if (moved) {
             edup();
             bell();

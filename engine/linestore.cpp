@@ -106,6 +106,31 @@ static LineMark markfortext(const char *text)
     }
 }
 
+// The editor's bookmark line as the editor made it: the stamp, a time and
+// " at line N" to its end. Once the user has typed into it, it is text of
+// theirs and is saved like any other line.
+static bool bookmarkform(const char *text)
+{
+    static const char head[] = "\x11\x11 Bookmarked at ";
+    static const char tail[] = " at line ";
+    if (std::strncmp(text, head, sizeof head - 1) != 0) return false;
+    const char *at = nullptr;
+    for (const char *p = text + sizeof head - 1; (p = std::strstr(p, tail)) != nullptr; p++) at = p;
+    if (!at) return false;
+    const char *d = at + sizeof tail - 1;
+    if (!*d) return false;
+    for (; *d; d++)
+        if (*d < '0' || *d > '9') return false;
+    return true;
+}
+
+// A row's mark counts only while its text still begins with the mark's
+// byte, and a bookmark only while the line is as the editor made it.
+static bool markholds(LineMark m, const char *text)
+{
+    return m != LineMark::none && markfortext(text) == m && (m != LineMark::bookmark || bookmarkform(text));
+}
+
 LineMark rowmark(const char *rowbuf)
 {
     int k = rowindex(rowbuf);
@@ -177,8 +202,7 @@ const char *storedform(const char *s)
     int k = rowindex(s);
     const char *text = backtotext(k, s);
     LineMark m = k < 0 ? LineMark::none : (LineMark)(rowmarks[k] & ~KEPTORIGINAL);
-    // A mark counts only while the text still begins with its byte.
-    bool lead = (unsigned char)text[0] == STOREDMARK || (m != LineMark::none && markfortext(text) == m);
+    bool lead = (unsigned char)text[0] == STOREDMARK || markholds(m, text);
     size_t n = std::strlen(text);
     out.resize(n + 2);
     out[0] = (char)STOREDMARK;
@@ -306,6 +330,11 @@ int rowreal(int r) { return rowline(r) <= lastline; }
 const char *rowtext(int r) { return rowreal(r) ? line[r] : ""; }
 
 int rowcut(int r) { return rowreal(r) && rowmark(line[r]) == LineMark::cut; }
+
+int rowbookmark(int r)
+{
+    return rowreal(r) && rowmark(line[r]) == LineMark::bookmark && markholds(LineMark::bookmark, line[r]);
+}
 
 // The 0x02 before a cut piece only says where the loader cut the line; text
 // taken from the row without it can never put the byte into the file.
@@ -444,7 +473,10 @@ int refreshh(int k)
             }
             while (n-- > 0 && lineup()) top--;
         } else {
-            if (PackScreenBuffer(0) != 0) return 0;
+            if (PackScreenBuffer(0) != 0) {
+                lncount = top;
+                return 0;
+            }
             int moves = n - (ROWMAX + 1), done = 0;
             while (done < moves && lotake(sysx)) {
                 if (!hiPushStored(sysx)) {
@@ -462,7 +494,10 @@ int refreshh(int k)
         if (n < FARSCROLL) {
             while (n-- > 0 && linedn()) top++;
         } else {
-            if (PackScreenBuffer(ROWMAX + 1) != 0) return 0;
+            if (PackScreenBuffer(ROWMAX + 1) != 0) {
+                lncount = top;
+                return 0;
+            }
             int moves = n - (ROWMAX + 1), done = 0;
             while (done < moves && hitake(sysx)) {
                 if (!loPushStored(sysx)) {
@@ -478,7 +513,9 @@ int refreshh(int k)
     }
     lncount = top;
     if (redraw) drawall();
-    return 1;
+    // Out of room, the window stops where the lines stopped moving: the
+    // caller must not take the line it asked for to be on the screen.
+    return top == t ? 1 : 0;
 }
 
 int middle(int n) { return MYmin(lncount - 1 + n, ROWMAX / 2); }
@@ -492,7 +529,15 @@ int Crefreshh(int n)
     if (target < 1) target = 1;
     n = (int)(target - lncount);
     int m = middle(n);
-    if (refreshh(n - m) != 1) return 0;
+    const int keep = row;
+    if (refreshh(n - m) != 1) {
+        // Stopped short: the cursor keeps its row, on whatever line the
+        // window now shows there, and the line asked for was not reached.
+        row = keep;
+        if (lncount + row > MYmax(1, lastline)) row = MYmax(0, MYmax(1, lastline) - lncount);
+        lncount += row;
+        return 0;
+    }
     row = m;
     lncount += m;
     return 1;

@@ -61,14 +61,15 @@ int rowline(int r);               // line number shown on screen row r
 int rowreal(int r);               // 1 when screen row r holds a line of the text
 const char *rowtext(int r);       // the line on screen row r; "" for a row past the end
 int rowcut(int r);                // 1 when screen row r holds a piece cut from the line before
+int rowbookmark(int r);           // 1 when screen row r holds the editor's own bookmark line (never saved)
 int cutlead(int r);               // 1 when row r's text begins with its cut mark: the byte a copy of the text leaves out
 void uncut(int r);                // row r, a piece whose line was taken away, becomes a line of its own (shown again)
 void decrROW();
 void incrROW();
 int lineup();                     // 1 when the window moved up one line
 int linedn();                     // new lncount, 0 when nothing moved
-int refreshh(int k);
-int Crefreshh(int n);
+int refreshh(int k);              // 1 when row 0 shows line lncount+k; 0 when stopped short (lncount = top line)
+int Crefreshh(int n);             // 1 when the cursor reached line lncount+n; 0 when no room stopped it
 void Prefreshh(int dir);
 int middle(int n);                // centring row for a move of n lines
 void printrow(int r);             // shows screen row r from column 0

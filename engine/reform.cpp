@@ -81,7 +81,9 @@ static void tofirstnonblank() { curfix(firstnonblank(rowtext(row)) + 1, 0); }
 void textcenter()
 {
     const int m = usedmargin();
-    if (rowcut(row)) {   // a piece of a long line stays as it is
+    // A piece of a long line stays as it is, and so does a bookmark line,
+    // which would become text of the file.
+    if (rowcut(row) || rowbookmark(row)) {
         bell();
         return;
     }
@@ -125,11 +127,12 @@ static void stepdown()
 
 // The line of the next row is a paragraph's first: blank, or while lines are
 // not indented alike, empty or indented. A piece cut from a long line
-// begins with its mark byte, which must not come up into a word.
+// begins with its mark byte, which must not come up into a word; a
+// bookmark line is never saved, so no word may go into it or come from it.
 static bool paragraphend()
 {
     const char *next = rowtext(row + 1);
-    return blankline(next) || (!INDENAUTO && next[0] == ' ') || rowcut(row + 1);
+    return blankline(next) || (!INDENAUTO && next[0] == ' ') || rowcut(row + 1) || rowbookmark(row + 1);
 }
 
 void reform()
@@ -168,8 +171,8 @@ void reform()
         return;
     }
     // A piece cut from a long line stays as it is, to be joined to its line
-    // again when the file is written.
-    if (rowcut(row)) return stepdown();
+    // again when the file is written; a bookmark line stays the editor's.
+    if (rowcut(row) || rowbookmark(row)) return stepdown();
     curchar();   // a cursor beyond the end stands on blanks
     const char *q = line[row];
     if (blankline(rowtext(row + 1)) && blankline(q + t)) return stepdown();

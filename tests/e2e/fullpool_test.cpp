@@ -133,4 +133,43 @@ TEST(FullPool, AfterAPartialLoadEveryFileCanBeReachedAndSaved)
     EXPECT_EQ(q.status(), 0);
 }
 
+// Replace-all whose replacement holds the pattern (the search ignores
+// case) while the line store runs out of room: the search that cannot
+// bring its match to the screen ends the run, and no line is replaced
+// twice or anywhere but where a match was.
+TEST(FullPool, ReplaceAllStopsWhereTheRoomEnds)
+{
+    std::string text;
+    for (int i = 0; i < 300; i++) text += "L" + std::to_string(i) + " ab ab ab ab filler text\n";
+    e2e::Options o = withfile(text);
+    o.files.push_back({"small.qxrc", "blo=1\nlin=100\nxms=12\n"});
+    o.args.insert(o.args.begin(), "-set:small.qxrc");
+    Qx q(o);
+    ASSERT_TRUE(q.waitIdle());
+    q.send("\x08");   // ^H, search and replace
+    ASSERT_TRUE(q.waitFor("Search for:"));
+    q.send("ab" + RET);
+    ASSERT_TRUE(q.waitFor("Replace by:"));
+    q.send(std::string(40, '\x7f') + "ABCDEFGHIJ" + RET);
+    ASSERT_TRUE(q.waitFor("Replace All="));
+    q.send("\x0b\x01");   // ^K^A, all
+    ASSERT_TRUE(q.waitFor("strings - Press a key:")) << q.dump();
+    EXPECT_FALSE(q.screen().contains("addstring failed"));
+    q.send(" ");
+    ASSERT_TRUE(q.waitFor("Replace All="));
+    q.send("q");
+    ASSERT_TRUE(q.waitIdle());
+
+    std::string s = saved(q);
+    int replaced = 0, lines = 0;
+    for (size_t p = 0, e; (e = s.find('\n', p)) != std::string::npos; p = e + 1, lines++) {
+        const std::string l = s.substr(p, e - p), n = "L" + std::to_string(lines);
+        if (l == n + " ABCDEFGHIJ ABCDEFGHIJ ABCDEFGHIJ ABCDEFGHIJ filler text") replaced++;
+        else EXPECT_EQ(l, n + " ab ab ab ab filler text");
+    }
+    EXPECT_EQ(lines, 300);
+    EXPECT_GT(replaced, 0);
+    EXPECT_LT(replaced, 300) << "the pool is too big to show the run stopping";
+}
+
 }  // namespace

@@ -3,10 +3,12 @@
 // left alone.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "headless.h"
+#include "keyboard.h"
 #include "tempfolder.h"
 
 namespace {
@@ -72,6 +74,39 @@ TEST_F(Bookmarks, FoundByTheirMarkWhereverTheLinesLie)
         EXPECT_EQ(found(3), (std::vector<int>{1, 501, 502}));
     }
     EXPECT_GT(finfo[curfile].blocks, 2) << "the text lies in blocks too";
+}
+
+// Deleting a bookmark from the list with no room to bring its line to the
+// screen deletes nothing, least of all the line the cursor stayed on.
+TEST_F(Bookmarks, ADeleteThatCannotReachItsLineDeletesNothing)
+{
+    std::vector<std::string> text;
+    for (int i = 1; i <= 30; i++) text.push_back("line " + std::to_string(i));
+    const std::string stamp = "\x11\x11 Bookmarked at 10:15 AM at line 20";
+    text.insert(text.begin() + 19, stamp);
+    qxtest::puttext(text);
+    // The bookmark, below the screen, in its stored form; then no block to
+    // spill into and no room left in the line store.
+    char *p = hbuf;
+    for (int n = 11; n < 20; n++) p += std::strlen(p) + 1;
+    ASSERT_STREQ(p, stamp.c_str());
+    // The lines above it move down one byte to make room for its CR.
+    std::memmove(hbuf - 1, hbuf, (size_t)(p - hbuf));
+    hbuf--;
+    p[-1] = '\r';
+    ASSERT_EQ(found(), std::vector<int>{20});
+    while (crBLOCK() >= 0) {}
+    for (int i = 0; hbuf - lbuf > HEADROOM; i++) {
+        hiPushRaw("x");
+        text.insert(text.begin() + 10, "x");
+    }
+    sorttable();   // the default keys, looked up by the list
+    qxtest::Keyboard kb;
+    kb.type({"\x1bOB", "\x1b[3~", " "});   // Down to the bookmark, Delete, leave
+    bookmarksMenu();
+    EXPECT_EQ(kb.finish(), 3);
+    EXPECT_EQ(qxtest::gettext(), text);
+    EXPECT_EQ(lncount, 1);
 }
 
 }  // namespace

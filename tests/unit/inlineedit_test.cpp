@@ -377,6 +377,47 @@ TEST_F(InlineEdit, JoinRefusesALineOverTheLimit)
     check({"a", "b"}, "top row");
 }
 
+// A join is refused on either side of the editor's own bookmark line, which
+// is never saved; a piece the loader cut goes back without its 0x02, while
+// a line's own leading bytes of the same values are kept.
+TEST_F(InlineEdit, JoinsBesideBookmarksAndCutPieces)
+{
+    const std::string stamp = "\x11\x11 Bookmarked at 10:15 AM at line 2";
+    struct Case {
+        const char *what;
+        int line;          // the cursor line, at column 0 (-1: the end of the line above)
+        bool markbook;     // line 2 is the editor's bookmark
+        Text want;
+    } cases[] = {
+        {"below a bookmark", 3, true, {"one", stamp, "two"}},
+        {"the bookmark itself", 2, true, {"one", stamp, "two"}},
+        {"the line end of a bookmark killed", -3, true, {"one", stamp, "two"}},
+        {"below a file's own line of that form", 3, false, {"one", stamp + "two"}},
+        {"a file's own line of that form", 2, false, {"one" + stamp, "two"}},
+    };
+    for (const Case &c : cases) {
+        puttext({"one", stamp, "two"});
+        if (c.markbook) setrowmark(line[1], LineMark::bookmark);
+        if (c.line > 0) {
+            at(c.line, 0);
+            editln(127);
+        } else {
+            at(-c.line - 1, (int)stamp.size());
+            killlineend(0);
+        }
+        check(c.want, c.what);
+    }
+
+    puttext({"abc", "\x02" "def", "\x02" "own"});
+    setrowmark(line[1], LineMark::cut);
+    at(2, 0);
+    editln(127);
+    check({"abcdef", "\x02" "own"}, "a cut piece");
+    at(2, 0);
+    editln(127);
+    check({"abcdef\x02" "own"}, "a line's own 0x02");
+}
+
 TEST_F(InlineEdit, Tab)
 {
     struct Case {

@@ -95,7 +95,7 @@ TEST_F(LineStore, MarksTravelWithTheirLines)
     std::vector<LineMark> marks;
     for (int i = 1; i <= 150; i++) {
         std::string s = std::to_string(i);
-        if (i % 13 == 0) stored.push_back("\r\x11\x11 mark " + s), marks.push_back(LineMark::bookmark);
+        if (i % 13 == 0) stored.push_back("\r\x11\x11 Bookmarked at 01:00 PM at line " + s), marks.push_back(LineMark::bookmark);
         else if (i % 11 == 0) stored.push_back("\r\rcr " + s), marks.push_back(LineMark::none);
         else if (i % 7 == 0) stored.push_back("\x02own " + s), marks.push_back(LineMark::none);
         else if (i % 5 == 0) stored.push_back("\r\x02piece " + s), marks.push_back(LineMark::cut);

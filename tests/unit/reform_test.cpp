@@ -86,4 +86,36 @@ TEST_F(Reform, TheCarriedLineFollowsTheFilledOne)
     EXPECT_EQ(col, 0);
 }
 
+// A bookmark line is never saved: reform neither takes words into it or
+// out of it, nor centres it into a line of the file. A file's own line of
+// the same bytes is reformed like any other.
+TEST_F(Reform, BookmarkLinesStayAsTheyAre)
+{
+    const std::string stamp = "\x11\x11 Bookmarked at 10:15 AM at line 2";
+    const std::vector<std::string> text = {"one two", stamp, "three four"};
+    const struct {
+        const char *what;
+        int line;   // the cursor line
+        bool center, mark;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"reform above it", 1, false, true, text},
+        {"reform from it", 2, false, true, text},
+        {"centre it", 2, true, true, text},
+        {"reform above a file's own line", 1, false, false, {"one two " + stamp, "three four"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        puttext(text);
+        if (c.mark) setrowmark(line[1], LineMark::bookmark);
+        margin = 70;
+        row = c.line - 1;
+        lncount = c.line;
+        col = curoff = 0;
+        if (c.center) textcenter();
+        else reform();
+        EXPECT_EQ(gettext(), c.want);
+    }
+}
+
 }  // namespace

@@ -112,6 +112,41 @@ TEST_F(Saving, OnlyTheEditorsOwnBookmarksAreLeftOut)
     EXPECT_EQ(readbytes(path), "a\n\x11\x11 Bookmarked at 10:15 AM at line 2\n\x11\x11plain\n");
 }
 
+// Text typed into the editor's bookmark line is the user's: the line is
+// saved with it, on the screen or after it has gone to the stacks; an
+// untouched bookmark beside it is still left out.
+TEST_F(Saving, ABookmarkLineTypedIntoIsSaved)
+{
+    BACKUPS = 0;
+    std::string path = tmp / "w/typed";
+    open(path, "a\nb\nc\n");
+    const std::string stamp = "\x11\x11 Bookmarked at 10:16 AM at line 2";
+    struct Case {
+        std::string text;
+        bool saved;
+    } cases[] = {
+        {stamp, false},
+        {stamp + " note", true},
+        {stamp + "0", false},   // still a line number: as the editor could have made it
+        {"\x11\x11 Bookmarked at 10:16 AM at line ", true},
+        {"\x11\x11 Bookmarked at 10:16 AM", true},
+        {"\x11\x11 Bookmarked", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        edit(1, c.text.c_str());
+        setrowmark(line[1], LineMark::bookmark);
+        const std::string want = c.saved ? "a\n" + c.text + "\nc\n" : "a\nc\n";
+        ASSERT_EQ(savecurrent(), 1);
+        EXPECT_EQ(readbytes(path), want);
+        eofile();
+        topfile();
+        ASSERT_EQ(savecurrent(), 1);
+        EXPECT_EQ(readbytes(path), want) << "after a trip through the stacks";
+        EXPECT_EQ(rowbookmark(1), !c.saved);
+    }
+}
+
 TEST_F(Saving, EditsPageMovesAndRowsPastTheEnd)
 {
     BACKUPS = 0;
