@@ -164,8 +164,9 @@ int casechange(int keycode)
 
 int chartranspose()
 {
-    // A row past the end holds no characters to exchange.
-    if (curoff + col < 2 || !rowreal(row)) return 0;
+    // A row past the end holds no characters to exchange, and the 0x02
+    // before a piece of a long line is none.
+    if (curoff + col < 2 + cutlead(row) || !rowreal(row)) return 0;
     char *p = curchar();
     std::swap(p[-2], p[-1]);
     const char two[3] = {p[-2], p[-1], 0};

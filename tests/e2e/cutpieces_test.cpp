@@ -45,6 +45,7 @@ TEST(CutPieces, TypingAndJoiningNeverLeaveTheCutMarkInALine)
          "head\n" + first + "\nhead" + rest + "\ntail\n"},
         {"copied to the NotePad and pasted as lines", piece + "\x0f\x01" "\x0bp" "1" "y",
          "head\n" + first + rest + "\n" + rest + "\ntail\n"},
+        {"the mark is no character to exchange", piece + RIGHT + RIGHT + "\x0ft", text},
         {"typed after the mark", piece + RIGHT + "xy", "head\n" + first + "xy" + rest + "\ntail\n"},
     };
     for (const auto &c : cases) {
