@@ -24,8 +24,6 @@
 
 namespace qx {
 
-const char bookmarkKey[] = "\x11\x11";
-
 void getTime(char *out)
 {
     std::time_t now = std::time(nullptr);
@@ -38,7 +36,7 @@ std::string bookmarkline(int lineno)
     char time[256];
     getTime(time);
     char text[320];
-    std::snprintf(text, sizeof text, "%s Bookmarked at %s at line %d", bookmarkKey, time, lineno);
+    std::snprintf(text, sizeof text, "%s%s%s%s%d", bookmarkKey, bookmarkhead, time, bookmarktail, lineno);
     return text;
 }
 

@@ -12,7 +12,6 @@
 
 namespace qx {
 
-extern const char bookmarkKey[];   // the two bytes a bookmark line begins with
 constexpr int MAXBOOKMARKENTRIES = 50;   // list entries, the create entry included
 
 void getTime(char *out);                  // the local time as "%I:%M %p" (at most 256 bytes)

@@ -109,15 +109,18 @@ static LineMark markfortext(const char *text)
 // The editor's bookmark line as the editor made it: the stamp, a time and
 // " at line N" to its end. Once the user has typed into it, it is text of
 // theirs and is saved like any other line.
+const char bookmarkKey[] = "\x11\x11";
+const char bookmarkhead[] = " Bookmarked at ";
+const char bookmarktail[] = " at line ";
+
 static bool bookmarkform(const char *text)
 {
-    static const char head[] = "\x11\x11 Bookmarked at ";
-    static const char tail[] = " at line ";
-    if (std::strncmp(text, head, sizeof head - 1) != 0) return false;
+    const size_t key = sizeof bookmarkKey - 1, head = sizeof bookmarkhead - 1;
+    if (std::strncmp(text, bookmarkKey, key) != 0 || std::strncmp(text + key, bookmarkhead, head) != 0) return false;
     const char *at = nullptr;
-    for (const char *p = text + sizeof head - 1; (p = std::strstr(p, tail)) != nullptr; p++) at = p;
+    for (const char *p = text + key + head; (p = std::strstr(p, bookmarktail)) != nullptr; p++) at = p;
     if (!at) return false;
-    const char *d = at + sizeof tail - 1;
+    const char *d = at + sizeof bookmarktail - 1;
     if (!*d) return false;
     for (; *d; d++)
         if (*d < '0' || *d > '9') return false;

@@ -61,6 +61,11 @@ int rowline(int r);               // line number shown on screen row r
 int rowreal(int r);               // 1 when screen row r holds a line of the text
 const char *rowtext(int r);       // the line on screen row r; "" for a row past the end
 int rowcut(int r);                // 1 when screen row r holds a piece cut from the line before
+// The editor's bookmark line: bookmarkKey, bookmarkhead, the time,
+// bookmarktail and the line number it was made on.
+extern const char bookmarkKey[];    // the two bytes a bookmark line begins with
+extern const char bookmarkhead[];
+extern const char bookmarktail[];
 int rowbookmark(int r);           // 1 when screen row r holds the editor's own bookmark line (never saved)
 int cutlead(int r);               // 1 when row r's text begins with its cut mark: the byte a copy of the text leaves out
 void uncut(int r);                // row r, a piece whose line was taken away, becomes a line of its own (shown again)
