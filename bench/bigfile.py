@@ -52,15 +52,45 @@ def generate(path, mb):
     return lines
 
 
-def build():
+def buildqx():
+    """A Release qx in build-bench/; returns that folder."""
     out = os.path.join(ROOT, "build-bench")
     subprocess.run(["cmake", "-S", ROOT, "-B", out, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release"],
                    check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", out], check=True, stdout=subprocess.DEVNULL)
+    return out
+
+
+def build():
+    out = buildqx()
     engine = os.path.join(out, "enginebench")
     subprocess.run(["g++", "-O2", "-std=c++20", "-I", ROOT, os.path.join(ROOT, "bench", "enginebench.cpp"),
                     os.path.join(out, "libqxcore.a"), "-o", engine], check=True)
     return os.path.join(out, "qx"), engine
+
+
+def benchrc(work, size):
+    """An rc file giving qx enough blocks for a file of size bytes: its path
+    and the number of blocks."""
+    # Blocks of 16 KiB hold a little less than that of raw text.
+    xms = size // 15000 + 256
+    rc = os.path.join(work, "bench.qxrc")
+    with open(rc, "w") as f:
+        f.write("xms=%d\nrep=0\n" % xms)
+    return rc, xms
+
+
+def withvim(only, qxtasks, vimtasks):
+    """The tasks to run: qx's unless --only vim, and vim's, made by
+    vimtasks(vim's path), unless --only qx or vim is not installed."""
+    tasks = [] if only == "vim" else list(qxtasks)
+    if only != "qx":
+        vim = shutil.which("vim")
+        if vim:
+            tasks += vimtasks(vim)
+        else:
+            print("vim is not installed (apt-get install vim)")
+    return tasks
 
 
 class Session:
@@ -185,11 +215,7 @@ def run(args, work):
     size = os.path.getsize(path)
     original = path + ".orig"
     shutil.copyfile(path, original)
-    # Blocks of 16 KiB hold a little less than that of raw text.
-    xms = size // 15000 + 256
-    rc = os.path.join(work, "bench.qxrc")
-    with open(rc, "w") as f:
-        f.write("xms=%d\nrep=0\n" % xms)
+    rc, xms = benchrc(work, size)
     env = dict(os.environ, HOME=work, TERM="xterm")
     print("file: %d bytes, %d lines; qx blocks: %d" % (size, lines, xms))
     first = b"L0000001"
@@ -202,16 +228,11 @@ def run(args, work):
     print("engine alone:\n" + r.stdout + r.stderr)
     if args.no_pty:
         return
-    tasks = []
-    if args.only != "vim":
-        tasks += [("qx   end ", lambda: qx_end(qx, path, rc, env, first, last)),
-                  ("qx   edit", lambda: qx_edit(qx, path, rc, env, first, last))]
-    vim = shutil.which("vim")
-    if not vim and args.only != "qx":
-        print("vim is not installed (apt-get install vim)")
-    if vim and args.only != "qx":
-        tasks += [("vim  end ", lambda: vim_end(vim, path, env, first, last)),
-                  ("vim  edit", lambda: vim_edit(vim, path, env, first, last))]
+    tasks = withvim(args.only,
+                    [("qx   end ", lambda: qx_end(qx, path, rc, env, first, last)),
+                     ("qx   edit", lambda: qx_edit(qx, path, rc, env, first, last))],
+                    lambda vim: [("vim  end ", lambda: vim_end(vim, path, env, first, last)),
+                                 ("vim  edit", lambda: vim_edit(vim, path, env, first, last))])
     def check(name):
         """After an edit the file is the original with one "z" in front."""
         if "edit" not in name:

@@ -32,13 +32,13 @@ import select
 import shutil
 import signal
 import struct
-import subprocess
 import sys
 import tempfile
 import termios
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bigfile  # noqa: E402
 QXRC = "qx.rc"   # in the working folder
 
 QUIET = 0.25          # seconds without output that count as settled
@@ -46,14 +46,6 @@ PASTEQUIET = 1.5      # after a paste: editors may think a while before painting
 
 PASTESTART, PASTEEND = b"\x1b[200~", b"\x1b[201~"
 DOWN, PGDN, END = b"\x1bOB", b"\x1b[6~", b"\x1bOF"
-
-
-def build():
-    out = os.path.join(ROOT, "build-bench")
-    subprocess.run(["cmake", "-S", ROOT, "-B", out, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release"],
-                   check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", out], check=True, stdout=subprocess.DEVNULL)
-    return os.path.join(out, "qx")
 
 
 def textfile(path, lines):
@@ -279,7 +271,7 @@ def main():
     ap.add_argument("--no-mb", action="store_true", help="skip the 1 MB paste")
     args = ap.parse_args()
 
-    qx = os.path.abspath(args.qx) if args.qx else build()
+    qx = os.path.abspath(args.qx) if args.qx else os.path.join(bigfile.buildqx(), "qx")
     table = editors(qx)
     wanted = args.only.split(",") if args.only else list(table)
     for n in wanted:

@@ -115,21 +115,13 @@ def main():
         count = lines // 10
         want = expected_digest(lines)
         size = os.path.getsize(original)
-        rc = os.path.join(work, "bench.qxrc")
-        with open(rc, "w") as f:
-            f.write("xms=%d\nrep=0\n" % (size // 15000 + 256))
+        rc, _ = bigfile.benchrc(work, size)
         env = dict(os.environ, HOME=work, TERM="xterm")
         print("file: %d bytes, %d lines, %d to replace" % (size, lines, count))
 
-        tasks = []
-        if args.only != "vim":
-            tasks.append(("qx ", lambda p: qx_replace(qx, p, rc, env, count)))
-        vim = shutil.which("vim")
-        if args.only != "qx":
-            if vim:
-                tasks.append(("vim", lambda p: vim_replace(vim, p, env, count)))
-            else:
-                print("vim is not installed (apt-get install vim)")
+        tasks = bigfile.withvim(args.only,
+                                [("qx ", lambda p: qx_replace(qx, p, rc, env, count))],
+                                lambda vim: [("vim", lambda p: vim_replace(vim, p, env, count))])
         path = os.path.join(work, "big.txt")
         for name, task in tasks:
             for _ in range(args.runs):

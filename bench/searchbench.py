@@ -75,10 +75,7 @@ def main():
         path = os.path.join(work, "big.txt")
         lines = bigfile.generate(path, args.mb)
         size = os.path.getsize(path)
-        xms = size // 15000 + 256
-        rc = os.path.join(work, "bench.qxrc")
-        with open(rc, "w") as f:
-            f.write("xms=%d\nrep=0\n" % xms)
+        rc, _ = bigfile.benchrc(work, size)
         env = dict(os.environ, HOME=work, TERM="xterm")
         first = b"L0000001"
         pattern = b"L%07d" % lines
@@ -87,15 +84,9 @@ def main():
         marker = b"%07d" % (lines * 7 % 9999991)
         print("file: %d bytes, %d lines; searching for %s" % (size, lines, pattern.decode()))
 
-        tasks = []
-        if args.only != "vim":
-            tasks.append(("qx ", lambda: qx_search(qx, path, rc, env, first, pattern, marker)))
-        vim = shutil.which("vim")
-        if args.only != "qx":
-            if vim:
-                tasks.append(("vim", lambda: vim_search(vim, path, env, first, pattern, marker)))
-            else:
-                print("vim is not installed (apt-get install vim)")
+        tasks = bigfile.withvim(args.only,
+                                [("qx ", lambda: qx_search(qx, path, rc, env, first, pattern, marker))],
+                                lambda vim: [("vim", lambda: vim_search(vim, path, env, first, pattern, marker))])
         for name, task in tasks:
             for _ in range(args.runs):
                 try:
