@@ -23,6 +23,8 @@ namespace qx {
 
 int insmode, tabstop;
 
+void resetinlineedit() { insmode = tabstop = 0; }
+
 // A row past the end of the text holds no text: whatever padding it was
 // given is dropped before it is looked at or edited.
 static void clearpastend()

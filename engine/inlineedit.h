@@ -7,6 +7,7 @@ namespace qx {
 
 extern int insmode;   // typed characters are inserted, not written over
 extern int tabstop;
+void resetinlineedit();   // the mode before start-up reads the settings: written over
 
 // The character under the cursor; a line shorter than the cursor's text
 // column is first padded with blanks up to it.

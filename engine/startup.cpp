@@ -140,6 +140,7 @@ void resetall()
     resetblockmarks();
     resetpaste();
     resetlinedraw();
+    resetinlineedit();
 }
 
 void allocall()
