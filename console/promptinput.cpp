@@ -58,6 +58,7 @@ namespace {
 
 const char PROMPTCOLOURS[] = "\x1b[96m\x1b[40m\x1b[1m";
 const char PLAIN[] = "\x1b[0m";
+const char PINKCURSOR[] = "\x1b]12;pink\a";   // the terminal's cursor while a prompt is open
 const char REFUSED[] = "Exceeded string length";
 
 char noline[] = "";
@@ -165,7 +166,7 @@ void PromptEditor::draw()
     std::string head = PROMPTCOLOURS;
     convertcontrols(head, p.c_str(), shownprompt_, (std::string(PLAIN) + PROMPTCOLOURS).c_str());
     std::string tail = PLAIN;
-    tail += "\x1b]12;pink\a";
+    tail += PINKCURSOR;
     int from = first_, width = W;
     if (first_ > 0 && marker) {
         tail += " .. ";
@@ -551,5 +552,7 @@ void unshowFileCursor()
     }
     curses();
 }
+
+std::string promptlabel(const char *label) { return std::string(PROMPTCOLOURS) + label + PLAIN + PINKCURSOR; }
 
 }  // namespace qx

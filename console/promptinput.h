@@ -3,6 +3,8 @@
 // the numeric conversions and a help box per kind of prompt.
 #pragma once
 
+#include <string>
+
 #include "console/helpboxes.h"
 
 namespace qx {
@@ -32,5 +34,9 @@ Insertion insertCharGgetstr(int ch, int pos, char *text, int limit);   // the lo
 // shown again in the text colours, the terminal's cursor colour back, the
 // cursor on the file cursor.
 void unshowFileCursor();
+
+// A prompt's label as prompts show it: bright cyan on black in bold, then
+// the attributes off and the terminal's cursor pink.
+std::string promptlabel(const char *label);
 
 }  // namespace qx

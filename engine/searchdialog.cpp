@@ -138,7 +138,7 @@ void Dialog::prompt(const char *label, const std::string &text)
     statblank = 1;
     putcursor(-1, 0);
     eraseol();
-    etype((std::string("\x1b[96m\x1b[40m\x1b[1m") + label + "\x1b[0m\x1b]12;pink\a" + text).c_str());
+    etype((promptlabel(label) + text).c_str());
     setcolorsUNIX(1);
     curses();
 }
