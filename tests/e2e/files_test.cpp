@@ -212,6 +212,41 @@ TEST(Files, AReadOnlyFileIsReplacedOnlyAfterAsking)
     EXPECT_EQ(q.status(), 0);
 }
 
+// A save whose text reached the file is a save even when no backup can be
+// made: the user is told once where the old version stayed.
+TEST(Files, WithoutABackupFolderTheSaveSaysOnceWhereTheOldVersionIs)
+{
+    e2e::Options o;
+    o.files = {{"f.txt", "one\n"}};
+    o.args = {"f.txt"};
+    Qx q(o);
+    std::ofstream(q.home() + "/QXbackups") << "a file where the folder would be";
+    const std::string path = q.workdir() + "/f.txt";
+    ASSERT_TRUE(q.waitFor("one"));
+    q.send("X");
+    q.send(kSave);
+    ASSERT_TRUE(q.waitFor("File saved  Press Return:"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send("\r");
+    ASSERT_TRUE(q.waitFor("No backup made: old version kept as qx"));
+    ASSERT_TRUE(q.waitIdle());
+    const std::string shown = q.row(0);
+    const std::string kept = shown.substr(shown.find(" as ") + 4, 8);
+    EXPECT_TRUE(sameBytes(slurp(q.workdir() + "/" + kept), "one\n"));
+    q.send("\r");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_TRUE(sameBytes(slurp(path), "Xone\n"));
+    EXPECT_EQ(q.row(0).substr(0, 8), "File 1: ") << "the key gives the status row back";
+
+    q.send("Y");
+    ASSERT_TRUE(save(q)) << "the second save says nothing more";
+    EXPECT_FALSE(q.screen().contains("No backup made"));
+    EXPECT_TRUE(sameBytes(slurp(path), "XYone\n"));
+    q.send(kQuit);
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_EQ(q.status(), 0);
+}
+
 TEST(Files, QuitWithoutChangesLeavesAtOnce)
 {
     Files files;
