@@ -2,6 +2,7 @@
 #include "engine/rescue.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,7 +100,12 @@ static KeptText keep(int slot)
         bases.push_back(folder + "/" + (*name ? name : UNTITLED));
     } else {
         bases.push_back(name);
-        bases.push_back(folder + "/" + basenameof(name));
+        std::string base = basenameof(name);
+        bases.push_back(folder + "/" + base);
+        // A name with no room left for the suffix is kept cut short rather
+        // than not at all.
+        const size_t room = NAME_MAX - (sizeof KEPTSUFFIX - 1) - 4;   // and ".999"
+        if (base.size() > room) bases.push_back(folder + "/" + base.substr(0, room));
     }
     KeptText k{slot, "", 0};
     for (size_t i = 0; i < bases.size(); i++) {

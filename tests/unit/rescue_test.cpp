@@ -233,6 +233,21 @@ TEST_F(Rescue, AFailureGoesOnToTheBackupFolderAndTheOthers)
     EXPECT_EQ(kept[1].path, work + "/b.qxsave.1");
 }
 
+// A name that leaves no room for the suffix in its folder or the backup
+// folder: the text is kept in the backup folder under the name cut short.
+TEST_F(Rescue, ANameTooLongForTheSuffixIsCutShortInTheBackupFolder)
+{
+    const std::string name(NAME_MAX - 2, 'n');
+    open(name, "a\n");
+    edit(0, "A");
+    std::vector<KeptText> kept = keeptexts();
+    ASSERT_EQ(kept.size(), 1u);
+    const std::string cut = name.substr(0, NAME_MAX - 11);   // ".qxsave.999" still fits
+    EXPECT_EQ(kept[0].path, homedir + "/QXbackups/" + cut + ".qxsave");
+    EXPECT_EQ(readbytes(kept[0].path), "A\n");
+    EXPECT_EQ(entries(work), std::set<std::string>{name});
+}
+
 // Neither a free block nor room in the line store is needed.
 TEST_F(Rescue, AFullPoolAndLineStoreKeepEverything)
 {
