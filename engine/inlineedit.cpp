@@ -258,7 +258,8 @@ static void typechar(int key)
     clearpastend();
     // The 0x02 before a piece of a long line is no text: what is typed on
     // it goes in after it, into the line where it was cut.
-    if (curoff + col == 0 && cutlead(row)) edright();
+    bool overmark = curoff + col == 0 && cutlead(row);
+    if (overmark) edright();
     if (insmode) {
         if (!WRDWRP && curoff + col >= MAXLN - 1) {
             bell();
@@ -267,6 +268,9 @@ static void typechar(int key)
         }
         if ((int)std::strlen(line[row]) >= MAXLN - 1) {
             bell();
+            // Left past the mark, the next Backspace would delete it and
+            // split the line where it was cut.
+            if (overmark) edleft();
             return;
         }
     }

@@ -82,6 +82,20 @@ TEST(CutPieces, TheFilesOwn0x02StaysWhereItWas)
     }
 }
 
+// A character refused on a full piece leaves the cursor before the cut
+// mark, so the Backspace that follows tries the join (too long: refused)
+// instead of deleting the mark and splitting the line where it was cut.
+TEST(CutPieces, ARefusedCharacterOnAFullPieceLeavesTheCursorWhereItWas)
+{
+    const std::string first(99, 'a'), full(98, 'b');
+    const std::string text = "head\n" + first + full + "\ntail\n";
+    Qx q = small(text);
+    ASSERT_TRUE(q.waitIdle());
+    q.send(DOWN + DOWN + "x" + BS);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(text));
+}
+
 // The save joins a piece to the line before it: once its own line is
 // deleted the piece is a line of its own, never joined to another.
 TEST(CutPieces, APieceWhoseLineIsDeletedBecomesALineOfItsOwn)
