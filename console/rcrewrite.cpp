@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "console/defaultkeys.h"
 #include "console/keydecoder.h"
 #include "console/keymaps.h"
 #include "console/keynames.h"
@@ -68,6 +69,14 @@ static bool recordfits(const char *bytes) { return printseq(" kill=", bytes, SHO
 std::string putMacroLines(const char *bytes) { return putKeyLines(bytes, MACROPREFIX); }
 
 static bool ismacro(int keycode) { return keycode > MACROKEY && keycode <= MACROKEY + MACNUM; }
+
+// Every start binds the compiled-in keys again before the rc file is read.
+static bool compiledin(int keycode, const std::string &key)
+{
+    for (const KeyBinding &b : ourkeysLINUX)
+        if (b.keycode == keycode && b.sequence && key == b.sequence) return true;
+    return false;
+}
 
 static std::string macrotext(int n) { return macromax[n] > 0 && macrobuf[n] ? std::string(macrobuf[n], (size_t)macromax[n]) : ""; }
 
@@ -198,7 +207,9 @@ static std::string rewritekeys(const std::string &old, int keycode, const std::s
                 if (!l.whole()) w.copy(l);   // one block keeps one header
             } else if (kind == KeyLine::key && tcap_to_string(value) == key) {
                 drop(l);
-                if (mode == RC_REMOVED) killwritten = true;   // gone from the file is enough
+                // Gone from the file is enough, unless the compiled-in table
+                // binds it too: then only a kill line keeps it away.
+                if (mode == RC_REMOVED && !compiledin(keycode, key)) killwritten = true;
             } else if (kind == KeyLine::kill && tcap_to_string(value) == key) {
                 drop(l);
             } else if (kind == KeyLine::macro && !macro.empty()) {

@@ -89,10 +89,13 @@ void zaplines(int n, Width width)
         if (!rowreal(row)) continue;
         char *l = line[row];
         const int len = (int)std::strlen(l);
-        const int w = width(j);
-        if (t >= len || w <= 0) continue;
-        if (t + w >= len) l[t] = 0;
-        else std::memmove(l + t, l + t + w, (size_t)(len - t - w + 1));
+        // The 0x02 before a piece of a long line stays: without it the
+        // save would not join the piece to its line.
+        const int from = t == 0 && cutlead(row) ? 1 : t;
+        const int w = width(j) - (from - t);
+        if (from >= len || w <= 0) continue;
+        if (from + w >= len) l[from] = 0;
+        else std::memmove(l + from, l + from + w, (size_t)(len - from - w + 1));
         xPrint(l + t, row, col);
         eraseol();
     }
@@ -187,6 +190,9 @@ int pushlines(int start, int width, char **strings, int count)
                 std::string cut;
                 if (width > 0) {
                     cut = slice(screentext(l, from), start, width);
+                    // The 0x02 before a piece of a long line is no text: its
+                    // column is empty, as past the line's end.
+                    if (start == 0 && storedmark(l) == LineMark::cut) cut[0] = ' ';
                     s = storedform(cut.c_str());
                 } else if (pushed == 0 && storedmark(l) == LineMark::cut) {
                     // The first line that goes in has no line of its own

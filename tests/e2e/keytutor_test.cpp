@@ -1,10 +1,12 @@
 // The key tutor and the macro library editor in the running editor: a key
 // added in the tutor is kept in the rc file (the old one backed up) and
-// works after a restart; a saved macro is listed with its title; "." runs
+// works after a restart; a key captured, added and killed again shows so in
+// the key-conflict report; a saved macro is listed with its title; "." runs
 // only what it picked; the keypress display names the keys typed.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 
 #include "harness.h"
 #include "keys.h"
@@ -138,6 +140,67 @@ TEST(MacroLibrary, ListsTheSavedMacroWithItsTitleAndRunsThePickedOne)
     ASSERT_TRUE(q.waitIdle());
     EXPECT_EQ(q.row(1), "hihi") << q.dump();
     EXPECT_FALSE(q.screen().contains("Macro Library Editor"));
+}
+
+// The key-conflict report that ^A (bound by the rc file) opens as a file of
+// its own: its path read from the status row, its bytes, the file removed.
+static std::string conflictreport(Qx &q)
+{
+    q.send("\x01");
+    if (!q.waitFor("Check key conflicts, verbose.")) return "<no report>";
+    if (!q.waitIdle()) return "<busy>";
+    const std::string status = q.row(0);
+    const size_t at = status.find("/tmp/qx");
+    if (at == std::string::npos || at + 13 > status.size()) return "<no name in " + status + ">";
+    const std::string name = status.substr(at, 13);
+    const std::string text = readfile(name);
+    unlink(name.c_str());
+    return text;
+}
+
+// A key captured in the tutor and added shows in the conflict report under
+// its command; killed again, the command keeps only its first key and the
+// captured key runs nothing.
+TEST(KeyTutor, AKeyCapturedAddedAndKilledWithTheConflictReport)
+{
+    Umask mask(022);
+    Qx q(editing("one\ntwo\nthree\n", "rig=72\n1184 Key conflict test\n key=^A\n"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(TUTOR);
+    ASSERT_TRUE(q.waitFor("Key Tutor and Key Editor"));
+    ASSERT_TRUE(q.waitIdle());
+    ASSERT_TRUE(findentry(q, "Last line of the file"));
+    q.send("+");
+    ASSERT_TRUE(q.waitFor("New key"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(F2 + RET + RET);
+    ASSERT_TRUE(q.waitFor("New key=F2"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send("y");
+    ASSERT_TRUE(q.waitIdle());
+    std::string r = conflictreport(q);
+    EXPECT_NE(r.find("\r\n1: flag=-4, key=\\E[1;5F, keycode=1113 has multiple keys. Keymap=^End,F2,PF2\r\n"),
+              std::string::npos)
+        << r;
+    EXPECT_NE(r.find("Key array 1: ourkeys[] key seq count = 167\r\n"), std::string::npos) << r;
+    EXPECT_NE(r.find("Key array 1: key conflict count (flag=-2) = 0\r\n"), std::string::npos) << r;
+
+    q.send(TUTOR);
+    ASSERT_TRUE(q.waitFor("Key Tutor and Key Editor"));
+    ASSERT_TRUE(q.waitIdle());
+    ASSERT_TRUE(findentry(q, "Last line of the file"));
+    q.send("-");
+    ASSERT_TRUE(q.waitFor("Press the key to delete."));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(F2 + RET + RET);
+    ASSERT_TRUE(q.waitIdle());
+    r = conflictreport(q);
+    EXPECT_NE(r.find("\r\n1: flag=-3, key=\\E[1;5F, keycode=1113 has one key. Keymap=^End\r\n"), std::string::npos)
+        << r;
+    EXPECT_NE(r.find("Key array 1: ourkeys[] key seq count = 166\r\n"), std::string::npos) << r;
+    q.send(F2);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_NE(q.row(0).find("Ignored '^[OQ'"), std::string::npos) << "F2 runs nothing now: " << q.row(0);
 }
 
 // "." in the tutor ends it and, confirmed, runs the command as its key

@@ -248,4 +248,24 @@ TEST(Programs, PrintThroughTheHomeFoldersScript)
     ASSERT_TRUE(q.waitFor("Print failed, exit status 3"));
 }
 
+// A file name holding a colour sequence of the editor's own form is shown in
+// the print command's banner as letters, never obeyed.
+TEST(Programs, ThePrintBannerShowsControlBytesAsLetters)
+{
+    const std::string name = "p\x1b[7mq.txt";
+    Qx q(withfile("to print\n", name));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(PRINT);
+    ASSERT_TRUE(q.waitFor("Send file to default printer"));
+    q.send("y");
+    ASSERT_TRUE(q.waitFor("Print: sysv="));
+    ASSERT_TRUE(q.waitIdle());
+    const std::string row = q.row(0);
+    const size_t at = row.find("/p[[7mq.t");
+    ASSERT_NE(at, std::string::npos) << q.dump();
+    EXPECT_TRUE(q.cell(0, (int)at + 2).reverse) << "the escape byte is marked\n" << q.dump();
+    EXPECT_FALSE(q.cell(0, (int)at + 6).reverse) << "the letters after it are plain\n" << q.dump();
+    q.send("\x1b\x1b");
+}
+
 }  // namespace

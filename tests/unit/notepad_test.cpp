@@ -114,6 +114,23 @@ TEST_F(NotePad, ASliceIsTakenAsTheScreenShowsTheLine)
     EXPECT_EQ(qxtest::notepadtext(), (Lines{" bc", "   ", "789", R, "a ", R}));
 }
 
+// A piece the loader cut from a long line shows its 0x02 in column 0, but
+// that byte only joins the piece to its line: a column block over it takes a
+// blank there and leaves the byte, so the line stays whole. A line of the
+// file's own that begins with 0x02 gives that byte like any other.
+TEST_F(NotePad, AColumnBlockLeavesTheMarkOfACutPiece)
+{
+    start({}, {"abc", "\x02" "def", "\x02" "own", "xyz"});
+    setrowmark(line[1], LineMark::cut);
+    at(1, 0);
+    EXPECT_EQ(pushlines(0, 2, nullptr, 4), 4);
+    EXPECT_EQ(qxtest::notepadtext(), (Lines{"ab", " d", "\x02" "o", "xy", R}));
+    dozap(4, 2);
+    EXPECT_EQ(qxtest::gettext(), (Lines{"c", "\x02" "ef", "wn", "z"}));
+    EXPECT_TRUE(cutlead(1)) << "still a piece of the line above";
+    EXPECT_EQ(row, 0);
+}
+
 TEST_F(NotePad, WithoutABlockToKeepThemThePushedLinesComeOffAgain)
 {
     start({}, {"text"});
