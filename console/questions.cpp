@@ -11,6 +11,7 @@
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/terminal.h"
+#include "engine/bracketedpaste.h"
 #include "engine/buffers.h"
 #include "engine/linestore.h"
 #include "engine/searchdialog.h"
@@ -86,6 +87,7 @@ int getyesno(const char *msg)
     paybeforewait();
     bbanner(msg, " [y/n]? [N]: ");
     int c = getbyte();
+    droppasteafter(c);
     clrcon();
     unshowFileCursor();
     return c == 'y' || c == 'Y';
@@ -96,12 +98,18 @@ int getyesnoReturn(const char *msg)
     paybeforewait();
     bbanner(msg, " Press Return: ");
     int c = getbyte();
+    droppasteafter(c);
     clrcon();
     unshowFileCursor();
     return c == '\r' || c == '\n';
 }
 
-int getupper() { return MYtoupper(getbyte()); }
+int getupper()
+{
+    int c = getbyte();
+    droppasteafter(c);
+    return MYtoupper(c);
+}
 
 // Both rows are cleared and written again from their screen lines
 // afterwards, so no part of the question stays over the text.
@@ -123,6 +131,7 @@ int getyesno2lines(const char *l1, const char *l2)
     bbannerRow("", l1, ROWMAX - 1);
     bbannerRow(l2, " [y/n]? [N]: ", ROWMAX);
     int c = getbyte();
+    droppasteafter(c);
     clrcon();
     restorerows();
     return c == 'y' || c == 'Y';
@@ -135,6 +144,7 @@ int getReturn2lines(const char *l1, const char *l2)
     bbannerRow(l2, " Press Return:", ROWMAX);
     // From the keyboard through the type-ahead buffer, never from a macro.
     int c = ccBIOS(3);
+    droppasteafter(c);
     clrcon();
     restorerows();
     return c;

@@ -10,6 +10,7 @@
 #include "console/settings.h"
 #include "console/termcap.h"
 #include "console/terminal.h"
+#include "engine/bracketedpaste.h"
 #include "engine/buffers.h"
 #include "engine/linestore.h"
 #include "engine/statusrow.h"
@@ -471,7 +472,12 @@ int pressany(const char *s)
 {
     if (*s) bbanner(s, " - Press a key:");
     clrcon();
-    return ccBIOS(0);
+    // Through the type-ahead, so the rest of a key of several bytes (or of
+    // a paste) is thrown away with it rather than typed into the text.
+    int c = ccBIOS(3);
+    droppasteafter(c);
+    clrcon();
+    return c;
 }
 
 int bellpressany(const char *s)

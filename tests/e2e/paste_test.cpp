@@ -84,6 +84,33 @@ TEST(Paste, TheUsersSettingsStayOrComeBack)
     }
 }
 
+// A question answered by a paste takes it as no; the rest of the paste
+// is dropped, also what arrives later, and runs no key (here ESC x, y).
+TEST(Paste, AQuestionAnsweredByAPasteDropsIt)
+{
+    const struct {
+        const char *what, *shown;
+        std::string ask;
+    } cases[] = {
+        {"yes or no", "Quit Editor", QUIT},
+        {"press a key", "Press a key", "\x0fP"},   // ^OP, the printer notice
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Qx q(withfile("abc\n"));
+        ASSERT_TRUE(q.waitIdle());
+        q.send("x" + c.ask);
+        ASSERT_TRUE(q.waitFor(c.shown));
+        ASSERT_TRUE(q.waitIdle());
+        q.send(PSTART + "pasted ");
+        ASSERT_TRUE(q.waitIdle());
+        q.send("\x1bxy\x04" + PEND);
+        ASSERT_TRUE(q.staysRunning(e2e::ms(300)));
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible("xabc\n"));
+    }
+}
+
 // A paste far larger than the type-ahead buffer arrives whole, and is
 // painted once it is in.
 TEST(Paste, AMegabyteArrivesWhole)
