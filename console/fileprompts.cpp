@@ -202,7 +202,7 @@ int getfnameFolder(const char *prompt, char *buf, int mode)
         const std::string path = outsidetext(text.data());
         const char *lines[3] = {made ? "Created folder" : "Can't create folder", path.c_str(), "Press RETURN"};
         WarningMessage(lines, 3);
-        ccBIOS(3);
+        wholekey();
         closehelpsheet();
     }
     std::strcpy(buf, text.data());

@@ -329,7 +329,7 @@ struct ListRun {
         DisplayKeySeq(" Unmapped key. Press RETURN: ", getkeybuf);
         // From the keyboard, never from a macro; a terminal that is gone
         // ends the editor there, with the texts kept.
-        for (int c = 0; c != '\r' && c != '\n';) c = ccBIOS(3);
+        for (int c = 0; c != '\r' && c != '\n';) c = wholekey();
         redraw();
     }
 

@@ -468,16 +468,21 @@ void releasebanner()
     lcount();
 }
 
-int pressany(const char *s)
+int wholekey()
 {
-    if (*s) bbanner(s, " - Press a key:");
-    clrcon();
     // Through the type-ahead, so the rest of a key of several bytes (or of
     // a paste) is thrown away with it rather than typed into the text.
     int c = ccBIOS(3);
     droppasteafter(c);
     clrcon();
     return c;
+}
+
+int pressany(const char *s)
+{
+    if (*s) bbanner(s, " - Press a key:");
+    clrcon();
+    return wholekey();
 }
 
 int bellpressany(const char *s)

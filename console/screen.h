@@ -45,6 +45,7 @@ void bbannerRow(const char *s1, const char *s2, int r);
 int noroom();                   // "Out of room" with a bell, kept on the status row until the next key; 0
 extern const char *heldbanner;  // the message kept on the status row, NULL when none
 void releasebanner();           // a key came: the status row shows the status again
+int wholekey();                 // the first byte of the next key; the rest of it, or the paste it begins, is dropped
 int pressany(const char *s = "");
 int bellpressany(const char *s);
 

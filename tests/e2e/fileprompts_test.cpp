@@ -458,6 +458,16 @@ TEST_F(FilePrompts, CreateAFolder)
     EXPECT_TRUE(fs::is_directory(work + "/sub/new 'one'"));
     EXPECT_EQ(q->row(1), "hello");
 
+    // An arrow key answers "Press RETURN" whole: none of its bytes is typed.
+    q->send(MKFOLDER);
+    ASSERT_TRUE(q->waitFor("Pathname: "));
+    ASSERT_TRUE(key(END + "\x0f\x05" + work + "/other" + RET));
+    ASSERT_TRUE(q->waitFor("Create Folder"));
+    ASSERT_TRUE(key("y"));
+    ASSERT_TRUE(q->waitFor("Created folder"));
+    ASSERT_TRUE(key(DOWN));
+    EXPECT_EQ(q->row(1), "hello") << q->dump();
+
     // A file picked in the browser brings its folder back to the dialog,
     // joined to the folder listed, not the working folder.
     q->send(MKFOLDER);
