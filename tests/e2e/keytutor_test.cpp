@@ -46,6 +46,28 @@ testing::AssertionResult findentry(Qx &q, const std::string &text)
     return q.waitIdle();
 }
 
+// The tutor opened on the entry that holds text.
+testing::AssertionResult tutoron(Qx &q, const std::string &entry)
+{
+    q.send(TUTOR);
+    if (auto r = q.waitFor("Key Tutor and Key Editor"); !r) return r;
+    if (auto r = q.waitIdle(); !r) return r;
+    return findentry(q, entry);
+}
+
+// "+" on the current entry: F2 captured, added and confirmed.
+testing::AssertionResult addF2(Qx &q)
+{
+    q.send("+");
+    if (auto r = q.waitFor("New key"); !r) return r;
+    if (auto r = q.waitIdle(); !r) return r;
+    q.send(F2 + RET + RET);
+    if (auto r = q.waitFor("New key=F2"); !r) return r;
+    if (auto r = q.waitIdle(); !r) return r;
+    q.send("y");
+    return q.waitIdle();
+}
+
 TEST(KeyTutor, AKeyAddedIsKeptInTheRcFileAndWorksAfterARestart)
 {
     Umask mask(022);
@@ -55,18 +77,8 @@ TEST(KeyTutor, AKeyAddedIsKeptInTheRcFileAndWorksAfterARestart)
     {
         Qx q(editing(text, rc));
         ASSERT_TRUE(q.waitIdle());
-        q.send(TUTOR);
-        ASSERT_TRUE(q.waitFor("Key Tutor and Key Editor"));
-        ASSERT_TRUE(q.waitIdle());
-        ASSERT_TRUE(findentry(q, "Last line of the file"));
-        q.send("+");
-        ASSERT_TRUE(q.waitFor("New key"));
-        ASSERT_TRUE(q.waitIdle());
-        q.send(F2 + RET + RET);
-        ASSERT_TRUE(q.waitFor("New key=F2"));
-        ASSERT_TRUE(q.waitIdle());
-        q.send("y");
-        ASSERT_TRUE(q.waitIdle());
+        ASSERT_TRUE(tutoron(q, "Last line of the file"));
+        ASSERT_TRUE(addF2(q));
         EXPECT_FALSE(q.screen().contains("Confirm")) << "a key added picks no command to run\n" << q.dump();
         EXPECT_FALSE(q.screen().contains("Key Tutor")) << "the tutor has ended\n" << q.dump();
         now = readfile(q.workdir() + "/.qxrc");
@@ -166,18 +178,8 @@ TEST(KeyTutor, AKeyCapturedAddedAndKilledWithTheConflictReport)
     Umask mask(022);
     Qx q(editing("one\ntwo\nthree\n", "rig=72\n1184 Key conflict test\n key=^A\n"));
     ASSERT_TRUE(q.waitIdle());
-    q.send(TUTOR);
-    ASSERT_TRUE(q.waitFor("Key Tutor and Key Editor"));
-    ASSERT_TRUE(q.waitIdle());
-    ASSERT_TRUE(findentry(q, "Last line of the file"));
-    q.send("+");
-    ASSERT_TRUE(q.waitFor("New key"));
-    ASSERT_TRUE(q.waitIdle());
-    q.send(F2 + RET + RET);
-    ASSERT_TRUE(q.waitFor("New key=F2"));
-    ASSERT_TRUE(q.waitIdle());
-    q.send("y");
-    ASSERT_TRUE(q.waitIdle());
+    ASSERT_TRUE(tutoron(q, "Last line of the file"));
+    ASSERT_TRUE(addF2(q));
     std::string r = conflictreport(q);
     EXPECT_NE(r.find("\r\n1: flag=-4, key=\\E[1;5F, keycode=1113 has multiple keys. Keymap=^End,F2,PF2\r\n"),
               std::string::npos)
@@ -185,10 +187,7 @@ TEST(KeyTutor, AKeyCapturedAddedAndKilledWithTheConflictReport)
     EXPECT_NE(r.find("Key array 1: ourkeys[] key seq count = 167\r\n"), std::string::npos) << r;
     EXPECT_NE(r.find("Key array 1: key conflict count (flag=-2) = 0\r\n"), std::string::npos) << r;
 
-    q.send(TUTOR);
-    ASSERT_TRUE(q.waitFor("Key Tutor and Key Editor"));
-    ASSERT_TRUE(q.waitIdle());
-    ASSERT_TRUE(findentry(q, "Last line of the file"));
+    ASSERT_TRUE(tutoron(q, "Last line of the file"));
     q.send("-");
     ASSERT_TRUE(q.waitFor("Press the key to delete."));
     ASSERT_TRUE(q.waitIdle());

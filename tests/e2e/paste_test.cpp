@@ -84,31 +84,43 @@ TEST(Paste, TheUsersSettingsStayOrComeBack)
     }
 }
 
-// A question answered by a paste takes it as no; the rest of the paste
-// is dropped, also what arrives later, and runs no key (here ESC x, y).
-TEST(Paste, AQuestionAnsweredByAPasteDropsIt)
+// A question answered by a paste takes it as no; the rest of the paste is
+// dropped, also what arrives later, and runs no key (here ESC x, y). An
+// arrow key answers whole: none of its bytes is typed afterwards.
+TEST(Paste, AQuestionAnsweredByAPasteOrAnArrowKeyRunsNoneOfIt)
 {
     const struct {
         const char *what, *shown;
         std::string ask;
-    } cases[] = {
+    } questions[] = {
         {"yes or no", "Quit Editor", QUIT},
         {"press a key", "Press a key", "\x0fP"},   // ^OP, the printer notice
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        Qx q(withfile("abc\n"));
-        ASSERT_TRUE(q.waitIdle());
-        q.send("x" + c.ask);
-        ASSERT_TRUE(q.waitFor(c.shown));
-        ASSERT_TRUE(q.waitIdle());
-        q.send(PSTART + "pasted ");
-        ASSERT_TRUE(q.waitIdle());
-        q.send("\x1bxy\x04" + PEND);
-        ASSERT_TRUE(q.staysRunning(e2e::ms(300)));
-        ASSERT_TRUE(q.waitIdle());
-        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible("xabc\n"));
-    }
+    const struct {
+        const char *what;
+        std::string first, later;   // the answer, and what comes after a pause
+    } answers[] = {
+        {"a paste", PSTART + "pasted ", "\x1bxy\x04" + PEND},
+        {"an arrow key", DOWN, ""},
+    };
+    for (const auto &c : questions)
+        for (const auto &a : answers) {
+            SCOPED_TRACE(std::string(c.what) + ", " + a.what);
+            Qx q(withfile("abc\n"));
+            ASSERT_TRUE(q.waitIdle());
+            q.send("x" + c.ask);
+            ASSERT_TRUE(q.waitFor(c.shown));
+            ASSERT_TRUE(q.waitIdle());
+            q.send(a.first);
+            ASSERT_TRUE(q.waitIdle());
+            if (!a.later.empty()) {
+                q.send(a.later);
+                ASSERT_TRUE(q.staysRunning(e2e::ms(300)));
+                ASSERT_TRUE(q.waitIdle());
+            }
+            EXPECT_EQ(q.row(1), "xabc");
+            EXPECT_EQ(e2e::visible(saved(q)), e2e::visible("xabc\n"));
+        }
 }
 
 // A paste far larger than the type-ahead buffer arrives whole, and is

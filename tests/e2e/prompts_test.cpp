@@ -291,29 +291,6 @@ TEST(Prompts, AKeyTypedAheadDuringAQuestionIsDropped)
     EXPECT_EQ(saved(q), "xabc\n");
 }
 
-// The whole key answers: none of its bytes is left to be typed afterwards.
-TEST(Prompts, AKeyOfSeveralBytesAnswersAQuestionWhole)
-{
-    const struct {
-        const char *what, *shown;
-        std::string ask;
-    } cases[] = {
-        {"yes or no", "Quit Editor", QUIT},
-        {"press a key", "Press a key", "\x0fP"},   // ^OP, the printer notice
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        Qx q(withfile("abc\n"));
-        ASSERT_TRUE(q.waitIdle());
-        q.send("x" + c.ask);
-        ASSERT_TRUE(q.waitFor(c.shown));
-        ASSERT_TRUE(q.waitIdle());
-        q.send(DOWN);
-        ASSERT_TRUE(q.waitIdle());
-        EXPECT_EQ(saved(q), "xabc\n");
-    }
-}
-
 TEST(Prompts, APromptOnATenRowTerminal)
 {
     e2e::Options o = withfile(lettered(20, 30));
