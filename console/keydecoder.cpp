@@ -109,6 +109,31 @@ int swallowrest(const unsigned char *got, int n)
     }
 }
 
+}  // namespace
+
+void dropkeytail(int b)
+{
+    if (b < 0 || macrun || !LeadinSTR || !MYstrchr(LeadinSTR, b)) return;
+    char got[MAXSEQ + 2];
+    int n = 0, take = 0;
+    got[n++] = (char)b;
+    for (int i = curchr; i < savcount && n <= MAXSEQ; i++) {
+        got[n++] = (char)savbuf[i];
+        const int found = lookup(got, n);
+        if (found >= 0) take = n - 1;
+        if (found != PARTIAL) break;
+    }
+    // An unknown CSI or SS3 sequence goes up to its final byte.
+    if (take == 0 && b == 0x1b && curchr < savcount && (savbuf[curchr] == '[' || savbuf[curchr] == 'O')) {
+        int i = curchr + 1;
+        while (i < savcount && csiparam(savbuf[i])) i++;
+        take = (i < savcount && csifinal(savbuf[i]) ? i + 1 : i) - curchr;
+    }
+    for (int i = 0; i < take; i++) bufget();
+}
+
+namespace {
+
 void complain()
 {
     char shown[2 * MAXSEQ + 1];

@@ -35,6 +35,7 @@ void resetkeydecoder();      // no repetition, no macro recorded, replayed or pu
 
 int getbyte();               // 0 .. 255 (a typed NUL is 128), -1 when a replay ended
 int getkey();
+void dropkeytail(int b);     // after a single-byte answer b: the rest of the key it began, when typed ahead, is read and dropped
 int istextbyte(int b);       // 1 for a byte typed as a character when it begins no key: printable ASCII, 0x81..0xFE
 int MYstrcmp(const char *a, const char *b);
 int sorttable();

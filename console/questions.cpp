@@ -104,10 +104,13 @@ int getyesnoReturn(const char *msg)
     return c == '\r' || c == '\n';
 }
 
+// Keys typed ahead stay for the caller's next question; only the rest of
+// the key that answered goes, so no tail of an arrow key runs as keys.
 int getupper()
 {
     int c = getbyte();
     droppasteafter(c);
+    dropkeytail(c);
     return MYtoupper(c);
 }
 

@@ -95,6 +95,7 @@ TEST(Paste, AQuestionAnsweredByAPasteOrAnArrowKeyRunsNoneOfIt)
     } questions[] = {
         {"yes or no", "Quit Editor", QUIT},
         {"press a key", "Press a key", "\x0fP"},   // ^OP, the printer notice
+        {"one byte, type-ahead kept", "Choose paste option", "\x0bp"},   // ^Kp
     };
     const struct {
         const char *what;
@@ -102,6 +103,8 @@ TEST(Paste, AQuestionAnsweredByAPasteOrAnArrowKeyRunsNoneOfIt)
     } answers[] = {
         {"a paste", PSTART + "pasted ", "\x1bxy\x04" + PEND},
         {"an arrow key", DOWN, ""},
+        {"a key of two control bytes", "\x0f\x18", "\r"},   // ^O^X, whose ^X alone would take the Return as text
+        {"an unbound escape sequence", "\x1b[1;9Q", ""},
     };
     for (const auto &c : questions)
         for (const auto &a : answers) {
