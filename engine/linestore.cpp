@@ -102,6 +102,7 @@ static LineMark markfortext(const char *text)
     switch ((unsigned char)text[0]) {
     case 0x02: return LineMark::cut;
     case 0x11: return LineMark::bookmark;
+    case 0x01: return text[1] ? LineMark::none : LineMark::notrecord;
     default: return LineMark::none;
     }
 }

@@ -20,6 +20,7 @@ enum class LineMark : unsigned char {
     none,
     cut,        // the loader cut it from the line before, which it continues (text begins with 0x02)
     bookmark,   // the editor's own bookmark (text begins with 0x11): never written
+    notrecord,  // a line holding only 0x01 that is text, not the end of a NotePad record
 };
 constexpr unsigned char STOREDMARK = '\r';
 

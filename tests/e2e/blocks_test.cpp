@@ -125,6 +125,29 @@ TEST(Blocks, AMismatchedRecordGoesOnToTheOlderOne)
     EXPECT_EQ(saved(q), "xy\nabc\ndefgh\n1\n2\n3\n") << "no line lost";
 }
 
+// A line of the file that holds only the byte closing a NotePad record is
+// text there: the block comes back whole, also after the NotePad was shown.
+TEST(Blocks, AFilesOwnRecordByteLineComesBackWithItsBlock)
+{
+    const std::string text = "one\ntwo\n\x01\nfour\nfive\n";
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "the NotePad shown between" : "pasted at once");
+        Qx q(withfile(text));
+        ASSERT_TRUE(keys(q, {DOWN, MARK, DOWN, DOWN, MOVEBLOCK}));
+        ASSERT_TRUE(q.waitFor("Region: 3 lines."));
+        ASSERT_TRUE(keys(q, {"y"}));
+        if (shown) {
+            ASSERT_TRUE(keys(q, {NEXTFILE}));
+            EXPECT_EQ(notepadrows(q, 4), "two|^A|four|^A|") << q.dump();
+            ASSERT_TRUE(keys(q, {NEXTFILE}));
+        }
+        ASSERT_TRUE(keys(q, {PASTEBLOCK, "1"}));
+        ASSERT_TRUE(q.waitFor("Region: 3 lines."));
+        ASSERT_TRUE(keys(q, {"y"}));
+        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(text));
+    }
+}
+
 TEST(Blocks, TheMarkSwappedAndTheRegionShown)
 {
     Qx q(withfile("one\ntwo\nthree\n"));
