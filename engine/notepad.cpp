@@ -184,7 +184,7 @@ int pushlines(int start, int width, char **strings, int count)
         }
         if (room && strings) {
             for (long long k = 0; k < n; k++) {
-                if (!loPushStored(astext(storedform(strings[k])))) {
+                if (!loPushStored(astext(strings[k]))) {
                     room = false;
                     break;
                 }
@@ -403,11 +403,11 @@ int blockwidth()
     return MYmin(markcol + 1 - t, MAXLN - t);
 }
 
-// The cursor line, or "" past the end, as a string to push; a piece of a
-// long line without its 0x02, since it goes in as a line.
+// The cursor line, or "" past the end, as a stored line to push; a piece
+// of a long line without its 0x02, since it goes in as a line.
 char *cursorline()
 {
-    std::strcpy(sysvv, rowreal(row) ? line[row] + cutlead(row) : "");
+    std::strcpy(sysvv, keptline(row).c_str());
     return sysvv;
 }
 
