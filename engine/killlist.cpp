@@ -299,7 +299,8 @@ int killlineToEnd()
     const int n = (int)std::strlen(p);
     const int a = secondkill();
     if (t < n) {
-        if (addtolist(plainstored(p + t + (t == 0 ? cutlead(row) : 0)).c_str(), a, 0)) {
+        // From column 0 the whole line goes, a bookmark still marked.
+        if (addtolist((t == 0 ? keptline(row) : plainstored(p + t)).c_str(), a, 0)) {
             p = line[row];
             p[t] = 0;
             // From the cursor as the text has it: a caller may have moved it

@@ -142,12 +142,15 @@ TEST(Bookmarks, ABookmarkPutBackIsStillABookmark)
     const struct {
         const char *what;
         std::vector<std::string> keys;   // on the bookmark line, each alone
+        std::string file;                // saved afterwards
     } ways[] = {
-        {"deleted and pasted", {DELLINE, PASTE}},
-        {"deleted, pasted elsewhere", {DELLINE, DOWN, PASTE}},
-        {"copied and pasted", {COPY, PASTE}},
-        {"moved to the NotePad and pasted", {KILLTONP, PASTEBLOCK, "1"}},
-        {"copied to the NotePad and pasted", {DUPNP, UP, PASTEBLOCK, "1"}},
+        {"deleted and pasted", {DELLINE, PASTE}, text},
+        {"deleted, pasted elsewhere", {DELLINE, DOWN, PASTE}, text},
+        {"copied and pasted", {COPY, PASTE}, text},
+        // The emptied line is text; the paste opens a line above it.
+        {"cleared and pasted", {"\x11\x19", PASTE}, "l1\n\nl2\nl3\nl4\nl5\n"},
+        {"moved to the NotePad and pasted", {KILLTONP, PASTEBLOCK, "1"}, text},
+        {"copied to the NotePad and pasted", {DUPNP, UP, PASTEBLOCK, "1"}, text},
     };
     const std::string own = "\x11\x11 Bookmarked at 01:00 PM at line 1";
     for (const auto &w : ways) {
@@ -165,7 +168,7 @@ TEST(Bookmarks, ABookmarkPutBackIsStillABookmark)
                 q.send("y");
                 ASSERT_TRUE(q.waitIdle());
             }
-            EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(text));
+            EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(w.file));
         }
         {
             const std::string file = "l1\n" + own + "\nl2\nl3\n";
