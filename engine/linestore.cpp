@@ -353,7 +353,9 @@ std::string plainstored(const char *text)
 std::string keptline(int r)
 {
     if (!rowreal(r)) return "";
-    if (rowbookmark(r)) return (char)STOREDMARK + std::string(line[r]);
+    // A cut piece's mark stays behind: the piece goes as a line of its own.
+    const LineMark m = rowmark(line[r]);
+    if (m != LineMark::cut && markholds(m, line[r])) return (char)STOREDMARK + std::string(line[r]);
     return plainstored(line[r] + cutlead(r));
 }
 

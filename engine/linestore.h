@@ -37,7 +37,7 @@ LineMark storedmark(const char *stored);        // the mark a stored line carrie
 const char *storedform(const char *s);          // the stored form of a row's line (or of any text), in a scratch buffer
 std::string plainstored(const char *text);      // a text as a stored line without a mark (a leading CR gets one more)
 // Row r's whole line as a kill or a push to the NotePad keeps it, stored:
-// as shown, a piece of a long line without its 0x02, a bookmark still marked.
+// as shown, a piece of a long line without its 0x02, any other mark kept.
 std::string keptline(int r);
 // The text a stored line of that slot's file shows on the screen (tabs
 // expanded, bits stripped as the settings say), in a scratch buffer.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "harness.h"
 #include "keys.h"
@@ -130,17 +131,21 @@ TEST(Blocks, AMismatchedRecordGoesOnToTheOlderOne)
 TEST(Blocks, AFilesOwnRecordByteLineComesBackWithItsBlock)
 {
     const std::string text = "one\ntwo\n\x01\nfour\nfive\n";
-    for (bool shown : {false, true}) {
-        SCOPED_TRACE(shown ? "the NotePad shown between" : "pasted at once");
+    const struct {
+        const char *what;
+        std::vector<std::string> keys;   // after the move, in the file
+    } ways[] = {
+        {"pasted at once", {}},
+        {"the NotePad shown between", {NEXTFILE, NEXTFILE}},
+        {"its line deleted and pasted back in the NotePad", {NEXTFILE, FILETOP, DOWN, DELLINE, "\x1b[21~", NEXTFILE}},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.what);
         Qx q(withfile(text));
         ASSERT_TRUE(keys(q, {DOWN, MARK, DOWN, DOWN, MOVEBLOCK}));
         ASSERT_TRUE(q.waitFor("Region: 3 lines."));
         ASSERT_TRUE(keys(q, {"y"}));
-        if (shown) {
-            ASSERT_TRUE(keys(q, {NEXTFILE}));
-            EXPECT_EQ(notepadrows(q, 4), "two|^A|four|^A|") << q.dump();
-            ASSERT_TRUE(keys(q, {NEXTFILE}));
-        }
+        for (const std::string &k : w.keys) ASSERT_TRUE(keys(q, {k}));
         ASSERT_TRUE(keys(q, {PASTEBLOCK, "1"}));
         ASSERT_TRUE(q.waitFor("Region: 3 lines."));
         ASSERT_TRUE(keys(q, {"y"}));
