@@ -47,6 +47,7 @@ TEST(CutPieces, TypingAndJoiningNeverLeaveTheCutMarkInALine)
          "head\n" + first + rest + "\n" + rest + "\ntail\n"},
         {"the mark is no character to exchange", piece + RIGHT + RIGHT + "\x0ft", text},
         {"typed after the mark", piece + RIGHT + "xy", "head\n" + first + "xy" + rest + "\ntail\n"},
+        {"typed at the end of the row before the piece", DOWN + END + "xy", "head\n" + first + "xy" + rest + "\ntail\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
