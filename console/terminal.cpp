@@ -47,6 +47,10 @@ int pastemarks;
 
 static bool havesettings;   // tmp2 came from a terminal, so there is something to set and restore
 static bool released;       // the terminal was given back since start-up
+// The window's size when the terminal was given away: no resize signal is
+// caught meanwhile, so a change is found by comparing on taking it back.
+static struct winsize sizegivenup;
+static bool sizeheld;
 
 // ---- Output ----
 
@@ -135,6 +139,11 @@ void termSetup()
     if (havesettings) tmp2 = tmp1;
     termraw();
     catchwinch(win_change);
+    struct winsize now {};
+    if (sizeheld && ioctl(termin, TIOCGWINSZ, &now) == 0 &&
+        (now.ws_row != sizegivenup.ws_row || now.ws_col != sizegivenup.ws_col))
+        updateWinsize = 1;
+    sizeheld = false;
     catchendsignals();
     catchstopsignals(1);
     termout = open("/dev/tty", O_WRONLY | O_CLOEXEC);
@@ -163,6 +172,8 @@ void termDoExit()
     }
     forgetcursor();   // whoever has the terminal now moves it
     termcanon();
+    // Read before the handler goes: a resize after this is found either way.
+    sizeheld = ioctl(termin, TIOCGWINSZ, &sizegivenup) == 0;
     catchwinch(SIG_DFL);
     // Given back, the editor stops and continues as any program does.
     catchstopsignals(0);
@@ -511,7 +522,7 @@ void resetterminal()
     termin = 0;
     unattended = 0;
     pastemarks = 0;
-    havesettings = released = false;
+    havesettings = released = sizeheld = false;
     savcount = curchr = abortkeycount = 0;
     updateWinsize = 0;
     replacestring(UNIXtextfgbg, "");

@@ -94,12 +94,27 @@ private:
         lcount();
     }
     void openBottomLineBox();
+    // A miss in a replay stops it, as a missed search key does: the keys
+    // recorded after the match would go to the prompt, and a later
+    // prompt's answer into the text. A replay without output shows the
+    // screen before the wait.
+    static void missinreplay()
+    {
+        if (!macrun) return;
+        macabort();
+        testdraw();
+    }
     void failFwdSearch()
     {
+        missinreplay();
         pressany(failmessage("Forward").c_str());
         clrcon();
     }
-    void failRevSearch() { pressany(failmessage("Reverse").c_str()); }
+    void failRevSearch()
+    {
+        missinreplay();
+        pressany(failmessage("Reverse").c_str());
+    }
     void prompt(const char *label, const std::string &text);
     void redraw()
     {

@@ -147,6 +147,33 @@ TEST(Programs, TheShellGetsTheTerminalAsItWas)
     EXPECT_TRUE(same(q.settingsNow(), q.settingsBefore()));
 }
 
+// A window resized while the shell has the terminal: the editor takes the
+// new size back with the terminal, so what is typed lands on a row shown.
+TEST(Programs, AResizeWhileTheShellRunsIsTakenBack)
+{
+    std::string text;
+    for (int i = 1; i <= 40; i++) text += "line " + std::to_string(i) + "\n";
+    Qx q(withfile(text));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(SHELL);
+    ASSERT_TRUE(q.waitFor("Resume QX with shell command 'exit'."));
+    q.send("y");
+    ASSERT_TRUE(q.waitQuiet());
+    q.resize(12, 60);
+    q.send("exit" + RET);
+    ASSERT_TRUE(q.waitFor("line 11"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << q.row(0);
+    EXPECT_NE(q.row(0).find(counter(1, 1, 1)), std::string::npos) << q.row(0);
+    for (int r = 1; r <= 11; r++) EXPECT_EQ(q.row(r), "line " + std::to_string(r)) << "row " << r;
+    q.send(SCREENBOTTOM + "Z");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.cursor(), std::make_pair(11, 1));
+    EXPECT_EQ(q.row(11), "Zline 11");
+    text.insert(text.find("line 11"), "Z");
+    EXPECT_EQ(saved(q), text);
+}
+
 // The key-chart pager runs in the foreground on the editor's terminal.
 TEST(Programs, ThePagerRunsOnTheTerminal)
 {

@@ -76,6 +76,47 @@ TEST(SearchDialog, AHitEndsItOnTheMatchAndAMissAsksAgain)
     EXPECT_EQ(q.cursor(), std::make_pair(2, 7));
 }
 
+// A replayed search that misses in the dialog stops the macro, as a missed
+// search key does: the keys meant for after the match would otherwise go
+// into the prompt, and the answer of a later prompt into the text; a
+// replay without output shows the miss before it waits.
+TEST(SearchDialog, AMissInAReplayStopsTheMacro)
+{
+    Qx q(withfile("alpha beta\nsecond\nend\n"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(F8);
+    ASSERT_TRUE(q.waitFor("End with key="));
+    q.send(FIND);
+    ASSERT_TRUE(q.waitFor("Search for:"));
+    q.send("beta" + RET);
+    ASSERT_TRUE(q.waitIdle());
+    q.send("X\x0f\x07");   // a letter at the match, then GOTO line 3
+    ASSERT_TRUE(q.waitFor("GOTO line number:"));
+    q.send("3" + RET + HOME + "Y" + F8);
+    ASSERT_TRUE(q.waitFor("Stopped Recording"));
+    ASSERT_TRUE(q.waitIdle());
+    ASSERT_EQ(q.row(1), "alpha Xbeta");
+    ASSERT_EQ(q.row(3), "Yend");
+
+    // Replayed on line 3, below the only match.
+    q.send(F7);
+    ASSERT_TRUE(q.waitFor("Forward search failed for 'beta' - Press a key:"));
+    q.send(" ");
+    ASSERT_TRUE(q.waitFor("Search for:"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(21), "Search for:") << "nothing of the macro typed into the prompt\n" << q.dump();
+    q.send(RET);
+    ASSERT_TRUE(q.waitIdle());
+    // Replayed without output, the miss and its wait for a key show.
+    q.send(ENTER + "-2" + F7);
+    ASSERT_TRUE(q.waitFor("Forward search failed for 'beta' - Press a key:"));
+    q.send(" ");
+    ASSERT_TRUE(q.waitFor("Search for:"));
+    q.send(RET);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(saved(q), "alpha Xbeta\nsecond\nYend\n");
+}
+
 TEST(SearchDialog, F6AtThePromptEndsSearchAndReplaceOnTheMatchAbove)
 {
     Qx q(withfile(withtail("abc here\nx\ny\n")));
