@@ -140,7 +140,7 @@ void deleteline(int n, int &home)
     const bool whole = !rowcut(row);   // the line itself, not one of its pieces
     // Without room to bring line n to the screen the cursor stops short:
     // the line it stands on is not the one chosen, and stays.
-    if ((n <= 0 || gone == n) && rowreal(row) && addtolist(line[row] + cutlead(row), secondkill(), 1)) {
+    if ((n <= 0 || gone == n) && rowreal(row) && addtolist(keptline(row).c_str(), secondkill(), 1)) {
         delln(sysvv);
         if (whole) uncut(row);
         fiddle = 1;

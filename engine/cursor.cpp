@@ -162,7 +162,7 @@ int massdelete(int copy, int n)
 {
     int m = n < 0 ? (n == INT_MIN ? INT_MAX : -n) : n;
     if (m == 0 || (copy && curfile == 0)) return 0;
-    if (m == 1) strcpy(sysvv, rowreal(row) ? line[row] + cutlead(row) : "");
+    if (m == 1) strcpy(sysvv, keptline(row).c_str());
     if (copy) {
         char *one[1] = {sysvv};
         m = pushlines(0, 0, m == 1 ? one : nullptr, n);

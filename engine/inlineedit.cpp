@@ -262,9 +262,22 @@ static void typechar(int key)
     if (overmark) edright();
     if (insmode) {
         if (!WRDWRP && curoff + col >= MAXLN - 1) {
-            bell();
-            if (!openbelow("")) return;
-            homeit();
+            // At the end of a row the loader cut, the character belongs to
+            // the line: it goes into the piece that continues it, after
+            // the piece's mark, not onto a new line between the two.
+            const int t = curoff + col, before = lncount;
+            eddn();
+            if (lncount != before && cutlead(row)) {
+                homeit();
+                edright();
+                overmark = true;
+            } else {
+                if (lncount != before) edup();
+                curfix(t + 1, 0);
+                bell();
+                if (!openbelow("")) return;
+                homeit();
+            }
         }
         if ((int)std::strlen(line[row]) >= MAXLN - 1) {
             bell();

@@ -138,9 +138,12 @@ int addtolist(const char *text, int append, int crlf)
 
 int addtolast(const char *text)
 {
+    // A string's first text is kept as a stored line: a leading CR doubled.
+    const bool fresh = killerlen == 0 || !*killerlist[killerlen - 1];
+    const std::string add = fresh ? plainstored(text) : std::string(text);
     if (killerlen == 0) {
         char *copy;
-        if (killercap > 0 && safecore(&copy, text)) {
+        if (killercap > 0 && safecore(&copy, add.c_str())) {
             killerlist[killerlen++] = copy;
             return 1;
         }
@@ -148,14 +151,14 @@ int addtolast(const char *text)
         return 0;
     }
     char *&last = killerlist[killerlen - 1];
-    const size_t a = std::strlen(last), b = std::strlen(text);
+    const size_t a = std::strlen(last), b = add.size();
     auto *joined = static_cast<char *>(std::malloc(a + b + 1));
     if (!joined) {
         addfailed();
         return 0;
     }
     std::memcpy(joined, last, a);
-    std::memcpy(joined + a, text, b + 1);
+    std::memcpy(joined + a, add.c_str(), b + 1);
     if (last != emptyline) std::free(last);
     last = joined;
     return 1;
@@ -203,11 +206,19 @@ void addfailed()
     curses();
 }
 
+// A string put in as the whole cursor line keeps the mark it was kept
+// with, so a bookmark put back is still the editor's.
+static void remark(const char *stored)
+{
+    const LineMark m = storedmark(stored);
+    if (m != LineMark::none && std::strcmp(line[row], storedtext(stored)) == 0) setrowmark(line[row], m);
+}
+
 // Puts the current list in at the cursor: its first string at the cursor,
 // each later one as a line below.
 static int paste()
 {
-    const char *first = killerlist[0];
+    const char *first = storedtext(killerlist[0]);
     const int t = MYmin(curoff + col, MAXLN - 1);
     // Refused before anything changes, so a failed paste leaves no split.
     if (t + (int)std::strlen(first) >= MAXLN - 1) {
@@ -216,14 +227,17 @@ static int paste()
     }
     if ((*curchar() || !*line[row]) && divide() < 0) return 0;
     if (addstring(first, line[row], 1, 0) < 0) return 0;
+    remark(killerlist[0]);
     if (killerlen > 1) {
         const int before = lncount;
         eddn();
         if (lncount == before) return killerlen;   // no room to move on: "Out of room" was said
         // Inserted at one row last first, so they stand in list order;
         // only those that end up on the screen are shown.
-        for (int i = killerlen - 1; i >= 1; i--)
-            if (!addln(killerlist[i], i <= ROWMAX - row + 1)) break;
+        for (int i = killerlen - 1; i >= 1; i--) {
+            if (!addln(storedtext(killerlist[i]), i <= ROWMAX - row + 1)) break;
+            remark(killerlist[i]);
+        }
         edup();
     }
     return killerlen;
@@ -285,7 +299,8 @@ int killlineToEnd()
     const int n = (int)std::strlen(p);
     const int a = secondkill();
     if (t < n) {
-        if (addtolist(p + t + (t == 0 ? cutlead(row) : 0), a, 0)) {
+        // From column 0 the whole line goes, a bookmark still marked.
+        if (addtolist((t == 0 ? keptline(row) : plainstored(p + t)).c_str(), a, 0)) {
             p = line[row];
             p[t] = 0;
             // From the cursor as the text has it: a caller may have moved it
@@ -311,7 +326,7 @@ int killlineToStart()
     if (t < n) {
         // Kept first: when that fails the line is left as it was.
         const int lead = cutlead(row);
-        if (!addtolist(std::string(p + lead, (size_t)(t - lead)).c_str(), secondkill(), 0)) return 0;
+        if (!addtolist(plainstored(std::string(p + lead, (size_t)(t - lead)).c_str()).c_str(), secondkill(), 0)) return 0;
         p = line[row];
         // With auto-indent in insert mode the rest keeps the line's indent.
         int w = 0;
@@ -342,7 +357,8 @@ int yanklist()
         // order above the cursor line's text.
         int n = 0;
         for (int i = h.count - 1; i >= 0; i--) {
-            if (!addln(h.strings[i], i <= ROWMAX - row)) break;
+            if (!addln(storedtext(h.strings[i]), i <= ROWMAX - row)) break;
+            remark(h.strings[i]);
             n++;
         }
         if (n == 0) break;   // no room for a line
@@ -367,7 +383,7 @@ TailCall deletelinecommand()
 {
     if (!rowreal(row)) return Tail::status;   // no line to delete
     const bool whole = !rowcut(row);   // the line itself, not one of its pieces
-    if (!addtolist(line[row] + cutlead(row), secondkill(), 1)) return Tail::none;
+    if (!addtolist(keptline(row).c_str(), secondkill(), 1)) return Tail::none;
     delln(sysvv);
     if (whole) uncut(row);
     return Tail::unmark;
@@ -393,7 +409,7 @@ TailCall killtostartcommand() { return killlineToStart() ? Tail::unmark : Tail::
 TailCall copylinecommand()
 {
     if (!rowreal(row)) return Tail::status;   // no line to copy
-    if (addtolist(line[row] + cutlead(row), secondpush(), 1)) eddn();
+    if (addtolist(keptline(row).c_str(), secondpush(), 1)) eddn();
     return Tail::status;
 }
 

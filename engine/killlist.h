@@ -4,7 +4,9 @@
 // for the recover dialog. When memory runs out everything kept goes to the
 // NotePad.
 //
-// A list is strings, one per line: the first is text from where the kill
+// A list is strings, one per line, each kept as a stored line (a whole
+// bookmark line keeps its mark, `keptline`; text gets `plainstored`), so what
+// a paste puts back is what was taken: the first is text from where the kill
 // began, each later one stands for a following line, so a list of k strings
 // holds k-1 line ends. A kill of a line end adds nothing itself: the next
 // kill's string, appended as a new string, stands for the line it joined.
@@ -42,14 +44,14 @@ void resetkilllist();       // every list empty, as a run begins
 int secondkill();   // the previous command was a kill: this one continues its list
 int secondpush();   // the previous command was KC_COPYLINE
 
-// A copy of text becomes the current list's next string; append 0 first
+// A copy of a stored line becomes the current list's next string; append 0 first
 // moves the list into the history, so text begins a new one (a full list
 // moves there too). crlf: the kill ends at a line break. 1; 0 when memory
 // ran out: everything kept went to the NotePad, and the caller must not
 // delete the text.
 int addtolist(const char *text, int append, int crlf);
-// text is added to the end of the list's last string (it is the first
-// string of an empty list). 1, or 0 as addtolist.
+// Plain text is added to the end of the list's last string (it is the
+// first string of an empty list). 1, or 0 as addtolist.
 int addtolast(const char *text);
 int savelist();                             // the current list into history entry 0; 0 when out of memory
 void killblk(char **strings, int count);    // frees the strings and the array

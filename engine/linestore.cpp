@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "console/display.h"
@@ -102,6 +103,7 @@ static LineMark markfortext(const char *text)
     switch ((unsigned char)text[0]) {
     case 0x02: return LineMark::cut;
     case 0x11: return LineMark::bookmark;
+    case 0x01: return text[1] ? LineMark::none : LineMark::notrecord;
     default: return LineMark::none;
     }
 }
@@ -342,6 +344,20 @@ int rowbookmark(int r)
 // The 0x02 before a cut piece only says where the loader cut the line; text
 // taken from the row without it can never put the byte into the file.
 int cutlead(int r) { return rowcut(r) && (unsigned char)line[r][0] == 0x02; }
+
+std::string plainstored(const char *text)
+{
+    return (unsigned char)text[0] == STOREDMARK ? (char)STOREDMARK + std::string(text) : std::string(text);
+}
+
+std::string keptline(int r)
+{
+    if (!rowreal(r)) return "";
+    // A cut piece's mark stays behind: the piece goes as a line of its own.
+    const LineMark m = rowmark(line[r]);
+    if (m != LineMark::cut && markholds(m, line[r])) return (char)STOREDMARK + std::string(line[r]);
+    return plainstored(line[r] + cutlead(r));
+}
 
 // The save joins a piece to whatever line stands before it: with its own
 // line gone that would be another line, so it loses the mark and the 0x02.

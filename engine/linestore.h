@@ -8,6 +8,8 @@
 // lines up to it real (the editing commands raise `lastline`).
 #pragma once
 
+#include <string>
+
 namespace qx {
 
 // Marks the editor keeps on a line. A file may hold any byte at the start
@@ -20,6 +22,7 @@ enum class LineMark : unsigned char {
     none,
     cut,        // the loader cut it from the line before, which it continues (text begins with 0x02)
     bookmark,   // the editor's own bookmark (text begins with 0x11): never written
+    notrecord,  // a line holding only 0x01 that is text, not the end of a NotePad record
 };
 constexpr unsigned char STOREDMARK = '\r';
 
@@ -32,6 +35,10 @@ void freshrow(char *rowbuf);                    // a new line in the row: no mar
 const char *storedtext(const char *stored);     // the text of a stored line, without its mark byte
 LineMark storedmark(const char *stored);        // the mark a stored line carries
 const char *storedform(const char *s);          // the stored form of a row's line (or of any text), in a scratch buffer
+std::string plainstored(const char *text);      // a text as a stored line without a mark (a leading CR gets one more)
+// Row r's whole line as a kill or a push to the NotePad keeps it, stored:
+// as shown, a piece of a long line without its 0x02, any other mark kept.
+std::string keptline(int r);
 // The text a stored line of that slot's file shows on the screen (tabs
 // expanded, bits stripped as the settings say), in a scratch buffer.
 const char *screentext(const char *stored, int slot);

@@ -30,7 +30,17 @@ namespace {
 
 const char RECLINE[2] = {RECMARK, 0};
 
-bool isrecmark(const char *stored) { return std::strcmp(storedtext(stored), RECLINE) == 0; }
+// Only the line stored as the bare byte closes a record: a line of the same
+// byte brought in as text is stored with its mark.
+bool isrecmark(const char *stored) { return std::strcmp(stored, RECLINE) == 0; }
+
+// A stored line as the NotePad takes it in: text that holds only the
+// record's closing byte is marked, so it is never taken for a record's end.
+const char *astext(const char *stored)
+{
+    static const char marked[3] = {(char)STOREDMARK, RECMARK, 0};
+    return isrecmark(stored) ? marked : stored;
+}
 
 // The NotePad erased while it is the edited file: its line store and rows
 // hold text too, and go with it.
@@ -174,7 +184,7 @@ int pushlines(int start, int width, char **strings, int count)
         }
         if (room && strings) {
             for (long long k = 0; k < n; k++) {
-                if (!loPushStored(storedform(strings[k]))) {
+                if (!loPushStored(astext(strings[k]))) {
                     room = false;
                     break;
                 }
@@ -201,7 +211,7 @@ int pushlines(int start, int width, char **strings, int count)
                     cut = storedtext(l) + 1;
                     s = storedform(cut.c_str());
                 }
-                if (!loPushStored(s)) return false;
+                if (!loPushStored(astext(s))) return false;
                 lastline++;
                 return ++pushed < n;
             }) || pushed >= n;
@@ -393,11 +403,11 @@ int blockwidth()
     return MYmin(markcol + 1 - t, MAXLN - t);
 }
 
-// The cursor line, or "" past the end, as a string to push; a piece of a
-// long line without its 0x02, since it goes in as a line.
+// The cursor line, or "" past the end, as a stored line to push; a piece
+// of a long line without its 0x02, since it goes in as a line.
 char *cursorline()
 {
-    std::strcpy(sysvv, rowreal(row) ? line[row] + cutlead(row) : "");
+    std::strcpy(sysvv, keptline(row).c_str());
     return sysvv;
 }
 

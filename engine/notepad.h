@@ -11,7 +11,8 @@ namespace qx {
 
 constexpr char RECMARK = 0x01;
 
-// Appends lines to the end of the NotePad as a record: the strings given, or
+// Appends lines to the end of the NotePad as a record: the strings given
+// (stored lines, as `keptline` and the kill lists hold them), or
 // with strings NULL that many lines of the edited file from the cursor line
 // down (a slice of width columns from text column start, as the screen shows
 // them, when width > 0). A count of 0 means 1; a negative count erases the

@@ -102,12 +102,14 @@ int candidate(const unsigned char *s, int from, int n)
 
 // The offset of the first match in the line s of length n that begins at
 // `from` or later; -1 when none. Only offset 0 can hold an anchored match.
-int firstmatch(const char *line, int n, int from)
+// lead 1: s is a piece cut from a long line, whose 0x02 is no text: no
+// match uses it, and the piece begins no line.
+int firstmatch(const char *line, int n, int from, int lead)
 {
     const auto *s = reinterpret_cast<const unsigned char *>(line);
-    if (zeroleft) return from == 0 && matchend(s, 0) >= 0 ? 0 : -1;
+    if (zeroleft) return !lead && from == 0 && matchend(s, 0) >= 0 ? 0 : -1;
     if (!first) return -1;
-    for (int i = candidate(s, from, n); i < n; i = candidate(s, i + 1, n))
+    for (int i = candidate(s, MYmax(from, lead), n); i < n; i = candidate(s, i + 1, n))
         if (matchend(s, i) >= 0) return i;
     return -1;
 }
@@ -116,17 +118,19 @@ int firstmatch(const char *line, int n, int from)
 // before offset cut: it begins before cut and uses no byte from cut on. A
 // match whose end is the line's own end counts only when the line ends
 // there, so a text cut short never passes for a line end. -1 when none.
-int lastmatch(const char *line, int n, int cut)
+// lead as for firstmatch.
+int lastmatch(const char *line, int n, int cut, int lead)
 {
     const auto *s = reinterpret_cast<const unsigned char *>(line);
     if (zeroleft) {
+        if (lead) return -1;
         int e = matchend(s, 0);
         return cut > 0 && e >= 0 && e <= cut ? 0 : -1;
     }
     if (!first) return -1;
     int last = -1;
     const int stop = MYmin(n, cut);
-    for (int i = candidate(s, 0, stop); i < stop; i = candidate(s, i + 1, stop)) {
+    for (int i = candidate(s, lead, stop); i < stop; i = candidate(s, i + 1, stop)) {
         int e = matchend(s, i);
         if (e >= 0 && e <= cut) last = i;
     }
@@ -149,6 +153,13 @@ const char *shownform(const char *stored, int &n)
 
 // The text of screen row r; a row past the end of the text holds none.
 const char *rowtext(int r) { return rowreal(r) ? line[r] : ""; }
+
+// 1 when a line read from the store or a block is a cut piece: its text
+// begins with the 0x02 of the cut.
+int storedlead(const char *stored) { return storedmark(stored) == LineMark::cut; }
+
+// The same for a line given as a pointer that may be a screen row's.
+int leadof(const char *s) { return rowmark(s) == LineMark::cut && (unsigned char)s[0] == 0x02; }
 
 }  // namespace
 
@@ -176,7 +187,7 @@ void preparesearch()
 int strd(const char *s, int *off)
 {
     int n = (int)std::strlen(s);
-    int i = firstmatch(s, n, 0);
+    int i = firstmatch(s, n, 0, leadof(s));
     *off = i >= 0 ? i : n;
     return i >= 0;
 }
@@ -184,13 +195,13 @@ int strd(const char *s, int *off)
 int matchat(const char *s, int at)
 {
     const int n = (int)std::strlen(s);
-    if (at < 0 || at > n || (zeroleft && at != 0)) return -1;
+    if (at < leadof(s) || at > n || (zeroleft && at != 0)) return -1;
     if (!zeroleft && !first) return -1;
     const int e = matchend(reinterpret_cast<const unsigned char *>(s), at);
     return e < 0 ? -1 : e - at;
 }
 
-int findlastmatch(const char *s) { return lastmatch(s, (int)std::strlen(s), INT_MAX) + 1; }
+int findlastmatch(const char *s) { return lastmatch(s, (int)std::strlen(s), INT_MAX, leadof(s)) + 1; }
 
 int hasZeros(const char *s)
 {
@@ -226,7 +237,7 @@ bool forwardlines(const char *from, const char *to, Found &f)
         f.lines++;
         int n;
         const char *shown = shownform(p, n);
-        if (firstmatch(shown, n, 0) >= 0) return true;
+        if (firstmatch(shown, n, 0, storedlead(p)) >= 0) return true;
         p += std::strlen(p) + 1;
     }
     return false;
@@ -242,7 +253,7 @@ bool backwardlines(const char *base, const char *end, Found &f)
         f.lines--;
         int n;
         const char *shown = shownform(start, n);
-        if (lastmatch(shown, n, INT_MAX) >= 0) return true;
+        if (lastmatch(shown, n, INT_MAX, storedlead(start)) >= 0) return true;
         end = start - 1;
     }
     return false;
@@ -256,7 +267,7 @@ int gotomatch(const Found &f, bool forward)
     if (f.far) {
         const char *t = rowtext(row);
         int n = (int)std::strlen(t);
-        at = forward ? firstmatch(t, n, 0) : lastmatch(t, n, INT_MAX);
+        at = forward ? firstmatch(t, n, 0, cutlead(row)) : lastmatch(t, n, INT_MAX, cutlead(row));
     }
     return showmatch(at + 1);
 }
@@ -270,12 +281,12 @@ int ffind(bool at)
     const char *t = rowtext(row);
     int n = (int)std::strlen(t);
     // An anchored pattern is not tried in the rest of the cursor line.
-    if (from <= n && (!zeroleft || from == 0)) f.at = firstmatch(t, n, from);
+    if (from <= n && (!zeroleft || from == 0)) f.at = firstmatch(t, n, from, cutlead(row));
     for (int r = row + 1; f.at < 0 && r <= ROWMAX; r++) {
         // Rows past the end are no lines, and none follow them.
         if (!rowreal(r)) return 0;
         f.lines++;
-        f.at = firstmatch(line[r], (int)std::strlen(line[r]), 0);
+        f.at = firstmatch(line[r], (int)std::strlen(line[r]), 0, cutlead(r));
     }
     if (f.at >= 0) return gotomatch(f, true);
     if (!rowreal(row)) return 0;
@@ -299,10 +310,10 @@ int rfind()
     int n = (int)std::strlen(t);
     // Only before the cursor; a pattern anchored at the end also needs the
     // cursor on the line's last character or past it.
-    if (!zeroright || c >= n - 1) f.at = lastmatch(t, n, c);
+    if (!zeroright || c >= n - 1) f.at = lastmatch(t, n, c, cutlead(row));
     for (int r = row - 1; f.at < 0 && r >= 0; r--) {
         f.lines--;
-        if (rowreal(r)) f.at = lastmatch(line[r], (int)std::strlen(line[r]), INT_MAX);
+        if (rowreal(r)) f.at = lastmatch(line[r], (int)std::strlen(line[r]), INT_MAX, cutlead(r));
     }
     if (f.at >= 0) return gotomatch(f, false);
     f.far = true;
@@ -324,9 +335,9 @@ int findlinematch(int kind)
     int n = (int)std::strlen(t);
     int at = -1;
     if (kind == SEARCH_LINEBACK) {
-        if (!zeroright || c >= n - 1) at = lastmatch(t, n, c);
+        if (!zeroright || c >= n - 1) at = lastmatch(t, n, c, cutlead(row));
     } else if (c <= n && !(zeroleft && c > 0)) {
-        at = firstmatch(t, n, c);   // a match at the cursor is found again
+        at = firstmatch(t, n, c, cutlead(row));   // a match at the cursor is found again
     }
     return showmatch(at + 1);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "harness.h"
 #include "keys.h"
@@ -123,6 +124,33 @@ TEST(Blocks, AMismatchedRecordGoesOnToTheOlderOne)
     EXPECT_EQ(q.row(5), "2");
     ASSERT_TRUE(keys(q, {"n"}));
     EXPECT_EQ(saved(q), "xy\nabc\ndefgh\n1\n2\n3\n") << "no line lost";
+}
+
+// A line of the file that holds only the byte closing a NotePad record is
+// text there: the block comes back whole, also after the NotePad was shown.
+TEST(Blocks, AFilesOwnRecordByteLineComesBackWithItsBlock)
+{
+    const std::string text = "one\ntwo\n\x01\nfour\nfive\n";
+    const struct {
+        const char *what;
+        std::vector<std::string> keys;   // after the move, in the file
+    } ways[] = {
+        {"pasted at once", {}},
+        {"the NotePad shown between", {NEXTFILE, NEXTFILE}},
+        {"its line deleted and pasted back in the NotePad", {NEXTFILE, FILETOP, DOWN, DELLINE, "\x1b[21~", NEXTFILE}},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.what);
+        Qx q(withfile(text));
+        ASSERT_TRUE(keys(q, {DOWN, MARK, DOWN, DOWN, MOVEBLOCK}));
+        ASSERT_TRUE(q.waitFor("Region: 3 lines."));
+        ASSERT_TRUE(keys(q, {"y"}));
+        for (const std::string &k : w.keys) ASSERT_TRUE(keys(q, {k}));
+        ASSERT_TRUE(keys(q, {PASTEBLOCK, "1"}));
+        ASSERT_TRUE(q.waitFor("Region: 3 lines."));
+        ASSERT_TRUE(keys(q, {"y"}));
+        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(text));
+    }
 }
 
 TEST(Blocks, TheMarkSwappedAndTheRegionShown)

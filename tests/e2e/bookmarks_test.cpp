@@ -3,6 +3,9 @@
 // saved, while a line of the file's own in the same form is.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "harness.h"
 #include "keys.h"
 
@@ -127,6 +130,63 @@ TEST(Bookmarks, AFileLineInTheBookmarkFormIsTheFilesOwn)
     q.send(ENTER);
     ASSERT_TRUE(q.waitIdle());
     EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(own));
+}
+
+// A bookmark line deleted, copied or moved and put back is still the
+// editor's: never saved. A line of the file's own in the same form goes the
+// same ways and stays the file's.
+TEST(Bookmarks, ABookmarkPutBackIsStillABookmark)
+{
+    const std::string PASTE = "\x1b[21~", COPY = "\x1b[20~";   // F10, F9
+    const std::string KILLTONP = "\x0f\r", DUPNP = "\x0f\x01", PASTEBLOCK = "\x0bp";
+    const struct {
+        const char *what;
+        std::vector<std::string> keys;   // on the bookmark line, each alone
+        std::string file;                // saved afterwards
+    } ways[] = {
+        {"deleted and pasted", {DELLINE, PASTE}, text},
+        {"deleted, pasted elsewhere", {DELLINE, DOWN, PASTE}, text},
+        {"copied and pasted", {COPY, PASTE}, text},
+        // The emptied line is text; the paste opens a line above it.
+        {"cleared and pasted", {"\x11\x19", PASTE}, "l1\n\nl2\nl3\nl4\nl5\n"},
+        {"moved to the NotePad and pasted", {KILLTONP, PASTEBLOCK, "1"}, text},
+        {"copied to the NotePad and pasted", {DUPNP, UP, PASTEBLOCK, "1"}, text},
+    };
+    const std::string own = "\x11\x11 Bookmarked at 01:00 PM at line 1";
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.what);
+        {
+            Qx q(withfile(text));
+            ASSERT_TRUE(q.waitIdle());
+            q.send(DOWN + SETMARK);
+            ASSERT_TRUE(q.waitIdle());
+            for (const std::string &k : w.keys) {
+                q.send(k);
+                ASSERT_TRUE(q.waitIdle());
+            }
+            if (q.screen().contains("Save it")) {
+                q.send("y");
+                ASSERT_TRUE(q.waitIdle());
+            }
+            EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(w.file));
+        }
+        {
+            const std::string file = "l1\n" + own + "\nl2\nl3\n";
+            Qx q(withfile(file));
+            ASSERT_TRUE(q.waitIdle());
+            q.send(DOWN);
+            ASSERT_TRUE(q.waitIdle());
+            for (const std::string &k : w.keys) {
+                q.send(k);
+                ASSERT_TRUE(q.waitIdle());
+            }
+            if (q.screen().contains("Save it")) {
+                q.send("y");
+                ASSERT_TRUE(q.waitIdle());
+            }
+            EXPECT_NE(saved(q).find(own + "\n"), std::string::npos) << q.dump();
+        }
+    }
 }
 
 // After the list, a search without a new pattern goes to the next

@@ -47,6 +47,7 @@ TEST(CutPieces, TypingAndJoiningNeverLeaveTheCutMarkInALine)
          "head\n" + first + rest + "\n" + rest + "\ntail\n"},
         {"the mark is no character to exchange", piece + RIGHT + RIGHT + "\x0ft", text},
         {"typed after the mark", piece + RIGHT + "xy", "head\n" + first + "xy" + rest + "\ntail\n"},
+        {"typed at the end of the row before the piece", DOWN + END + "xy", "head\n" + first + "xy" + rest + "\ntail\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,6 +122,40 @@ TEST(CutPieces, APieceWhoseLineIsDeletedBecomesALineOfItsOwn)
         q.send(c.keys);
         ASSERT_TRUE(q.waitIdle());
         EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+    }
+}
+
+// A search for the file's own 0x02 never finds the mark of a cut: replace
+// all changes only the file's own byte, on the screen and far below it,
+// and the long line stays one line.
+TEST(CutPieces, ReplaceAllOfTheMarkByteLeavesTheCutAlone)
+{
+    const std::string first(99, 'a'), rest(31, 'b'), below(40, '\n');
+    const struct {
+        const char *what;
+        std::string gap;   // between the file's own 0x02 and the long line
+    } cases[] = {
+        {"the piece on the screen", ""},
+        {"the piece far below", below},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = "own\x02" "byte\n" + c.gap + first + rest + "\ntail\n";
+        Qx q = small(text);
+        ASSERT_TRUE(q.waitIdle());
+        q.send("\x08");
+        ASSERT_TRUE(q.waitFor("Search for:"));
+        q.send(LITERAL + "\x02" + RET);
+        ASSERT_TRUE(q.waitFor("Replace by:"));
+        q.send("S" + RET);
+        ASSERT_TRUE(q.waitFor("Replace All="));
+        q.send("\x0b\x01");
+        ASSERT_TRUE(q.waitFor("Replaced 1 strings - Press a key:")) << q.dump();
+        q.send(" ");
+        ASSERT_TRUE(q.waitFor("Replace All="));
+        q.send("q");
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible("ownSbyte\n" + c.gap + first + rest + "\ntail\n"));
     }
 }
 

@@ -44,6 +44,7 @@ protected:
         getfinfo(&fiddle);
         qxtest::puttext(text);
     }
+    // The strings are stored lines, as the kill lists keep them.
     static int push(Lines strings, int count)
     {
         std::vector<char *> p;
@@ -68,7 +69,7 @@ TEST_F(NotePad, EachPushLeavesItsRecords)
         {"typed text after the last record becomes one", {"r1", R, "typed"}, {{"a", "b"}},
          {"r1", R, "typed", R, "a", "b", R}},
         {"a line joins typed text", {"typed"}, {{"a"}}, {"typed", "a", R}},
-        {"a line that looks like a closing line is text", {"r1", R}, {{"\r\x01", "x"}},
+        {"a line that looks like a closing line is text", {"r1", R}, {{"\r\r\x01", "x"}},
          {"r1", R, "\r\x01", "x", R}},
     };
     for (const auto &c : cases) {
