@@ -66,6 +66,7 @@ enum class Replaced {
     done,      // the match is replaced
     nomatch,   // no match begins at the cursor: nothing changed
     noroom,    // the line would grow too long: nothing changed
+    bookmark,  // the match lies in a bookmark line of the editor's own: left alone
 };
 
 class Dialog {
@@ -254,6 +255,8 @@ Replaced Dialog::replacehere()
     // The real extent of the match, whatever part of it the screen shows.
     const int w = matchat(l, c);
     if (w < 0) return Replaced::nomatch;
+    // A bookmark changed would stop being one and be saved into the file.
+    if (rowbookmark(row)) return Replaced::bookmark;
     const int n = (int)std::strlen(l), r = (int)std::strlen(replarg);
     if (n - w + r >= MAXLN - 1) {
         getyesnoReturn("addstring failed");
@@ -277,7 +280,9 @@ Replaced Dialog::replacehere()
 
 void Dialog::replaceonce()
 {
-    if (replacehere() != Replaced::done) return;
+    const Replaced r = replacehere();
+    if (r == Replaced::bookmark) bell();
+    else if (r != Replaced::done) return;
     if (backward) nextbackward();
     else nextforward();
 }
@@ -293,8 +298,9 @@ void Dialog::replaceall()
         nodisp = 1;
         for (;;) {
             if (testkey()) break;
-            if (replacehere() != Replaced::done) break;
-            count++;
+            const Replaced r = replacehere();
+            if (r == Replaced::done) count++;
+            else if (r != Replaced::bookmark) break;
             copyline(srcharg, replsave);
             const bool here = searchhere;
             searchhere = false;

@@ -188,6 +188,26 @@ TEST(QueryReplace, ReplaceAllCountsWhatItReplaced)
     EXPECT_EQ(saved(q), withtail("\n1 two 1\n1\nx 1 1\n"));
 }
 
+// A bookmark the editor set is passed over: changed, it would no longer be
+// one and would be saved. A file's own line of the same form is text.
+TEST(QueryReplace, ReplaceAllLeavesTheEditorsBookmarksAlone)
+{
+    const std::string own = "\x11\x11 Bookmarked at 01:00 PM at line 1";
+    Qx q(withfile("one at\n" + own + "\nthree at\n"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(DOWN + DOWN + "\x11\x02" + FILETOP);   // ^Q^B above line 3
+    ASSERT_TRUE(q.waitIdle());
+    ASSERT_TRUE(startreplace(q, "at", "AT"));
+    q.send(ALL);
+    ASSERT_TRUE(q.waitFor("Replaced 4 strings - Press a key:"));
+    q.send(" ");
+    ASSERT_TRUE(q.waitFor("Replace All="));
+    q.send("q");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_NE(q.row(3).find(" Bookmarked at "), std::string::npos) << q.dump();
+    EXPECT_EQ(e2e::visible(saved(q)), e2e::visible("one AT\n\x11\x11 Bookmarked AT 01:00 PM AT line 1\nthree AT\n"));
+}
+
 TEST(QueryReplace, AnEmptyReplacementDeletesEveryMatch)
 {
     // Matches at column 0 one after another: none is skipped.
