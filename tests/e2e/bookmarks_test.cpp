@@ -152,6 +152,16 @@ TEST(Bookmarks, ABookmarkPutBackIsStillABookmark)
         {"moved to the NotePad and pasted", {KILLTONP, PASTEBLOCK, "1"}, text},
         {"copied to the NotePad and pasted", {DUPNP, UP, PASTEBLOCK, "1"}, text},
     };
+    // Each key once the editor is idle; a question to save the NotePad is answered.
+    auto sendall = [](Qx &q, const std::vector<std::string> &keys) -> testing::AssertionResult {
+        for (const std::string &k : keys) {
+            q.send(k);
+            if (auto r = q.waitIdle(); !r) return r;
+        }
+        if (!q.screen().contains("Save it")) return testing::AssertionSuccess();
+        q.send("y");
+        return q.waitIdle();
+    };
     const std::string own = "\x11\x11 Bookmarked at 01:00 PM at line 1";
     for (const auto &w : ways) {
         SCOPED_TRACE(w.what);
@@ -160,14 +170,7 @@ TEST(Bookmarks, ABookmarkPutBackIsStillABookmark)
             ASSERT_TRUE(q.waitIdle());
             q.send(DOWN + SETMARK);
             ASSERT_TRUE(q.waitIdle());
-            for (const std::string &k : w.keys) {
-                q.send(k);
-                ASSERT_TRUE(q.waitIdle());
-            }
-            if (q.screen().contains("Save it")) {
-                q.send("y");
-                ASSERT_TRUE(q.waitIdle());
-            }
+            ASSERT_TRUE(sendall(q, w.keys));
             EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(w.file));
         }
         {
@@ -176,14 +179,7 @@ TEST(Bookmarks, ABookmarkPutBackIsStillABookmark)
             ASSERT_TRUE(q.waitIdle());
             q.send(DOWN);
             ASSERT_TRUE(q.waitIdle());
-            for (const std::string &k : w.keys) {
-                q.send(k);
-                ASSERT_TRUE(q.waitIdle());
-            }
-            if (q.screen().contains("Save it")) {
-                q.send("y");
-                ASSERT_TRUE(q.waitIdle());
-            }
+            ASSERT_TRUE(sendall(q, w.keys));
             EXPECT_NE(saved(q).find(own + "\n"), std::string::npos) << q.dump();
         }
     }

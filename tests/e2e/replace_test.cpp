@@ -46,6 +46,17 @@ testing::AssertionResult startreplace(Qx &q, const std::string &pattern, const s
     return q.waitFor("Replace All=");
 }
 
+// Replace all, its count read and the dialog left with Q.
+testing::AssertionResult replaceall(Qx &q, int count)
+{
+    q.send(ALL);
+    if (auto r = q.waitFor("Replaced " + std::to_string(count) + " strings - Press a key:"); !r) return r;
+    q.send(" ");
+    if (auto r = q.waitFor("Replace All="); !r) return r;
+    q.send("q");
+    return q.waitIdle();
+}
+
 TEST(SearchDialog, AHitEndsItOnTheMatchAndAMissAsksAgain)
 {
     Qx q(withfile(withtail("first\nsecond abc\n")));
@@ -178,12 +189,7 @@ TEST(QueryReplace, ReplaceAllCountsWhatItReplaced)
     Qx q(withfile(withtail("\none two one\none\nx one one\n")));
     ASSERT_TRUE(q.waitIdle());
     ASSERT_TRUE(startreplace(q, "one", "1"));
-    q.send(ALL);
-    ASSERT_TRUE(q.waitFor("Replaced 5 strings - Press a key:"));
-    q.send(" ");
-    ASSERT_TRUE(q.waitFor("Replace All="));
-    q.send("q");
-    ASSERT_TRUE(q.waitIdle());
+    ASSERT_TRUE(replaceall(q, 5));
     fullwindow(q, "after replace all");
     EXPECT_EQ(saved(q), withtail("\n1 two 1\n1\nx 1 1\n"));
 }
@@ -198,12 +204,7 @@ TEST(QueryReplace, ReplaceAllLeavesTheEditorsBookmarksAlone)
     q.send(DOWN + DOWN + "\x11\x02" + FILETOP);   // ^Q^B above line 3
     ASSERT_TRUE(q.waitIdle());
     ASSERT_TRUE(startreplace(q, "at", "AT"));
-    q.send(ALL);
-    ASSERT_TRUE(q.waitFor("Replaced 4 strings - Press a key:"));
-    q.send(" ");
-    ASSERT_TRUE(q.waitFor("Replace All="));
-    q.send("q");
-    ASSERT_TRUE(q.waitIdle());
+    ASSERT_TRUE(replaceall(q, 4));
     EXPECT_NE(q.row(3).find(" Bookmarked at "), std::string::npos) << q.dump();
     EXPECT_EQ(e2e::visible(saved(q)), e2e::visible("one AT\n\x11\x11 Bookmarked AT 01:00 PM AT line 1\nthree AT\n"));
 }
@@ -215,12 +216,7 @@ TEST(QueryReplace, AnEmptyReplacementDeletesEveryMatch)
     ASSERT_TRUE(q.waitIdle());
     ASSERT_TRUE(startreplace(q, "a", ""));
     EXPECT_TRUE(q.screen().contains("Replace by:Empty string - matched text will be deleted")) << q.dump();
-    q.send(ALL);
-    ASSERT_TRUE(q.waitFor("Replaced 5 strings - Press a key:"));
-    q.send(" ");
-    ASSERT_TRUE(q.waitFor("Replace All="));
-    q.send("q");
-    ASSERT_TRUE(q.waitIdle());
+    ASSERT_TRUE(replaceall(q, 5));
     EXPECT_EQ(saved(q), withtail("\n\nxy\n"));
 }
 
@@ -239,12 +235,7 @@ TEST(QueryReplace, BackwardReplaceAllWithTheMatchInsideTheReplacement)
     q.send(" ");
     ASSERT_TRUE(q.waitFor("Search Rev for:a"));
     EXPECT_EQ(q.cursor(), std::make_pair(2, 7));
-    q.send(ALL);
-    ASSERT_TRUE(q.waitFor("Replaced 3 strings - Press a key:"));
-    q.send(" ");
-    ASSERT_TRUE(q.waitFor("Replace All="));
-    q.send("q");
-    ASSERT_TRUE(q.waitIdle());
+    ASSERT_TRUE(replaceall(q, 3));
     EXPECT_EQ(saved(q), withtail("\nxaa yaa zaa\n"));
 }
 
@@ -312,12 +303,7 @@ TEST(QueryReplace, TheLoneBoundaryByteInsertsAtEachLineStart)
     ASSERT_TRUE(q.waitIdle());
     // Ctrl-Space types the boundary byte: alone it matches a line's start.
     ASSERT_TRUE(startreplace(q, std::string(1, '\0'), "> "));
-    q.send(ALL);
-    ASSERT_TRUE(q.waitFor("Replaced 2 strings - Press a key:"));
-    q.send(" ");
-    ASSERT_TRUE(q.waitFor("Replace All="));
-    q.send("q");
-    ASSERT_TRUE(q.waitIdle());
+    ASSERT_TRUE(replaceall(q, 2));
     EXPECT_EQ(saved(q), "top\n> a\n> b\n") << "nothing of the text deleted";
 }
 
