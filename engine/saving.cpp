@@ -445,7 +445,11 @@ static Step choosename(Save &s)
     if (!isfilename(s.name)) {
         bell();
         char chosen[MAXFN] = "";
-        if (!getfname("Enter output file name: ", chosen) || exists(chosen)) {
+        // A folder is no name to write under (nothing can replace it): the
+        // name is asked again, starting from that folder.
+        int named;
+        while ((named = getfname("Enter output file name: ", chosen)) && isadir(chosen)) {}
+        if (!named || exists(chosen)) {
             strncpy(s.name, s.given.c_str(), MAXFN - 1);
             return Step::nothing;
         }

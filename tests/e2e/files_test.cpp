@@ -574,4 +574,38 @@ TEST(Files, LongLinesComeBackByteForByte)
     }
 }
 
+// A text without a name saved under a folder picked in the browser: the
+// name is asked again from that folder, so the text goes into a file there,
+// not into a save that cannot replace a folder and leaves a temporary file.
+TEST(Files, AFolderAnsweredForTheNameIsAskedAgain)
+{
+    e2e::Options o;
+    o.files = {{".qxrc", "act=0\n"}};
+    Qx q(o);
+    fs::create_directory(q.workdir() + "/sub");
+    const std::string sub = fs::canonical(q.workdir() + "/sub").string();
+    ASSERT_TRUE(q.waitIdle());
+    q.send("hello");
+    ASSERT_TRUE(q.waitIdle());
+    q.send(kSave);
+    ASSERT_TRUE(q.waitFor("Enter output file name: ./"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send("sub\r");
+    ASSERT_TRUE(q.waitFor("Folders & Files"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send("\r");   // "./", the folder itself
+    ASSERT_TRUE(q.waitFor("Enter output file name: " + sub + "/")) << q.dump();
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_FALSE(q.screen().contains("Overwrite")) << q.dump();
+    q.send("n.txt\r");
+    ASSERT_TRUE(q.waitFor("File saved  Press Return:")) << q.dump();
+    q.send("\r");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_TRUE(sameBytes(slurp(sub + "/n.txt"), "hello\n"));
+    std::vector<std::string> left;
+    for (auto &e : fs::directory_iterator(sub)) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"n.txt"});
+    EXPECT_NE(q.row(0).find("/sub/n.txt ["), std::string::npos) << "the text is named by the file it went to\n" << q.dump();
+}
+
 }  // namespace
