@@ -164,6 +164,15 @@ void keepandexit(int status)
     leaving = true;
     std::vector<KeptText> kept = keeptexts();
     leaveterminal();
+    // A save cut short leaves its temporary file beside the file: it goes
+    // once its text is kept (or was never changed), else it is named.
+    if (const UnfinishedSave &u = unfinishedsave; !u.temporary.empty()) {
+        bool safe = !changed(u.slot);
+        for (const KeptText &k : kept)
+            if (k.slot == u.slot && !k.path.empty()) safe = true;
+        if (safe) unlink(u.temporary.c_str());
+        else report("the text being saved is in " + u.temporary);
+    }
     for (const KeptText &k : kept) {
         const char *name = *textname(k.slot) ? textname(k.slot) : UNTITLED;
         if (!k.path.empty())

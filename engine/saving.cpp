@@ -386,8 +386,11 @@ static bool readonly(const char *path, const struct stat &st)
 // file keep no more of them while that one is there.
 static std::map<std::string, std::string> keptold;
 
+UnfinishedSave unfinishedsave;
+
 void resetsaving()
 {
+    unfinishedsave = {};
     out = {};
     keptold.clear();
     stattmp = 0;
@@ -513,6 +516,8 @@ static Step writetemporary(Save &s)
         return Step::again;
     }
     banner(("Saving: " + outsidetext(name)).c_str());
+    // The waits below can end in an end signal, which then knows the file.
+    unfinishedsave = {s.temporary, curfile};
     int ok = FILEtoDISK(fd);
     getReturn2lines(outsidetext(name).c_str(), ok ? "File saved " : "File not saved ");
     clrcon();
@@ -608,6 +613,7 @@ SaveResult writeFile(char *name)
         if (step == Step::next) step = checktarget(s);
         if (step == Step::next) step = writetemporary(s);
         if (step == Step::next) step = swapin(s);
+        unfinishedsave = {};   // under the file's name now, or named in a report
         if (step == Step::next) step = keepbackup(s);
         if (step != Step::again) return ending(step);
     }

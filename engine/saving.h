@@ -17,6 +17,14 @@ extern int stattmp;              // mode bits the next saved file gets
 
 void resetsaving();              // no file saved yet, no old version kept
 
+// A save under way: the temporary file that holds the text of that slot,
+// not yet under the file's name; temporary is "" when none is under way.
+struct UnfinishedSave {
+    std::string temporary;
+    int slot = -1;
+};
+extern UnfinishedSave unfinishedsave;
+
 // Results of writeFile and savecurrent.
 enum SaveResult : int {
     SAVE_FAILED = -1,    // failed or declined after a report, waited for a key; the screen wants a redraw

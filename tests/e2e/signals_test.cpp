@@ -3,9 +3,12 @@
 // again; the next start tells of a kept text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +121,26 @@ TEST(EndSignals, AreHeardWhileAQuestionWaits)
     EXPECT_EQ(readfile(q.workdir() + "/a.txt.qxsave"), "ba\n");
     EXPECT_EQ(readfile(q.workdir() + "/a.txt"), "a\n");
     EXPECT_TRUE(sameSettings(q.settingsNow(), q.settingsBefore()));
+}
+
+// A save waits with its text written to a temporary file beside the file
+// and not yet under the file's name: the way out keeps the text and leaves
+// no stray temporary file.
+TEST(EndSignals, DuringASaveLeaveNoTemporaryFile)
+{
+    Qx q(keys::withfile("a\n"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send("b\x0b\x13");   // ^K^S
+    ASSERT_TRUE(q.waitFor("File saved"));
+    ASSERT_TRUE(q.waitIdle());
+    q.signal(SIGTERM);
+    ASSERT_TRUE(q.waitExit());
+    EXPECT_EQ(readfile(q.workdir() + "/a.txt.qxsave"), "ba\n");
+    EXPECT_EQ(readfile(q.workdir() + "/a.txt"), "a\n");
+    std::vector<std::string> left;
+    for (const auto &e : std::filesystem::directory_iterator(q.workdir())) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"a.txt", "a.txt.qxsave"}));
 }
 
 TEST(EndSignals, AClosedTerminalKeepsTheText)
