@@ -449,9 +449,18 @@ static Step choosename(Save &s)
         bell();
         char chosen[MAXFN] = "";
         // A folder is no name to write under (nothing can replace it): the
-        // name is asked again, starting from that folder.
+        // name is asked again, starting from that folder. The same folder
+        // given again ends the question as a cancel does, so an answer that
+        // never changes (a macro, a script) cannot keep it asking.
+        std::string folder;
         int named;
-        while ((named = getfname("Enter output file name: ", chosen)) && isadir(chosen)) {}
+        while ((named = getfname("Enter output file name: ", chosen)) && isadir(chosen)) {
+            if (folder == chosen) {
+                named = 0;
+                break;
+            }
+            folder = chosen;
+        }
         if (!named || exists(chosen)) {
             strncpy(s.name, s.given.c_str(), MAXFN - 1);
             return Step::nothing;
