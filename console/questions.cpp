@@ -109,8 +109,8 @@ int getyesnoReturn(const char *msg)
 int getupper()
 {
     int c = getbyte();
-    droppasteafter(c);
-    dropkeytail(c);
+    // After a dropped paste what waits is the next key, no tail of this one.
+    if (!droppasteafter(c)) dropkeytail(c);
     return MYtoupper(c);
 }
 

@@ -204,15 +204,16 @@ void droppaste()
     pasteinto(none, 0, 0);
 }
 
-void droppasteafter(int b)
+bool droppasteafter(int b)
 {
     // The terminal writes the marker at once, so it is in the type-ahead
     // with the byte that began it.
     const int n = (int)std::strlen(STARTMARK) - 1;
     if (b != STARTMARK[0] || savcount - curchr < n || std::memcmp(savbuf + curchr, STARTMARK + 1, (size_t)n) != 0)
-        return;
+        return false;
     for (int i = 0; i < n; i++) bufget();
     droppaste();
+    return true;
 }
 
 void typepasted(int b)

@@ -41,8 +41,8 @@ int pasteinto(char *text, int pos, int cap);
 void droppaste();
 // b, just read from the keyboard as a question's answer, began a paste's
 // start marker: the rest of the paste is read and dropped, so none of it
-// runs as keys once the question is over.
-void droppasteafter(int b);
+// runs as keys once the question is over. true when a paste was dropped.
+bool droppasteafter(int b);
 
 // One pasted byte into the text, in insert mode whatever the user's mode:
 // CR, LF and CR LF make a new line, Tab is the Tab key, every other byte is

@@ -24,6 +24,16 @@ Qx small(const std::string &text)
     return Qx(o);
 }
 
+// The file as saved after keys sent from line 1, column 1 of text.
+std::string savedafter(const std::string &text, const std::string &keys)
+{
+    Qx q = small(text);
+    if (!q.waitIdle()) return "<never quiet>\n" + q.dump();
+    q.send(keys);
+    if (!q.waitIdle()) return "<busy after the keys>\n" + q.dump();
+    return e2e::visible(saved(q));
+}
+
 TEST(CutPieces, TypingAndJoiningNeverLeaveTheCutMarkInALine)
 {
     const std::string first(99, 'a'), rest(31, 'b');
@@ -51,11 +61,7 @@ TEST(CutPieces, TypingAndJoiningNeverLeaveTheCutMarkInALine)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Qx q = small(text);
-        ASSERT_TRUE(q.waitIdle());
-        q.send(c.keys);
-        ASSERT_TRUE(q.waitIdle());
-        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+        EXPECT_EQ(savedafter(text, c.keys), e2e::visible(c.file));
     }
 }
 
@@ -75,11 +81,7 @@ TEST(CutPieces, TheFilesOwn0x02StaysWhereItWas)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Qx q = small(c.text);
-        ASSERT_TRUE(q.waitIdle());
-        q.send(c.keys);
-        ASSERT_TRUE(q.waitIdle());
-        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+        EXPECT_EQ(savedafter(c.text, c.keys), e2e::visible(c.file));
     }
 }
 
@@ -90,11 +92,7 @@ TEST(CutPieces, ARefusedCharacterOnAFullPieceLeavesTheCursorWhereItWas)
 {
     const std::string first(99, 'a'), full(98, 'b');
     const std::string text = "head\n" + first + full + "\ntail\n";
-    Qx q = small(text);
-    ASSERT_TRUE(q.waitIdle());
-    q.send(DOWN + DOWN + "x" + BS);
-    ASSERT_TRUE(q.waitIdle());
-    EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(text));
+    EXPECT_EQ(savedafter(text, DOWN + DOWN + "x" + BS), e2e::visible(text));
 }
 
 // The save joins a piece to the line before it: once its own line is
@@ -117,11 +115,7 @@ TEST(CutPieces, APieceWhoseLineIsDeletedBecomesALineOfItsOwn)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Qx q = small(c.text);
-        ASSERT_TRUE(q.waitIdle());
-        q.send(c.keys);
-        ASSERT_TRUE(q.waitIdle());
-        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+        EXPECT_EQ(savedafter(c.text, c.keys), e2e::visible(c.file));
     }
 }
 
