@@ -231,8 +231,8 @@ namespace {
 using namespace qx;
 using Lines = std::vector<std::string>;
 
-// The region question and the paste's window, with a keyboard to answer.
-class Region : public qxtest::PipedTerminal {
+// An editor with a NotePad and a keyboard to answer its questions.
+class NotePadTerminal : public qxtest::PipedTerminal {
 protected:
     qxtest::Sizes sizes() const override
     {
@@ -240,7 +240,21 @@ protected:
         s.notepad = true;
         return s;
     }
+
+    // The NotePad holding np, and file 1 holding text as the edited file.
+    void start(const Lines &np, const Lines &text)
+    {
+        qxtest::puttext(np);
+        savefinfo(0);
+        ASSERT_EQ(corefinfo(1, "text"), 1);
+        ASSERT_EQ(newedit(1), 0);
+        getfinfo(&fiddle);
+        qxtest::puttext(text);
+    }
 };
+
+// The region question and the paste's window.
+class Region : public NotePadTerminal {};
 
 TEST_F(Region, TheWidthCountsTextColumnsWhateverTheSideScroll)
 {
@@ -267,12 +281,7 @@ TEST_F(Region, APasteLeavesTheCursorOnItsRowWithTheWindowPlaced)
 {
     Lines text;
     for (int i = 1; i <= 40; i++) text.push_back("line " + std::to_string(i));
-    qxtest::puttext({"p1", "p2", "p3", "\x01"});
-    savefinfo(0);
-    ASSERT_EQ(corefinfo(1, "text"), 1);
-    ASSERT_EQ(newedit(1), 0);
-    getfinfo(&fiddle);
-    qxtest::puttext(text);
+    start({"p1", "p2", "p3", "\x01"}, text);
     // The bottom row: the pasted lines push the cursor's line below it.
     Crefreshh(ROWMAX);
     while (row < ROWMAX) incrROW();
@@ -288,31 +297,7 @@ TEST_F(Region, APasteLeavesTheCursorOnItsRowWithTheWindowPlaced)
     EXPECT_EQ(qxtest::gettext(), text);
 }
 
-}  // namespace
-
-namespace {
-
-using namespace qx;
-using Lines = std::vector<std::string>;
-
-class PasteOptions : public qxtest::PipedTerminal {
-protected:
-    qxtest::Sizes sizes() const override
-    {
-        qxtest::Sizes s;
-        s.notepad = true;
-        return s;
-    }
-    void start(const Lines &np, const Lines &text)
-    {
-        qxtest::puttext(np);
-        savefinfo(0);
-        ASSERT_EQ(corefinfo(1, "text"), 1);
-        ASSERT_EQ(newedit(1), 0);
-        getfinfo(&fiddle);
-        qxtest::puttext(text);
-    }
-};
+class PasteOptions : public NotePadTerminal {};
 
 TEST_F(PasteOptions, UndoingAMatrixTakesFromEachLineOnlyWhatWentIn)
 {
