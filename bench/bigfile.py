@@ -190,12 +190,18 @@ def vim_edit(vim, path, env, first, last):
     return s.finish()
 
 
-def main():
+def arguments():
+    """The options every benchmark of the big file takes."""
     ap = argparse.ArgumentParser()
     ap.add_argument("--mb", type=int, default=100)
     ap.add_argument("--runs", type=int, default=3)
-    ap.add_argument("--keep", help="work in this folder and keep it")
     ap.add_argument("--only", choices=["qx", "vim"], help="run the pseudo-terminal tasks of one editor")
+    return ap
+
+
+def main():
+    ap = arguments()
+    ap.add_argument("--keep", help="work in this folder and keep it")
     ap.add_argument("--no-pty", action="store_true", help="time the engine alone")
     args = ap.parse_args()
 

@@ -16,7 +16,6 @@ prints:
   python3 bench/replacebench.py [--mb 100] [--runs 3] [--only qx|vim]
 """
 
-import argparse
 import hashlib
 import os
 import shutil
@@ -101,11 +100,7 @@ def vim_replace(vim, path, env, count):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--mb", type=int, default=100)
-    ap.add_argument("--runs", type=int, default=3)
-    ap.add_argument("--only", choices=["qx", "vim"])
-    args = ap.parse_args()
+    args = bigfile.arguments().parse_args()
 
     work = tempfile.mkdtemp(prefix="qxreplace")
     try:

@@ -15,7 +15,6 @@ run prints:
   python3 bench/searchbench.py [--mb 100] [--runs 3] [--only qx|vim]
 """
 
-import argparse
 import os
 import shutil
 import sys
@@ -63,11 +62,7 @@ def vim_search(vim, path, env, first, pattern, marker):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--mb", type=int, default=100)
-    ap.add_argument("--runs", type=int, default=3)
-    ap.add_argument("--only", choices=["qx", "vim"])
-    args = ap.parse_args()
+    args = bigfile.arguments().parse_args()
 
     work = tempfile.mkdtemp(prefix="qxsearch")
     try:
