@@ -488,9 +488,7 @@ TEST_F(FilePrompts, CreateAFolder)
 // the same lines afterwards, and the lines below come on in order.
 TEST_F(FilePrompts, TheWindowComesBackWhole)
 {
-    std::string text;
-    for (int i = 1; i <= 60; i++) text += "line " + std::to_string(i) + "\n";
-    e2e::Options o = withfile(text);
+    e2e::Options o = withfile(linesupto(60));
     q = std::make_unique<Qx>(o);
     ASSERT_TRUE(q->waitIdle());
     // The cursor on the bottom row, one of those the prompt takes.

@@ -82,6 +82,14 @@ inline std::string readfile(const std::string &path)
     return s.str();
 }
 
+// "line 1" up to "line n", each ended by a line feed.
+inline std::string linesupto(int n)
+{
+    std::string text;
+    for (int i = 1; i <= n; i++) text += "line " + std::to_string(i) + "\n";
+    return text;
+}
+
 // qx editing file "a.txt" of the working folder, which holds text.
 inline e2e::Options withfile(const std::string &text, const std::string &name = "a.txt")
 {

@@ -10,13 +10,6 @@ namespace {
 using e2e::Qx;
 using namespace keys;
 
-std::string numbered(int n)
-{
-    std::string text;
-    for (int i = 1; i <= n; i++) text += "line " + std::to_string(i) + "\n";
-    return text;
-}
-
 e2e::Options withmouse(const std::string &text)
 {
     e2e::Options o = withfile(text);
@@ -26,7 +19,7 @@ e2e::Options withmouse(const std::string &text)
 
 TEST(Mouse, AClickMovesTheCursorAndTheWheelScrolls)
 {
-    Qx q(withmouse(numbered(60)));
+    Qx q(withmouse(linesupto(60)));
     ASSERT_TRUE(q.waitIdle());
     ASSERT_NE(q.raw().find("\x1b[?9h"), std::string::npos) << "reports asked for";
 
@@ -60,24 +53,24 @@ TEST(Mouse, AClickMovesTheCursorAndTheWheelScrolls)
     EXPECT_NE(q.row(0).find(counter(5, 5, 4)), std::string::npos) << q.dump();
 
     // Nothing was typed into the text.
-    EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(numbered(60)));
+    EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(linesupto(60)));
 }
 
 TEST(Mouse, WithoutReportsTheTerminalSendsNoClick)
 {
-    Qx q(withfile(numbered(10)));
+    Qx q(withfile(linesupto(10)));
     ASSERT_TRUE(q.waitIdle());
     EXPECT_EQ(q.raw().find("\x1b[?9h"), std::string::npos);
     q.mouse(1, 5, 3);
     ASSERT_TRUE(q.waitIdle());
     EXPECT_NE(q.row(0).find(counter(1, 1, 1)), std::string::npos) << q.dump();
-    EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(numbered(10)));
+    EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(linesupto(10)));
 }
 
 // In the bookmark list a click moves the highlight, and Return goes there.
 TEST(Mouse, AClickInTheBookmarkList)
 {
-    Qx q(withmouse(numbered(10)));
+    Qx q(withmouse(linesupto(10)));
     ASSERT_TRUE(q.waitIdle());
     q.send(DOWN + DOWN + "\x11\x02");   // ^Q^B on line 3
     ASSERT_TRUE(q.waitIdle());

@@ -151,8 +151,7 @@ TEST(Programs, TheShellGetsTheTerminalAsItWas)
 // new size back with the terminal, so what is typed lands on a row shown.
 TEST(Programs, AResizeWhileTheShellRunsIsTakenBack)
 {
-    std::string text;
-    for (int i = 1; i <= 40; i++) text += "line " + std::to_string(i) + "\n";
+    std::string text = linesupto(40);
     Qx q(withfile(text));
     ASSERT_TRUE(q.waitIdle());
     q.send(SHELL);

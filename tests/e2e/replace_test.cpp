@@ -19,9 +19,7 @@ const std::string FIND = "\x06", REPLACE = "\x08", ALL = "\x0b\x01", F5 = "\x1b[
 // hold text and a box left on them would show.
 std::string withtail(const std::string &head)
 {
-    std::string s = head;
-    for (int i = 1; i <= 30; i++) s += "line " + std::to_string(i) + "\n";
-    return s;
+    return head + linesupto(30);
 }
 
 // The window has all its rows again: the last two show text, not the box.

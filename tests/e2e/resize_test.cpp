@@ -13,13 +13,6 @@ namespace {
 using e2e::Qx;
 using namespace keys;
 
-std::string numbered(int n)
-{
-    std::string text;
-    for (int i = 1; i <= n; i++) text += "line " + std::to_string(i) + "\n";
-    return text;
-}
-
 // A key that does nothing (the byte 0xFF is bound to no action).
 const std::string NOKEY = "\xff";
 
@@ -43,7 +36,7 @@ void resizeAfter(Qx &q, int rows, int cols, const std::string &key)
 // the lines it passed stay, and so does what is typed afterwards.
 TEST(Resize, ShrinkBelowTheCursorKeepsEveryLine)
 {
-    Qx q(withfile(numbered(40)));
+    Qx q(withfile(linesupto(40)));
     ASSERT_TRUE(q.waitIdle());
     q.send(repeat(DOWN, 19));
     ASSERT_TRUE(q.waitIdle());
@@ -63,7 +56,7 @@ TEST(Resize, ShrinkBelowTheCursorKeepsEveryLine)
     resizeAfter(q, 24, 80, RIGHT);
     for (int r = 1; r <= 23; r++)
         EXPECT_EQ(q.row(r), r == 6 ? "Zline 6" : "line " + std::to_string(r)) << "row " << r;
-    std::string want = numbered(40);
+    std::string want = linesupto(40);
     want.insert(want.find("line 6"), "Z");
     EXPECT_EQ(saved(q), want);
 }
@@ -72,7 +65,7 @@ TEST(Resize, ShrinkBelowTheCursorKeepsEveryLine)
 // shown, and the join it makes at the line's start takes the line above.
 TEST(Resize, BackspaceAfterAShrinkEditsTheCursorLine)
 {
-    Qx q(withfile(numbered(30)));
+    Qx q(withfile(linesupto(30)));
     ASSERT_TRUE(q.waitIdle());
     q.send(repeat(DOWN, 15) + END);
     ASSERT_TRUE(q.waitIdle());
@@ -80,7 +73,7 @@ TEST(Resize, BackspaceAfterAShrinkEditsTheCursorLine)
     EXPECT_NE(q.row(0).find(counter(9, 9, 8)), std::string::npos) << q.row(0);
     q.send(END + BS + HOME + BS);
     ASSERT_TRUE(q.waitIdle());
-    std::string want = numbered(30);
+    std::string want = linesupto(30);
     want.replace(want.find("line 8\nline 9\n"), 14, "line 8line \n");
     EXPECT_EQ(saved(q), want);
 }
@@ -116,7 +109,7 @@ TEST(Resize, ShrinkRightOfTheLastColumnKeepsTheLine)
 // of its own, so edits on one row never show on another.
 TEST(Resize, RowsKeepTheirOwnBuffers)
 {
-    Qx q(withfile(numbered(60)));
+    Qx q(withfile(linesupto(60)));
     ASSERT_TRUE(q.waitIdle());
     const int sizes[] = {6, 24, 12, 40, 4, 24};
     for (int rows : sizes) {
