@@ -54,6 +54,13 @@ void endit()
 // At a screen edge the view scrolls by five columns while the cursor moves
 // by exactly one text column, also where the scroll is cut short at the
 // line limit.
+bool stepovercutmark()
+{
+    if (curoff + col != 0 || !cutlead(row)) return false;
+    edright();
+    return true;
+}
+
 void edright()
 {
     if (col < COLMAX) {
@@ -119,8 +126,8 @@ int addln(const char *text, int display)
 int addstring(const char *text, char *buffer, int display, int insert)
 {
     // As with a typed character, the 0x02 before a piece of a long line
-    // stays first: the text goes in after it.
-    if (buffer == line[row] && curoff + col == 0 && cutlead(row)) edright();
+    // stays first.
+    if (buffer == line[row]) stepovercutmark();
     int k = MYmin(curoff + col, MAXLN - 1);
     int t = (int)std::strlen(text);
     int l = (int)std::strlen(buffer);

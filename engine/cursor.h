@@ -11,6 +11,9 @@ void eddn();            // one line down, scrolling at the bottom row
 void homeit();          // column 0, the view unscrolled
 void endit();           // after the last character of the cursor line
 void edright();         // one text column right, scrolling 5 columns at the edge
+// On the 0x02 before a piece of a long line, one column right, so what is
+// put in goes in after the mark; true when the cursor stepped.
+bool stepovercutmark();
 void edleft();          // one text column left, scrolling 5 columns at the edge
 
 // Inserts text as the new cursor line; the lines from the cursor row down

@@ -258,8 +258,7 @@ static void typechar(int key)
     clearpastend();
     // The 0x02 before a piece of a long line is no text: what is typed on
     // it goes in after it, into the line where it was cut.
-    bool overmark = curoff + col == 0 && cutlead(row);
-    if (overmark) edright();
+    bool overmark = stepovercutmark();
     if (insmode) {
         if (!WRDWRP && curoff + col >= MAXLN - 1) {
             // At the end of a row the loader cut, the character belongs to
