@@ -63,14 +63,19 @@ const char REFUSED[] = "Exceeded string length";
 
 char noline[] = "";
 
-// The line under the file cursor as the rows show it; a row past the end
-// of the text holds none.
-char *filecursorline() { return rowreal(row) ? line[row] : noline; }
+// The text of the line under the file cursor as the rows show it, without
+// the 0x02 of a joined piece, which is no text; a row past the end of the
+// text holds none.
+char *filecursorline() { return rowreal(row) ? const_cast<char *>(rowbody(row)) : noline; }
 
-// The file cursor's place in its line, or the line's end when the cursor
-// stands beyond it. The line is only read: opening a prompt must not pad
-// the user's line with blanks.
-size_t filecursoroffset() { return std::min((size_t)(curoff + col), std::strlen(filecursorline())); }
+// The file cursor's place in that text, or its end when the cursor stands
+// beyond it. The line is only read: opening a prompt must not pad the
+// user's line with blanks.
+size_t filecursoroffset()
+{
+    const int t = MYmax(curoff + col - cutlead(row), 0);
+    return std::min((size_t)t, std::strlen(filecursorline()));
+}
 
 class PromptEditor {
 public:

@@ -134,7 +134,7 @@ int addinfo(int block, int lines, int bytes, int raw, int index)
     if (index < 0 || index >= MAXBLOCK) return -1;
     int q = shiftend(index);
     std::memmove(&meminfo[index + 1], &meminfo[index], sizeof(BlockInfo) * (q - index));
-    meminfo[index] = BlockInfo{block, lines, bytes, raw, 0};
+    meminfo[index] = BlockInfo{block, lines, bytes, raw, 0, 0};
     return 0;
 }
 

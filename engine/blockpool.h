@@ -7,6 +7,8 @@
 // them before the line store, the others after it.
 #pragma once
 
+#include <cstdint>
+
 namespace qx {
 
 struct BlockInfo {
@@ -14,7 +16,10 @@ struct BlockInfo {
     int lines;   // NUL-terminated lines in the block; 0 while it is raw
     int bytes;   // bytes used from the block's start
     int raw;     // 1: the bytes as read from the file, line ends unconverted
-    int cut;     // raw: its first line goes on the last line of the block before (a long line cut by the reader)
+    // Raw: the number of the cut the reader made before the first line (it
+    // continues the last line of the block before) and after the last one
+    // (the next block's first line continues it); 0 for none.
+    uint32_t cutin, cutout;
 };
 
 extern int MAXBLOCK;           // blocks the pool can ever hold

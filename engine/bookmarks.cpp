@@ -42,8 +42,17 @@ std::string bookmarkline(int lineno)
 
 bool setbookmark()
 {
+    // Between the parts of a long line a bookmark would split it: it goes
+    // in above the line's first part.
+    while (cutlead(row)) {
+        const int before = lncount;
+        edup();
+        if (lncount == before) return false;
+    }
     if (!addln(bookmarkline(lncount).c_str(), 1)) return false;
-    setrowmark(line[row], LineMark::bookmark);
+    LineMarks m;
+    m.bits = MARK_BOOKMARK;
+    setrowmarks(line[row], m);
     return true;
 }
 
@@ -70,7 +79,7 @@ struct Finder {
     {
         for (const char *l = from; l <= to && !full(); l += std::strlen(l) + 1) {
             lineno++;
-            if (storedmark(l) == LineMark::bookmark) add(storedtext(l));
+            if (storedmarks(l).bits & MARK_BOOKMARK) add(storedtext(l));
         }
         return !full();
     }
@@ -137,12 +146,10 @@ void deleteline(int n, int &home)
 {
     gotoline(n);
     const int gone = lncount;
-    const bool whole = !rowcut(row);   // the line itself, not one of its pieces
     // Without room to bring line n to the screen the cursor stops short:
     // the line it stands on is not the one chosen, and stays.
     if ((n <= 0 || gone == n) && rowreal(row) && addtolist(keptline(row).c_str(), secondkill(), 1)) {
         delln(sysvv);
-        if (whole) uncut(row);
         fiddle = 1;
         if (gone < home) home--;
     }

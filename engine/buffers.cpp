@@ -11,7 +11,7 @@
 
 namespace qx {
 
-int SIZEBLOCK, HEADROOM, LINESIZE, SCRSIZE, FARSCROLL;
+int SIZEBLOCK, HEADROOM, LINESIZE, STOREDLEN, SCRSIZE, FARSCROLL;
 char **line;
 char *scrbuf, *savebuf, *optbuf, *lineOneBottom, *lineTwoBottom;
 char *sysv, *sysx, *sysvv;
@@ -30,7 +30,7 @@ void derivesizes()
     char note[128];
     // The row buffers live in one allocation. Too many rows for lines this
     // long: the rows give way, for the line length is what the text needs.
-    if ((long long)MAXROWS * (MAXLN + 1) > INT_MAX / 2) {
+    if ((long long)MAXROWS * (MAXLN + 1 + MARKROOM) > INT_MAX / 2) {
         std::snprintf(note, sizeof note, "too many for lin=%d", MAXLN);
         refusesetting(&MAXROWS, note);
     }
@@ -42,23 +42,26 @@ void derivesizes()
     }
     // A block must hold two whole lines with room to spare: a block size
     // too small for the lines is raised, and the user told.
-    if ((long long)SIZEKBLOCK * 1024 <= 2LL * (MAXLN + 1)) {
-        const int raised = 2 * (MAXLN + 1) / 1024 + 1;
+    STOREDLEN = MAXLN + 1 + MARKROOM;
+    if ((long long)SIZEKBLOCK * 1024 <= 2LL * STOREDLEN) {
+        const int raised = 2 * STOREDLEN / 1024 + 1;
         std::snprintf(note, sizeof note, "Setting blo=%d raised to %d to hold two lines of lin=%d", SIZEKBLOCK,
                       raised, MAXLN);
         notesetting(note);
         SIZEKBLOCK = raised;
     }
     SIZEBLOCK = SIZEKBLOCK * 1024;
-    HEADROOM = SIZEBLOCK + 2 * (MAXLN + 1);
+    HEADROOM = SIZEBLOCK + 2 * STOREDLEN;
     LINESIZE = MAXROWS;
-    long long rows = (long long)MAXROWS * (MAXLN + 1);
+    long long rows = (long long)MAXROWS * STOREDLEN;
     SCRSIZE = rows > INT_MAX ? -1 : MYmax((int)rows, HEADROOM);   // -1: "Out of memory"
 
     FARSCROLL = ROWMAX + 1;
 }
 
-int scratchsize() { return MYmax(MAXLN + 1, MAXFN); }
+int scratchsize() { return MYmax(STOREDLEN, MAXFN); }
+
+char *rowbuffer(int k) { return scrbuf + (size_t)k * STOREDLEN; }
 
 void allocbuffers()
 {
@@ -66,7 +69,7 @@ void allocbuffers()
     const int S = scratchsize();
     line = reinterpret_cast<char **>(core((int)sizeof(char *) * LINESIZE));
     scrbuf = core(SCRSIZE);
-    for (int r = 0; r < MAXROWS; r++) line[r] = scrbuf + r * L;
+    for (int r = 0; r < MAXROWS; r++) line[r] = rowbuffer(r);
     // The save writes the screen rows as they stand, so its output needs
     // memory of its own: a block and two lines.
     savebuf = core(HEADROOM);

@@ -123,6 +123,17 @@ int addln(const char *text, int display)
     return 1;
 }
 
+int addstoredln(const char *stored, int display)
+{
+    if (!addln("", 0)) return 0;
+    putrow(line[row], stored);
+    if (display) {
+        lineinsert();
+        printrow(row);
+    }
+    return 1;
+}
+
 int addstring(const char *text, char *buffer, int display, int insert)
 {
     // As with a typed character, the 0x02 before a piece of a long line
@@ -176,10 +187,6 @@ int massdelete(int copy, int n)
         if (m <= 0) return 0;
     }
     int s = ROWMAX + 1 - row;
-    // Unless only pieces of the line above go, a piece left after them
-    // has lost its line.
-    bool whole = m > s;
-    for (int r = row; r < row + MYmin(m, s) && !whole; r++) whole = !rowcut(r);
     if (m > s) {
         // Lines below the screen go first; past the end there is nothing
         // left to drop.
@@ -197,7 +204,6 @@ int massdelete(int copy, int n)
         for (int k = 1; k < s; k++) delln(sysvv);
     }
     delln(sysvv);
-    if (whole) uncut(row);
     return 1;
 }
 

@@ -112,13 +112,9 @@ static int openbelow(const char *text)
     return 1;
 }
 
-// The part of the cursor line a join appends: a piece the loader cut from
-// the line above goes back without its 0x02, as the save would put it.
-static const char *joinedtext()
-{
-    if (!rowreal(row)) return "";
-    return line[row] + cutlead(row);
-}
+// The part of the cursor line a join appends: a piece joined to the line
+// above goes back without its 0x02, as the save would put it.
+static const char *joinedtext() { return rowbody(row); }
 
 int canjoin()
 {
@@ -141,6 +137,8 @@ int join()
     const char *cur = joinedtext();
     int a = (int)std::strlen(above), b = (int)std::strlen(cur);
     std::memmove(above + a, cur, b + 1);
+    // The joined line ends where the line it took in ended.
+    joinmarks(above, line[row]);
     static std::vector<char> gone;
     gone.resize(MAXLN + 1);
     delln(gone.data());
@@ -153,9 +151,12 @@ int join()
     return 1;
 }
 
-int divide()
+int divide(int atmark)
 {
     clearpastend();
+    // On the 0x02 of a joined piece the split is where the line was cut:
+    // the piece keeps its place after the part before the cut, empty.
+    if (atmark) stepovercutmark();
     int t = curoff + col;
     if (t == 0) return addln("", 1) ? 0 : -1;
     char *p = line[row];
@@ -177,6 +178,7 @@ int divide()
     edup();
     p = line[row];
     if (t < (int)std::strlen(p)) p[t] = 0;
+    splitmarks(line[row], line[row + 1]);
     putcursor(row, col);
     eraseol();
     curses();
@@ -186,6 +188,8 @@ int divide()
 static void delchar()
 {
     char *p = curchar();
+    // The 0x02 of a joined piece is no character: the first one after it goes.
+    if (p == line[row] && cutlead(row)) p++;
     if (!*p) return;
     std::memmove(p, p + 1, std::strlen(p));
     touchrow(row);
@@ -197,7 +201,8 @@ static void delchar()
 
 static void backspace()
 {
-    if (col == 0 && curoff == 0) {
+    // Right after the 0x02 of a joined piece is the start of its text.
+    if ((col == 0 && curoff == 0) || (curoff + col == 1 && cutlead(row))) {
         if (insmode) join();
         else bell();
         return;
@@ -239,6 +244,7 @@ static void wordwrap(int t)
     edup();
     p = line[row];
     p[i + 1] = 0;
+    splitmarks(line[row], line[row + 1]);
     if (i + 1 < curoff + COLMAX) {
         putcursor(row, MYmax(i + 1 - curoff, 0));
         eraseol();
@@ -383,7 +389,7 @@ TailCall returncommand()
 
 TailCall newlinecommand()
 {
-    int w = divide();
+    int w = divide(1);
     if (w < 0) return Tail::status;
     homeit();
     eddn();
@@ -391,7 +397,7 @@ TailCall newlinecommand()
     return Tail::unmark;
 }
 
-TailCall splitlinecommand() { return divide() < 0 ? Tail::status : Tail::unmark; }
+TailCall splitlinecommand() { return divide(1) < 0 ? Tail::status : Tail::unmark; }
 
 TailCall delcharcommand()
 {

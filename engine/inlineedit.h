@@ -24,8 +24,10 @@ void typeliteral(int b);
 // On the bottom row, the cursor line moves to the centring row.
 void CenterRefresh();
 // Splits the cursor line at the cursor; the indent given to the new line,
-// or -1 when there was no room (nothing changed).
-int divide();
+// or -1 when there was no room (nothing changed). At column 0 an empty line
+// goes in above; with atmark, on the 0x02 of a joined piece the split is
+// after it, where the line was cut.
+int divide(int atmark);
 int testindent();
 // 1 when join() may append the cursor line to the line above: not on the
 // top row, no bookmark line on either side, the result within MAXLN-1.

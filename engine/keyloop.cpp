@@ -254,6 +254,9 @@ int dispatchstages(int &k)
 
 void runtail(TailCall t, int keycode)
 {
+    // Whatever the command put in or took away, each row shows whether the
+    // save joins it to the line before.
+    fixleads(1);
     for (;;) {
         switch (t.tail) {
         case Tail::none:

@@ -14,6 +14,7 @@
 #include "engine/blockmarks.h"
 #include "engine/buffers.h"
 #include "engine/cursor.h"
+#include "engine/fileslots.h"
 #include "engine/inlineedit.h"
 #include "engine/keycodes.h"
 #include "engine/keyloop.h"
@@ -206,38 +207,48 @@ void addfailed()
     curses();
 }
 
-// A string put in as the whole cursor line keeps the mark it was kept
-// with, so a bookmark put back is still the editor's.
-static void remark(const char *stored)
-{
-    const LineMark m = storedmark(stored);
-    if (m != LineMark::none && std::strcmp(line[row], storedtext(stored)) == 0) setrowmark(line[row], m);
-}
-
 // Puts the current list in at the cursor: its first string at the cursor,
-// each later one as a line below.
+// each later one as a line below. A string that becomes a whole line goes
+// in as it was kept, marks and tabs and all; text put into a line goes in
+// as the screen shows it.
 static int paste()
 {
     const char *first = storedtext(killerlist[0]);
+    const LineMarks marks = storedmarks(killerlist[0]);
+    // Text goes in after the 0x02 of a joined piece, as typing does; a
+    // whole line with marks goes in as a line before it.
+    if (!marks.bits) stepovercutmark();
+    // An editor's bookmark line is never put into a line of text, where
+    // its stamp would be saved: it goes in before the next line.
+    if ((marks.bits & MARK_BOOKMARK) && curoff + col > 0) {
+        const int before = lncount;
+        homeit();
+        eddn();
+        if (lncount == before) return 0;   // no room to move on: "Out of room" was said
+    }
     const int t = MYmin(curoff + col, MAXLN - 1);
     // Refused before anything changes, so a failed paste leaves no split.
     if (t + (int)std::strlen(first) >= MAXLN - 1) {
         getyesnoReturn("addstring failed");
         return 0;
     }
-    if ((*curchar() || !*line[row]) && divide() < 0) return 0;
-    if (addstring(first, line[row], 1, 0) < 0) return 0;
-    remark(killerlist[0]);
+    if ((*curchar() || !*line[row]) && divide(0) < 0) return 0;
+    if (t == 0) {
+        // divide() made the cursor row a new empty line.
+        putrow(line[row], killerlist[0]);
+        printrow(row);
+        curses();
+    } else if (addstring(screentext(killerlist[0], curfile), line[row], 1, 0) < 0) {
+        return 0;
+    }
     if (killerlen > 1) {
         const int before = lncount;
         eddn();
         if (lncount == before) return killerlen;   // no room to move on: "Out of room" was said
         // Inserted at one row last first, so they stand in list order;
         // only those that end up on the screen are shown.
-        for (int i = killerlen - 1; i >= 1; i--) {
-            if (!addln(storedtext(killerlist[i]), i <= ROWMAX - row + 1)) break;
-            remark(killerlist[i]);
-        }
+        for (int i = killerlen - 1; i >= 1; i--)
+            if (!addstoredln(killerlist[i], i <= ROWMAX - row + 1)) break;
         edup();
     }
     return killerlen;
@@ -298,15 +309,22 @@ int killlineToEnd()
     const int t = curoff + col;
     const int n = (int)std::strlen(p);
     const int a = secondkill();
-    if (t < n) {
-        // From column 0 the whole line goes, a bookmark still marked.
-        if (addtolist((t == 0 ? keptline(row) : plainstored(p + t)).c_str(), a, 0)) {
+    // The 0x02 of a joined piece stays: the piece stays where it was cut.
+    const int lead = cutlead(row), from = MYmax(t, lead);
+    if (from < n) {
+        // From the line's start its whole text goes, a bookmark still
+        // marked; the marks of its cuts stay with the line.
+        if (addtolist((from == lead ? keptwithoutcuts(row) : plainstored(p + from)).c_str(), a, 0)) {
             p = line[row];
-            p[t] = 0;
-            // From the cursor as the text has it: a caller may have moved it
-            // (to column 0, say) without moving the terminal's.
-            curses();
-            eraseol();
+            p[from] = 0;
+            if (from > t) {
+                printrow(row);
+            } else {
+                // From the cursor as the text has it: a caller may have
+                // moved it (to column 0, say) without moving the terminal's.
+                curses();
+                eraseol();
+            }
         }
     } else if (t > 0 || (a && !killedcrlf)) {
         killlineend(a);
@@ -320,23 +338,23 @@ int killlineToEnd()
 int killlineToStart()
 {
     const int t = curoff + col;
-    if (t == 0 || !rowreal(row)) return 0;
+    const int lead = cutlead(row);
+    if (t <= lead || !rowreal(row)) return 0;
     const char *p = line[row];
     const int n = (int)std::strlen(p);
     if (t < n) {
         // Kept first: when that fails the line is left as it was.
-        const int lead = cutlead(row);
         if (!addtolist(plainstored(std::string(p + lead, (size_t)(t - lead)).c_str()).c_str(), secondkill(), 0)) return 0;
         p = line[row];
         // With auto-indent in insert mode the rest keeps the line's indent.
         int w = 0;
         if (INDENAUTO && insmode) {
-            while (p[w] == ' ') w++;
-            w = MYmin(MYmin(w, t), MAXLN - 1 - (n - t));
+            while (p[lead + w] == ' ') w++;
+            w = MYmin(MYmin(w, t - lead), MAXLN - 1 - lead - (n - t));
         }
-        std::string rest = std::string((size_t)w, ' ') + (p + t);
+        // The line keeps its marks, and a joined piece its 0x02.
+        std::string rest = std::string(p, (size_t)lead) + std::string((size_t)w, ' ') + (p + t);
         std::strcpy(line[row], rest.c_str());
-        freshrow(line[row]);
         homeit();
     } else {
         homeit();
@@ -357,8 +375,7 @@ int yanklist()
         // order above the cursor line's text.
         int n = 0;
         for (int i = h.count - 1; i >= 0; i--) {
-            if (!addln(storedtext(h.strings[i]), i <= ROWMAX - row)) break;
-            remark(h.strings[i]);
+            if (!addstoredln(h.strings[i], i <= ROWMAX - row)) break;
             n++;
         }
         if (n == 0) break;   // no room for a line
@@ -382,10 +399,8 @@ int yanklist()
 TailCall deletelinecommand()
 {
     if (!rowreal(row)) return Tail::status;   // no line to delete
-    const bool whole = !rowcut(row);   // the line itself, not one of its pieces
     if (!addtolist(keptline(row).c_str(), secondkill(), 1)) return Tail::none;
     delln(sysvv);
-    if (whole) uncut(row);
     return Tail::unmark;
 }
 

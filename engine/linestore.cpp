@@ -12,6 +12,7 @@
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/termcap.h"
+#include "engine/blockpool.h"
 #include "engine/buffers.h"
 #include "engine/fileslots.h"
 #include "engine/storeblocks.h"
@@ -26,8 +27,14 @@ int rowsinstore;
 
 static char *storecore;   // the line store's buffer, 3 x HEADROOM bytes
 
-unsigned char *rowmarks;
-char *roworig;
+// What the editor keeps beside each row buffer of `scrbuf`.
+struct RowState {
+    LineMarks marks;
+    bool lead;   // the text begins with the 0x02 the row shows for a joined piece
+    bool kept;   // `roworig` holds the row's line as it came, before its tabs were expanded
+};
+static RowState *rowstate;
+static char *roworig;   // per row buffer: the line as it came, MAXLN+1 bytes
 
 // The settings a row's screen form was made with. The tab and strip
 // settings may change while the row is shown; the row still goes back
@@ -46,8 +53,8 @@ void getlinestorecore()
     bufbase = storecore + 1;               // the byte before it stays NUL
     ebuf = storecore + 3 * HEADROOM - 1;   // so does the last one
     emptylinestore();
-    rowmarks = reinterpret_cast<unsigned char *>(core(MAXROWS));
-    roworig = core(SCRSIZE);
+    rowstate = reinterpret_cast<RowState *>(core(MAXROWS * (int)sizeof(RowState)));
+    roworig = core(MAXROWS * (MAXLN + 1));
     rowshown = reinterpret_cast<ShownWith *>(core(MAXROWS * (int)sizeof(ShownWith)));
     rowsinstore = 0;
 }
@@ -55,11 +62,11 @@ void getlinestorecore()
 void releaselinestorecore()
 {
     std::free(storecore);
-    std::free(rowmarks);
+    std::free(rowstate);
     std::free(roworig);
     std::free(rowshown);
     storecore = bufbase = lbuf = hbuf = ebuf = roworig = nullptr;
-    rowmarks = nullptr;
+    rowstate = nullptr;
     rowshown = nullptr;
 }
 
@@ -84,28 +91,91 @@ static bool stripping() { return BLANKSTRIP && curfile != 0; }
 
 // ---- Line marks ----
 
-// Set in `rowmarks` beside the mark while `roworig` holds the row's line as
-// it came.
-static constexpr unsigned char KEPTORIGINAL = 0x80;
+static uint32_t lastcut;
+
+uint32_t newcutid()
+{
+    // Numbers are never 0, which stands for no cut.
+    if (++lastcut == 0) lastcut = 1;
+    return lastcut;
+}
+
+// The byte after the CR of a stored line: 0x40 and the mark bits, and
+// SAMECUT when a piece that also ends at a cut has one number for both.
+static constexpr unsigned char MARKBASE = 0x40, SAMECUT = 0x10, MARKBITS = 0x0F;
+static constexpr int CUTBYTES = 5;   // a cut number in 7-bit groups, each with bit 7 set (never NUL)
+
+static void putcut(std::string &out, uint32_t id)
+{
+    for (int i = 0; i < CUTBYTES; i++) out += (char)(0x80 | ((id >> (7 * i)) & 0x7F));
+}
+
+static uint32_t getcut(const unsigned char *p)
+{
+    uint32_t id = 0;
+    for (int i = 0; i < CUTBYTES; i++) id |= (uint32_t)(p[i] & 0x7F) << (7 * i);
+    return id;
+}
+
+// Where the text of a stored line begins, and its marks.
+static const char *parsestored(const char *stored, LineMarks *m)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(stored);
+    LineMarks got;
+    if (s[0] != STOREDMARK) {
+        if (m) *m = got;
+        return stored;
+    }
+    const unsigned char f = s[1];
+    got.bits = f & MARKBITS;
+    const unsigned char *p = s + 2;
+    if (got.bits & MARK_PIECE) {
+        got.pid = getcut(p);
+        p += CUTBYTES;
+    }
+    if (got.bits & MARK_CUTEND) {
+        if (f & SAMECUT) {
+            got.eid = got.pid;
+        } else {
+            got.eid = getcut(p);
+            p += CUTBYTES;
+        }
+    }
+    if (m) *m = got;
+    return reinterpret_cast<const char *>(p);
+}
+
+const char *storedtext(const char *stored) { return parsestored(stored, nullptr); }
+
+LineMarks storedmarks(const char *stored)
+{
+    LineMarks m;
+    parsestored(stored, &m);
+    return m;
+}
+
+std::string storedwith(const char *text, const LineMarks &m)
+{
+    const unsigned char bits = m.bits & MARKBITS;
+    if (!bits && (unsigned char)text[0] != STOREDMARK) return text;
+    std::string out(1, (char)STOREDMARK);
+    const bool same = (bits & MARK_PIECE) && (bits & MARK_CUTEND) && m.pid == m.eid;
+    out += (char)(MARKBASE | bits | (same ? SAMECUT : 0));
+    if (bits & MARK_PIECE) putcut(out, m.pid);
+    if ((bits & MARK_CUTEND) && !same) putcut(out, m.eid);
+    return out + text;
+}
+
+std::string plainstored(const char *text) { return storedwith(text, {}); }
 
 // The index of a screen row buffer inside `scrbuf`, -1 for any other buffer.
 static int rowindex(const char *p)
 {
-    if (!rowmarks || !scrbuf) return -1;
+    if (!rowstate || !scrbuf) return -1;
     auto d = (intptr_t)p - (intptr_t)scrbuf;
-    const intptr_t L = MAXLN + 1;
+    const intptr_t L = STOREDLEN;
     if (d < 0 || d % L || d / L >= MAXROWS) return -1;
     return (int)(d / L);
-}
-
-static LineMark markfortext(const char *text)
-{
-    switch ((unsigned char)text[0]) {
-    case 0x02: return LineMark::cut;
-    case 0x11: return LineMark::bookmark;
-    case 0x01: return text[1] ? LineMark::none : LineMark::notrecord;
-    default: return LineMark::none;
-    }
 }
 
 // The editor's bookmark line as the editor made it: the stamp, a time and
@@ -129,36 +199,38 @@ static bool bookmarkform(const char *text)
     return true;
 }
 
-// A row's mark counts only while its text still begins with the mark's
-// byte, and a bookmark only while the line is as the editor made it.
-static bool markholds(LineMark m, const char *text)
+// The bookmark and record marks count only while the line is as they say;
+// the marks of cuts belong to the line whatever its text becomes.
+static LineMarks holding(LineMarks m, const char *text)
 {
-    return m != LineMark::none && markfortext(text) == m && (m != LineMark::bookmark || bookmarkform(text));
+    if ((m.bits & MARK_BOOKMARK) && !bookmarkform(text)) m.bits &= (unsigned char)~MARK_BOOKMARK;
+    if ((m.bits & MARK_NOTRECORD) && !(text[0] == 0x01 && !text[1])) m.bits &= (unsigned char)~MARK_NOTRECORD;
+    return m;
 }
 
-LineMark rowmark(const char *rowbuf)
+LineMarks rowmarksof(const char *rowbuf)
 {
     int k = rowindex(rowbuf);
-    return k < 0 ? LineMark::none : (LineMark)(rowmarks[k] & ~KEPTORIGINAL);
+    return k < 0 ? LineMarks{} : rowstate[k].marks;
 }
 
-void setrowmark(char *rowbuf, LineMark m)
+void setrowmarks(char *rowbuf, const LineMarks &m)
 {
     int k = rowindex(rowbuf);
-    if (k >= 0) rowmarks[k] = (unsigned char)((rowmarks[k] & KEPTORIGINAL) | (unsigned char)m);
+    if (k >= 0) rowstate[k].marks = m;
 }
 
 void freshrow(char *rowbuf)
 {
     int k = rowindex(rowbuf);
-    if (k >= 0) rowmarks[k] = 0;
+    if (k >= 0) rowstate[k] = RowState{};
 }
 
-const char *storedtext(const char *stored) { return stored + ((unsigned char)stored[0] == STOREDMARK); }
-
-LineMark storedmark(const char *stored)
+// The text of a row buffer without the 0x02 it shows for a joined piece.
+static const char *bodyof(const char *rowbuf)
 {
-    return (unsigned char)stored[0] == STOREDMARK ? markfortext(stored + 1) : LineMark::none;
+    int k = rowindex(rowbuf);
+    return rowbuf + (k >= 0 && rowstate[k].lead && (unsigned char)rowbuf[0] == CUTMARK);
 }
 
 // What a line looks like on the screen: tabs expanded when the whole line
@@ -190,7 +262,7 @@ const char *screentext(const char *stored, int slot)
 // its tabs.
 static const char *backtotext(int k, const char *rowtext)
 {
-    if (k < 0 || !(rowmarks[k] & KEPTORIGINAL)) return rowtext;
+    if (k < 0 || !rowstate[k].kept) return rowtext;
     const char *orig = roworig + (size_t)k * (MAXLN + 1);
     static std::vector<char> shown;
     shown.resize(MAXLN + 1);
@@ -203,37 +275,147 @@ static const char *backtotext(int k, const char *rowtext)
 
 const char *storedform(const char *s)
 {
-    static std::vector<char> out;
+    static std::string out;
     int k = rowindex(s);
-    const char *text = backtotext(k, s);
-    LineMark m = k < 0 ? LineMark::none : (LineMark)(rowmarks[k] & ~KEPTORIGINAL);
-    bool lead = (unsigned char)text[0] == STOREDMARK || markholds(m, text);
-    size_t n = std::strlen(text);
-    out.resize(n + 2);
-    out[0] = (char)STOREDMARK;
-    std::memcpy(out.data() + lead, text, n + 1);
-    if (stripping()) strip(out.data() + lead);
-    return out.data();
+    if (k < 0) {
+        out = plainstored(s);
+        return out.c_str();
+    }
+    std::string text = backtotext(k, bodyof(s));
+    // Blanks at the end of a part that a piece continues are inside the line.
+    const LineMarks m = holding(rowstate[k].marks, text.c_str());
+    if (stripping() && !(m.bits & MARK_CUTEND)) {
+        std::vector<char> t(text.begin(), text.end());
+        t.push_back(0);
+        strip(t.data());
+        text = t.data();
+    }
+    out = storedwith(text.c_str(), m);
+    return out.c_str();
 }
 
-// A stored line just taken into a screen row buffer: its mark goes beside
+std::string keptline(int r)
+{
+    if (!rowreal(r)) return "";
+    return storedform(line[r]);
+}
+
+std::string keptwithoutcuts(int r)
+{
+    if (!rowreal(r)) return "";
+    LineMarks m = storedmarks(storedform(line[r]));
+    m.bits &= (unsigned char)~(MARK_PIECE | MARK_CUTEND);
+    return storedwith(storedtext(storedform(line[r])), m);
+}
+
+// A stored line just taken into a screen row buffer: its marks go beside
 // the row, and the line takes its screen form.
 static void intorow(char *dst)
 {
-    LineMark m = storedmark(dst);
-    if ((unsigned char)dst[0] == STOREDMARK) std::memmove(dst, dst + 1, std::strlen(dst));
+    LineMarks m;
+    const char *t = parsestored(dst, &m);
+    if (t != dst) std::memmove(dst, t, std::strlen(t) + 1);
     int k = rowindex(dst);
-    if (k >= 0) rowmarks[k] = (unsigned char)m;
+    if (k >= 0) rowstate[k] = RowState{m, false, false};
     if (!(DETABBER && curfile != 0 && dotabs(dst)) && !BITSTRIP) return;
     static std::vector<char> copy;
     char *orig = k >= 0 ? roworig + (size_t)k * (MAXLN + 1) : (copy.resize(MAXLN + 1), copy.data());
     std::strcpy(orig, dst);
     const ShownWith now = shownnow();
     if (onscreenform(orig, dst, now) && k >= 0) {
-        rowmarks[k] |= KEPTORIGINAL;
+        rowstate[k].kept = true;
         rowshown[k] = now;
     }
 }
+
+void putrow(char *rowbuf, const char *stored)
+{
+    // The stored form may lie in the row buffer itself.
+    const std::string copy(stored);
+    std::memcpy(rowbuf, copy.c_str(), copy.size() + 1);
+    intorow(rowbuf);
+}
+
+int joinsafter(const LineMarks &before, const LineMarks &m, int n)
+{
+    return (m.bits & MARK_PIECE) && (before.bits & MARK_CUTEND) && m.pid != 0 && before.eid == m.pid &&
+           n <= MAXLN - 2;
+}
+
+LineMarks marksabove()
+{
+    if (lbuf >= bufbase) return storedmarks(strstart(lbuf) + 1);
+    const int L = finfo[curfile].lowblocks;
+    if (L == 0) return {};
+    const int p = getmeminfoindex(curfile, L - 1);
+    if (p < 0 || meminfo[p].bytes <= 0) return {};
+    const char *b = getmemblock(meminfo[p].block);
+    const char *s = b + meminfo[p].bytes - 1;   // the NUL of the last line
+    while (s > b && s[-1]) s--;
+    return storedmarks(s);
+}
+
+void splitmarks(char *first, char *second)
+{
+    LineMarks a = rowmarksof(first), b = rowmarksof(second);
+    b.bits = (unsigned char)((b.bits & ~MARK_CUTEND) | (a.bits & MARK_CUTEND));
+    b.eid = a.eid;
+    a.bits &= (unsigned char)~MARK_CUTEND;
+    a.eid = 0;
+    setrowmarks(first, a);
+    setrowmarks(second, b);
+}
+
+void joinmarks(char *into, const char *from)
+{
+    LineMarks a = rowmarksof(into);
+    const LineMarks b = rowmarksof(from);
+    a.bits = (unsigned char)((a.bits & ~MARK_CUTEND) | (b.bits & MARK_CUTEND));
+    a.eid = b.eid;
+    setrowmarks(into, a);
+}
+
+// Row r shows its 0x02 exactly when its line is joined to the line before.
+// A command that took the 0x02 away from a joined piece (the text before
+// it is no text) gets it back.
+static bool fixlead(int r, bool real)
+{
+    const int k = rowindex(line[r]);
+    if (k < 0) return false;
+    RowState &st = rowstate[k];
+    char *p = line[r];
+    if (!real) {
+        st.lead = false;
+        return false;
+    }
+    const bool has = st.lead && (unsigned char)p[0] == CUTMARK;
+    st.lead = has;
+    const int n = (int)std::strlen(p) - has;
+    bool want = false;
+    if (st.marks.bits & MARK_PIECE) {
+        const LineMarks before = r > 0 ? rowmarksof(line[r - 1]) : marksabove();
+        want = joinsafter(before, st.marks, n);
+    }
+    if (want == has) return false;
+    if (want) {
+        std::memmove(p + 1, p, (size_t)n + 1);
+        p[0] = (char)CUTMARK;
+    } else {
+        std::memmove(p, p + 1, (size_t)n + 1);
+    }
+    st.lead = want;
+    return true;
+}
+
+// The rows of a window whose top row shows line top.
+static void fixrows(int top, int show)
+{
+    if (rowsinstore || !rowstate) return;
+    for (int r = 0; r <= ROWMAX; r++)
+        if (fixlead(r, top + r <= lastline) && show) printrow(r);
+}
+
+void fixleads(int show) { fixrows(rowline(0), show); }
 
 void loPushRaw(const char *s)
 {
@@ -334,40 +516,15 @@ int rowreal(int r) { return rowline(r) <= lastline; }
 // A row past the end may still hold what was last in its buffer.
 const char *rowtext(int r) { return rowreal(r) ? line[r] : ""; }
 
-int rowcut(int r) { return rowreal(r) && rowmark(line[r]) == LineMark::cut; }
+int rowbookmark(int r) { return rowreal(r) && (holding(rowmarksof(line[r]), line[r]).bits & MARK_BOOKMARK); }
 
-int rowbookmark(int r)
-{
-    return rowreal(r) && rowmark(line[r]) == LineMark::bookmark && markholds(LineMark::bookmark, line[r]);
-}
+int cutlead(int r) { return rowreal(r) && bodyof(line[r]) != line[r]; }
 
-// The 0x02 before a cut piece only says where the loader cut the line; text
-// taken from the row without it can never put the byte into the file.
-int cutlead(int r) { return rowcut(r) && (unsigned char)line[r][0] == 0x02; }
+int bufferlead(const char *s) { return bodyof(s) != s; }
 
-std::string plainstored(const char *text)
-{
-    return (unsigned char)text[0] == STOREDMARK ? (char)STOREDMARK + std::string(text) : std::string(text);
-}
+int rowcutend(int r) { return rowreal(r) && (rowmarksof(line[r]).bits & MARK_CUTEND); }
 
-std::string keptline(int r)
-{
-    if (!rowreal(r)) return "";
-    // A cut piece's mark stays behind: the piece goes as a line of its own.
-    const LineMark m = rowmark(line[r]);
-    if (m != LineMark::cut && markholds(m, line[r])) return (char)STOREDMARK + std::string(line[r]);
-    return plainstored(line[r] + cutlead(r));
-}
-
-// The save joins a piece to whatever line stands before it: with its own
-// line gone that would be another line, so it loses the mark and the 0x02.
-void uncut(int r)
-{
-    if (!cutlead(r)) return;
-    std::memmove(line[r], line[r] + 1, std::strlen(line[r]));
-    setrowmark(line[r], LineMark::none);
-    printrow(r);
-}
+const char *rowbody(int r) { return rowreal(r) ? bodyof(line[r]) : ""; }
 
 void decrROW()
 {
@@ -405,6 +562,7 @@ int lineup()
     for (int r = ROWMAX; r > 0; r--) line[r] = line[r - 1];
     line[0] = s;
     if (lncount) lncount--;
+    fixlead(0, true);
     printrow(0);
     return 1;
 }
@@ -419,8 +577,10 @@ int linedn()
     for (int r = 0; r < ROWMAX; r++) line[r] = line[r + 1];
     line[ROWMAX] = s;
     hiPull(s);
+    ++lncount;
+    fixlead(ROWMAX, rowreal(ROWMAX));
     printrow(ROWMAX);
-    return ++lncount;
+    return lncount;
 }
 
 // Fills the rows for a window whose top row shows line top: rows above n
@@ -434,6 +594,7 @@ static void unpackrows(int n, int top)
         }
     for (int r = n; r <= ROWMAX; r++) hiPull(line[r]);
     rowsinstore = 0;
+    fixrows(top, 0);
 }
 
 int UnPackScreenBuffer(int n)

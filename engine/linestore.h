@@ -8,40 +8,81 @@
 // lines up to it real (the editing commands raise `lastline`).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace qx {
 
-// Marks the editor keeps on a line. A file may hold any byte at the start
-// of a line, so a mark never rides in the text itself: beside each screen
-// row it is kept in `rowmarks`, and in the line store and the blocks a
-// marked line is kept with a leading CR, which no line read from a file
-// can hold (a CR always ends a line on reading). A line whose own text
-// begins with a CR gets the same leading CR, so the form stays exact.
-enum class LineMark : unsigned char {
-    none,
-    cut,        // the loader cut it from the line before, which it continues (text begins with 0x02)
-    bookmark,   // the editor's own bookmark (text begins with 0x11): never written
-    notrecord,  // a line holding only 0x01 that is text, not the end of a NotePad record
+// What the editor knows about a line never rides in its text: a file may
+// hold any byte anywhere. Beside each screen row the marks are kept with
+// the row's buffer, so they travel with it when rows rotate; in the line
+// store and the blocks a marked line is stored as a CR, a byte of mark bits
+// and the cut numbers they need, then the text. No line read from a file
+// holds a CR (it ends a line), and a line whose own text begins with one is
+// stored the same way with no bits, so the stored form is always exact.
+//
+// A line too long for a row is cut by the loader into pieces, and each cut
+// gets a number: the part before it ends at the cut (MARK_CUTEND, `eid`),
+// the part after it continues there (MARK_PIECE, `pid`). A piece is joined
+// to the line directly before it, by the save and on the screen (where its
+// row shows a leading 0x02, "^B"), exactly when that line ends at the same
+// cut and the piece leaves room for the 0x02 in a row: a line put in
+// between leaves two lines, and taking it away again makes one line again,
+// whatever moved them. A split (^J) gives the part after it the line's end
+// mark; a join gives the joined line the end mark of the line it took in.
+enum : unsigned char {
+    MARK_PIECE = 1,       // continues a line that ends at cut `pid`
+    MARK_CUTEND = 2,      // ends at cut `eid`, where a piece may continue it
+    MARK_BOOKMARK = 4,    // the editor's own bookmark line: never written (holds while as the editor made it)
+    MARK_NOTRECORD = 8,   // a line holding only 0x01 that is text, not the end of a NotePad record
+};
+struct LineMarks {
+    unsigned char bits = 0;
+    uint32_t pid = 0, eid = 0;
 };
 constexpr unsigned char STOREDMARK = '\r';
+constexpr unsigned char CUTMARK = 0x02;   // what a joined piece's row shows first
 
-extern unsigned char *rowmarks;   // per row buffer of `scrbuf`: its mark, and whether `roworig` holds its line
-extern char *roworig;             // per row buffer: the line as it came, before its tabs were expanded
+uint32_t newcutid();                            // a number for a cut no other cut has
 
-LineMark rowmark(const char *rowbuf);           // the mark of the line in a screen row buffer
-void setrowmark(char *rowbuf, LineMark m);
-void freshrow(char *rowbuf);                    // a new line in the row: no mark, nothing kept
-const char *storedtext(const char *stored);     // the text of a stored line, without its mark byte
-LineMark storedmark(const char *stored);        // the mark a stored line carries
-const char *storedform(const char *s);          // the stored form of a row's line (or of any text), in a scratch buffer
-std::string plainstored(const char *text);      // a text as a stored line without a mark (a leading CR gets one more)
-// Row r's whole line as a kill or a push to the NotePad keeps it, stored:
-// as shown, a piece of a long line without its 0x02, any other mark kept.
+LineMarks rowmarksof(const char *rowbuf);       // the marks of the line in a screen row buffer; none for any other buffer
+void setrowmarks(char *rowbuf, const LineMarks &m);
+void freshrow(char *rowbuf);                    // a new line in the row: no mark, no 0x02, nothing kept
+const char *storedtext(const char *stored);     // the text of a stored line, without its marks
+LineMarks storedmarks(const char *stored);      // the marks a stored line carries
+// The stored form of a row's line (or of any other text, unmarked), in a
+// scratch buffer: without a joined piece's 0x02, with the tabs it came with
+// when unchanged, and with the bookmark and record marks only while they hold.
+const char *storedform(const char *s);
+std::string storedwith(const char *text, const LineMarks &m);   // text and marks as a stored line
+std::string plainstored(const char *text);      // a text as a stored line without a mark
+// Row r's whole line as it is stored, all its marks kept: what a line
+// deleted, moved or copied whole takes along. "" for a row past the end.
 std::string keptline(int r);
+// Row r's text as kept when the line itself stays where it is: without the
+// marks of its cuts, which stay with the line.
+std::string keptwithoutcuts(int r);
+// A stored line into a row buffer as lines come onto the screen: its marks
+// beside it, its tabs expanded (the line as it came kept).
+void putrow(char *rowbuf, const char *stored);
 // The text a stored line of that slot's file shows on the screen (tabs
 // expanded, bits stripped as the settings say), in a scratch buffer.
 const char *screentext(const char *stored, int slot);
+// 1 when a line with marks m and a text of n bytes continues the line before
+// it, which carries `before`.
+int joinsafter(const LineMarks &before, const LineMarks &m, int n);
+// The marks of the line just above the line store's gap (above row 0 while
+// the rows are shown, above the high stack's first line while they are
+// packed); none at the top of the text.
+LineMarks marksabove();
+// A split: the part after it (second) takes the line's end mark.
+void splitmarks(char *first, char *second);
+// A join: the line that took the text of `from` takes its end mark.
+void joinmarks(char *into, const char *from);
+// Every row shows its 0x02 exactly when its line is joined to the line
+// before it; a row that changes is shown again when show is set. Run after
+// every command, and wherever rows are filled.
+void fixleads(int show);
 
 // ---- The cursor and the text around it ----
 extern char *bufbase, *lbuf, *hbuf, *ebuf;   // the store's first byte, the low stack's last, the high stack's first, its end
@@ -67,15 +108,16 @@ int hiempty();                    // 1 when no line lies below the screen
 int rowline(int r);               // line number shown on screen row r
 int rowreal(int r);               // 1 when screen row r holds a line of the text
 const char *rowtext(int r);       // the line on screen row r; "" for a row past the end
-int rowcut(int r);                // 1 when screen row r holds a piece cut from the line before
 // The editor's bookmark line: bookmarkKey, bookmarkhead, the time,
 // bookmarktail and the line number it was made on.
 extern const char bookmarkKey[];    // the two bytes a bookmark line begins with
 extern const char bookmarkhead[];
 extern const char bookmarktail[];
 int rowbookmark(int r);           // 1 when screen row r holds the editor's own bookmark line (never saved)
-int cutlead(int r);               // 1 when row r's text begins with its cut mark: the byte a copy of the text leaves out
-void uncut(int r);                // row r, a piece whose line was taken away, becomes a line of its own (shown again)
+int cutlead(int r);               // 1 when row r is joined to the line before it: its text begins with the 0x02 it shows
+int bufferlead(const char *s);    // the same for a row buffer; 0 for any other buffer
+int rowcutend(int r);             // 1 when row r's line ends at a cut, so a piece may continue it
+const char *rowbody(int r);       // row r's text without the 0x02 it may show: the file's text; "" past the end
 void decrROW();
 void incrROW();
 int lineup();                     // 1 when the window moved up one line

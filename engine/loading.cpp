@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "console/browser.h"
 #include "console/display.h"
@@ -91,61 +92,65 @@ static const unsigned char *nextend(const unsigned char *p, const unsigned char 
 }
 
 // The conversion of raw bytes into lines, or (Write false) only its count
-// of lines and splits, so a load knows how many lines its blocks hold
-// without converting them. The byte after the raw bytes must be writable.
-// The lines may be written ahead of the raw bytes in the same block. Every
-// piece cut from a longer line is marked as such in its stored form, and so
-// is the first line when `cutfirst` says the reader cut it.
+// of lines, bytes and splits, so a load knows how many lines its blocks
+// hold without converting them. The byte after the raw bytes must be
+// writable. The lines may be written ahead of the raw bytes in the same
+// block. A line longer than a row is cut into pieces, every cut of one
+// line under one number, and each part carries the marks of its cuts in
+// its stored form; so do the first line when the reader cut it from the
+// block before (cuts.in) and the last when it cut it from the next
+// (cuts.out).
 template <bool Write>
-static void convert(char *dst, char *src, int len, bool cutfirst, int &lines, int &out, int &splits)
+static void convert(char *dst, char *src, int len, BlockCuts cuts, int &lines, int &out, int &splits)
 {
     const unsigned char *s = reinterpret_cast<const unsigned char *>(src);
     src[len] = 0x1A;   // a CR at the very end is never paired with what follows
-    int o = 0, m = MAXLN - 1, n = 0, cuts = 0, i = 0;
-    if (cutfirst && len > 0) {
-        if (Write) dst[o] = (char)STOREDMARK;
-        o++;
-    }
+    int o = 0, n = 0, made = 0, i = 0;
+    bool firstline = true;
+    std::string prefix;
     while (i < len) {
-        int span = (int)(nextend(s + i, s + len) - (s + i));
-        // The line's characters, with a 0x02 line begun whenever the
-        // line limit is reached.
-        while (span > 0) {
-            if (m == 0) {
-                if (Write) {
-                    dst[o] = 0;
-                    dst[o + 1] = (char)STOREDMARK;
-                    dst[o + 2] = 0x02;
-                }
-                o += 3;
-                n++;
-                cuts++;
-                m = MAXLN - 2;
+        const int span = (int)(nextend(s + i, s + len) - (s + i));
+        int e = i + span;   // the line's end
+        if (e < len) e += s[e] == '\r' && (s[e + 1] == '\n' || s[e + 1] == 0) ? 2 : 1;
+        const bool in = firstline && cuts.in, last = e >= len && cuts.out;
+        firstline = false;
+        // Pieces after the first leave room for the 0x02 their rows show.
+        const int first = in ? MAXLN - 2 : MAXLN - 1;
+        const int pieces = span <= first ? 1 : 1 + (span - first + MAXLN - 3) / (MAXLN - 2);
+        uint32_t id = 0;
+        if (in) id = cuts.in;
+        else if (last) id = cuts.out;
+        else if (pieces > 1 && Write) id = newcutid();
+        for (int p = 0, at = i; p < pieces; p++) {
+            const int take = MYmin(span - (at - i), p == 0 ? first : MAXLN - 2);
+            LineMarks m;
+            if (p > 0 || in) m.bits |= MARK_PIECE;
+            if (p < pieces - 1 || last) m.bits |= MARK_CUTEND;
+            m.pid = m.eid = id;
+            if (m.bits) {
+                prefix = storedwith("", m);
+                if (Write) std::memcpy(dst + o, prefix.data(), prefix.size());
+                o += (int)prefix.size();
             }
-            int take = span < m ? span : m;
-            if (Write) std::memmove(dst + o, s + i, take);
+            if (Write) std::memmove(dst + o, s + at, (size_t)take);
             o += take;
-            i += take;
-            m -= take;
-            span -= take;
+            at += take;
+            if (Write) dst[o] = 0;
+            o++;
+            n++;
         }
-        if (i >= len) break;
-        if (s[i] == '\r' && (s[i + 1] == '\n' || s[i + 1] == 0)) i++;
-        if (Write) dst[o] = 0;
-        o++;
-        i++;
-        n++;
-        m = MAXLN - 1;
+        made += pieces - 1;
+        i = e;
     }
     lines = n;
     out = o;
-    splits += cuts;
+    splits += made;
 }
 
-void slowkillcrlf(char *dst, char *src, int *lines, int *len, int *count, bool cutfirst)
+void slowkillcrlf(char *dst, char *src, int *lines, int *len, int *count, BlockCuts cuts)
 {
     int n = 0, out = 0;
-    convert<true>(dst, src, *len, cutfirst, n, out, *count);
+    convert<true>(dst, src, *len, cuts, n, out, *count);
     *lines = n;
     *len = out;
 }
@@ -172,14 +177,15 @@ void cvblk(int index, int n)
     }
     int lines = 0, len = L, splits = 0;
     // The splits were counted when the file was read.
-    slowkillcrlf(dst, src, &lines, &len, &splits, e.cut);
+    slowkillcrlf(dst, src, &lines, &len, &splits, BlockCuts{e.cutin, e.cutout});
     if (d >= 0) {
         rlBLOCK(r);
         e.block = d;
     }
     e.bytes = len;
     e.lines = lines;
-    e.raw = e.cut = 0;
+    e.raw = 0;
+    e.cutin = e.cutout = 0;
     (void)n;
 }
 
@@ -269,8 +275,8 @@ struct Load {
     int first;                 // index position of the slot's first block
     int skip = 1;              // the chunk to start at, counted from 1
     int count = 0;             // chunks still to keep, 0 for all
-    int carried = 0;           // bytes of an unended line waiting in sysx for the next block
-    bool cutnext = false;      // the carried bytes begin a piece cut from a long line
+    std::vector<char> carry;   // bytes read and not kept, waiting for the next block
+    uint32_t cutnext = 0;      // the cut the carried bytes continue, 0 when they begin a line
     int seen = 0;              // EndSeen bits
     int err = 0;               // errno of a failed read
     bool done = false, partial = false, outofblocks = false;
@@ -281,20 +287,38 @@ struct Load {
 };
 
 // Each block keeps a reserve for the bytes that converting it adds: a NUL,
-// a CR mark and a 0x02 for every piece cut from a long line, and a CR mark
-// before a first line that the reader cut.
-static int reserve() { return 3 * (SIZEBLOCK / MYmax(MAXLN - 2, 1) + 2); }
+// and the marks either side, for a cut of a long line; a block with more
+// of them keeps fewer bytes (fitinplace).
+static int reserve() { return 3 * (SIZEBLOCK / MYmax(MAXLN - 2, 1) + 2) + 24; }
 
 // The carried bytes and the next chunk of the file into block memory m;
 // the bytes it holds. A short chunk is the last.
 static int readnext(Load &ld, char *m)
 {
-    std::memcpy(m, sysx, ld.carried);
-    int want = SIZEBLOCK - ld.carried - reserve();
-    int got = readchunk(ld.fd, m + ld.carried, want, &ld.err);
+    const int carried = (int)ld.carry.size();
+    if (carried) std::memcpy(m, ld.carry.data(), (size_t)carried);
+    ld.carry.clear();
+    int want = SIZEBLOCK - carried - reserve();
+    int got = want > 0 ? readchunk(ld.fd, m + carried, want, &ld.err) : 0;
     if (got < want || ld.err) ld.done = true;
-    ld.scan.feed(reinterpret_cast<unsigned char *>(m + ld.carried), got);
-    return ld.carried + got;
+    ld.scan.feed(reinterpret_cast<unsigned char *>(m + carried), got);
+    return carried + got;
+}
+
+// How many of the u bytes in m a block keeps so that they can be converted
+// where they lie (with no block free to convert into): the lines and the
+// marks of their cuts, with room for the reader's own cut at the end.
+static int fitinplace(char *m, int u, uint32_t cutin)
+{
+    for (int e = u;;) {
+        const char after = m[e];   // the conversion writes a stop byte there
+        int n = 0, out = 0, splits = 0;
+        convert<false>(nullptr, m, e, BlockCuts{cutin, 1}, n, out, splits);
+        m[e] = after;
+        const int over = out + 24 - SIZEBLOCK;
+        if (over <= 0 || e <= 1) return e;
+        e = MYmax(e - over, 1);
+    }
 }
 
 // The last chunk: a last line without an end gets one.
@@ -302,14 +326,16 @@ static int endlastline(Load &ld, char *m, int u)
 {
     unsigned char last = u > 0 ? (unsigned char)m[u - 1] : 0;
     if (u > 0 && last != '\r' && last != '\n' && last != 0) m[u++] = '\n';
-    ld.carried = 0;
+    ld.carry.clear();
     return u;
 }
 
-// A full chunk ends at its last line end; what follows it goes to sysx and
+// A full chunk ends at its last line end; what follows it is carried and
 // begins the next block. A line with no end in the last MAXLN-3 bytes is
-// cut there and goes on in a 0x02 line. The bytes the block keeps.
-static int cutatlineend(Load &ld, char *m, int u)
+// cut there: the block gets a line end at the cut, and the cut's number
+// goes to both blocks (*cutout, and the next block's cutin through
+// ld.cutnext). The bytes the block keeps.
+static int cutatlineend(Load &ld, char *m, int u, uint32_t cutin, uint32_t *cutout)
 {
     int k = 0;
     for (int i = u - 1; i >= 0; i--) {
@@ -327,42 +353,46 @@ static int cutatlineend(Load &ld, char *m, int u)
             break;
         }
         if (++k == MAXLN - 3) {
+            // A block that is all one line's middle continues the same cut.
+            const bool oneline = reinterpret_cast<const char *>(nextend(
+                                     reinterpret_cast<unsigned char *>(m), reinterpret_cast<unsigned char *>(m + u - 1))) ==
+                                 m + u - 1;
+            const uint32_t id = cutin && oneline ? cutin : newcutid();
             if (m[u - 1] == '\r') {
                 // The CR is a line end of its own or half of the next one:
                 // it goes on after the cut.
                 m[u - 1] = '\n';
-                m[u++] = 0x02;
                 m[u++] = '\r';
-                k = 2;
+                k = 1;
             } else {
                 m[u++] = '\n';
-                m[u++] = 0x02;
-                k = 1;
+                k = 0;
             }
-            ld.cutnext = true;
+            *cutout = id;
+            ld.cutnext = id;
             splitlines++;
             break;
         }
     }
-    std::memcpy(sysx, m + u - k, k);
-    ld.carried = k;
+    ld.carry.assign(m + u - k, m + u);
     return u - k;
 }
 
 // The block's u bytes go into the slot's index as raw text, or the block
 // back to the pool when it keeps nothing. Reaching the count ends the load
 // as a partial one, without the file's name.
-static void indexblock(Load &ld, int blk, int u, bool cutfirst, char *name)
+static void indexblock(Load &ld, int blk, int u, BlockCuts cuts, char *name)
 {
     if (u <= 0) {
         rlBLOCK(blk);
         return;
     }
     int n = 0, out = 0;
-    convert<false>(nullptr, getmemblock(blk), u, cutfirst, n, out, ld.splits);
+    convert<false>(nullptr, getmemblock(blk), u, cuts, n, out, ld.splits);
     ld.lines += n;
     addinfo(blk, 0, u, 1, ld.first + ld.blocks);
-    meminfo[ld.first + ld.blocks].cut = cutfirst;
+    meminfo[ld.first + ld.blocks].cutin = cuts.in;
+    meminfo[ld.first + ld.blocks].cutout = cuts.out;
     finfo[ld.slot].blocks = ++ld.blocks;
     if (ld.count && !ld.done && --ld.count == 0) {
         ld.done = ld.partial = true;
@@ -382,15 +412,25 @@ static void readblocks(Load &ld, char *name)
             return;
         }
         char *m = getmemblock(blk);
-        const bool cutfirst = ld.cutnext;
-        ld.cutnext = false;
+        BlockCuts cuts{ld.cutnext, 0};
+        ld.cutnext = 0;
         int u = readnext(ld, m);
-        u = ld.done ? endlastline(ld, m, u) : cutatlineend(ld, m, u);
+        // Bytes the block cannot keep go on to the next one, after what it
+        // carries itself.
+        std::vector<char> excess;
+        const int kept = fitinplace(m, u, cuts.in);
+        if (kept < u) {
+            excess.assign(m + kept, m + u);
+            u = kept;
+            if (!ld.err) ld.done = false;
+        }
+        u = ld.done ? endlastline(ld, m, u) : cutatlineend(ld, m, u, cuts.in, &cuts.out);
+        ld.carry.insert(ld.carry.end(), excess.begin(), excess.end());
         if (ld.skip > 1) {
             ld.skip--;
             u = 0;
         }
-        indexblock(ld, blk, u, cutfirst, name);
+        indexblock(ld, blk, u, cuts, name);
     }
 }
 
@@ -515,7 +555,8 @@ static void moveblocks(int from)
         in.blocks--;
         FileInfo &cur = finfo[curfile];
         addinfo(e.block, e.lines, e.bytes, e.raw, startindex(curfile) + cur.lowblocks);
-        meminfo[startindex(curfile) + cur.lowblocks].cut = e.cut;
+        meminfo[startindex(curfile) + cur.lowblocks].cutin = e.cutin;
+        meminfo[startindex(curfile) + cur.lowblocks].cutout = e.cutout;
         cur.blocks++;
     }
 }

@@ -3,8 +3,11 @@
 // A file is read as raw bytes into blocks of the pool, each block ending at
 // a line end; a block's bytes become NUL-terminated lines when the block is
 // first used. CR LF, CR NUL, CR, LF and NUL each end a line; a line longer
-// than MAXLN-1 characters goes on in lines that begin with the byte 0x02.
+// than MAXLN-1 characters is cut into pieces, marked as such (see the line
+// store's marks).
 #pragma once
+
+#include <cstdint>
 
 #include "engine/keyloop.h"
 
@@ -34,7 +37,11 @@ int getafile(char *name);    // reads the file into a new slot; as getfile witho
 void notafile(const char *name);    // "NAME is not a regular file" with a bell; waits for a key
 int findloaded(const char *name);   // 1 + the slot holding this file under any spelling; 0 none
 void cvblk(int index, int n);
-void slowkillcrlf(char *dst, char *src, int *lines, int *len, int *count, bool cutfirst);
+// The cuts the reader made at a raw block's edges (see BlockInfo).
+struct BlockCuts {
+    uint32_t in = 0, out = 0;
+};
+void slowkillcrlf(char *dst, char *src, int *lines, int *len, int *count, BlockCuts cuts);
 int determineFtype(const char *buf, int len, int whole);   // the type of a first chunk; 0 undecided
 void convertall(int slot);
 int getfilekind();

@@ -38,8 +38,12 @@ bool isrecmark(const char *stored) { return std::strcmp(stored, RECLINE) == 0; }
 // record's closing byte is marked, so it is never taken for a record's end.
 const char *astext(const char *stored)
 {
-    static const char marked[3] = {(char)STOREDMARK, RECMARK, 0};
-    return isrecmark(stored) ? marked : stored;
+    static std::string marked;
+    if (!isrecmark(stored)) return stored;
+    LineMarks m;
+    m.bits = MARK_NOTRECORD;
+    marked = storedwith(RECLINE, m);
+    return marked.c_str();
 }
 
 // The NotePad erased while it is the edited file: its line store and rows
@@ -85,22 +89,34 @@ std::string slice(const char *shown, int s, int w)
     return out;
 }
 
-// The lengths put into each line by the last matrix paste, for its undo.
-std::vector<int> pastedwidths;
+// What the last paste changed, for its undo: the line it began at, the
+// last line before it (lines past the end that it made text come after),
+// and for a matrix paste each line it put columns into, as it was.
+struct PasteUndo {
+    int firstline = 0;
+    int oldlast = 0;
+    std::vector<std::string> before;
+} lastpaste;
 
 // Deletes width(j) characters at the cursor's text column on line j of the
-// n lines from the cursor line down, then comes back to the first.
+// n lines from the cursor line down, then comes back to the first. A line
+// that cannot be brought onto the screen ends it.
 template <class Width>
 void zaplines(int n, Width width)
 {
     const int t = curoff + col;
+    int done = 0;
     for (int j = 0; j < n; j++) {
-        if (j > 0) eddn();
+        if (j > 0) {
+            const int before = lncount;
+            eddn();
+            if (lncount == before) break;
+        }
+        done = j;
         if (!rowreal(row)) continue;
         char *l = line[row];
         const int len = (int)std::strlen(l);
-        // The 0x02 before a piece of a long line stays: without it the
-        // save would not join the piece to its line.
+        // The 0x02 of a joined piece stays: it is no column of text.
         const int from = t == 0 && cutlead(row) ? 1 : t;
         const int w = width(j) - (from - t);
         if (from >= len || w <= 0) continue;
@@ -109,7 +125,7 @@ void zaplines(int n, Width width)
         xPrint(l + t, row, col);
         eraseol();
     }
-    const int back = n - 1;
+    const int back = done;
     if (back > 0) {
         if (row - back >= 0) {
             row -= back;
@@ -117,6 +133,42 @@ void zaplines(int n, Width width)
         } else {
             Crefreshh(-back);
         }
+    }
+    curses();
+}
+
+// The cursor to line n of the text, or to the row past the end it stood on.
+void backtoline(int n)
+{
+    Crefreshh(MYmin(n, MYmax(lastline, 1)) - lncount);
+    while (lncount < n && row < ROWMAX) incrROW();
+}
+
+// Takes back the last paste of `pasted` lines: the lines it put in go (or
+// get back the text they had), and so do the lines past the end of the
+// text that it made text.
+void undopaste(int matrix, int pasted)
+{
+    const PasteUndo &u = lastpaste;
+    backtoline(u.firstline);
+    if (matrix) {
+        for (int j = 0; j < pasted && u.firstline + j <= u.oldlast && j < (int)u.before.size(); j++) {
+            if (j > 0) {
+                const int before = lncount;
+                eddn();
+                if (lncount == before) break;
+            }
+            putrow(line[row], u.before[(size_t)j].c_str());
+            printrow(row);
+        }
+        backtoline(u.firstline);
+    } else {
+        massdelete(0, pasted);
+    }
+    if (lastline > u.oldlast) {
+        backtoline(u.oldlast + 1);
+        if (lncount == u.oldlast + 1) massdelete(0, lastline - u.oldlast);
+        backtoline(u.firstline);
     }
     curses();
 }
@@ -157,6 +209,9 @@ int pushlines(int start, int width, char **strings, int count)
     if (n > INT_MAX) n = INT_MAX;
 
     int pushed = 0;
+    // A column slice is taken as the screen shows the line, so the first
+    // line's 0x02, when it is a joined piece, is seen before it is packed.
+    const int firstlead = strings ? 0 : cutlead(row);
     {
         NodispGuard hold(1);
         savefinfo(fiddle);
@@ -165,7 +220,7 @@ int pushlines(int start, int width, char **strings, int count)
             return 0;
         }
         HiToLowBlockMove(0);
-        std::vector<char> last((size_t)MAXLN + 3);
+        std::vector<char> last((size_t)STOREDLEN);
         const bool wasempty = !lotake(last.data());
         bool tookmark = false;   // the closing line of the last record is off
         if (!wasempty) {
@@ -194,22 +249,21 @@ int pushlines(int start, int width, char **strings, int count)
         } else if (room) {
             // The file was packed at its cursor row as it was left: its
             // first block after the low ones begins with the cursor line.
+            LineMarks before;
             room = eachblockline(from, finfo[from].lowblocks, [&](const char *l) {
                 if (pushed >= n) return false;
                 const char *s = l;
                 std::string cut;
                 if (width > 0) {
-                    cut = slice(screentext(l, from), start, width);
-                    // The 0x02 before a piece of a long line is no text: its
-                    // column is empty, as past the line's end.
-                    if (start == 0 && storedmark(l) == LineMark::cut) cut[0] = ' ';
-                    s = storedform(cut.c_str());
-                } else if (pushed == 0 && storedmark(l) == LineMark::cut) {
-                    // The first line that goes in has no line of its own
-                    // before it there: a piece of a long line goes in as a
-                    // line, without the 0x02.
-                    cut = storedtext(l) + 1;
-                    s = storedform(cut.c_str());
+                    const LineMarks m = storedmarks(l);
+                    const int lead = pushed == 0 ? firstlead
+                                                 : joinsafter(before, m, (int)std::strlen(storedtext(l)));
+                    before = m;
+                    // The 0x02 of a joined piece is no text: its column is
+                    // empty, as past the line's end.
+                    cut = slice((std::string(lead ? " " : "") + screentext(l, from)).c_str(), start, width);
+                    cut = plainstored(cut.c_str());
+                    s = cut.c_str();
                 }
                 if (!loPushStored(astext(s))) return false;
                 lastline++;
@@ -277,7 +331,6 @@ int poplines(int matrix, int insert, int k, int *width, int *mismatch)
 {
     *width = 0;
     *mismatch = 0;
-    pastedwidths.clear();
     // The NotePad's blocks do not hold what its own rows show.
     if (curfile == 0 || k < 1) return 0;
 
@@ -308,6 +361,7 @@ int poplines(int matrix, int insert, int k, int *width, int *mismatch)
     if (stop == first) return 0;
 
     const int t = curoff + col, startrow = row;
+    lastpaste = PasteUndo{rowline(row), lastline, {}};
     if (!rowreal(row)) touchrow(row);
     if (PackScreenBuffer(row) != 0) {
         noroom();
@@ -315,7 +369,7 @@ int poplines(int matrix, int insert, int k, int *width, int *mismatch)
     }
     markblock(matrix ? t : 0);
     int pasted = 0;
-    std::vector<char> orig((size_t)MAXLN + 1);
+    std::vector<char> taken((size_t)STOREDLEN);
     for (size_t j = first; j < stop; j++) {
         const char *text = storedtext(all[j].c_str());
         const int len = (int)std::strlen(text);
@@ -327,25 +381,22 @@ int poplines(int matrix, int insert, int k, int *width, int *mismatch)
                 *mismatch = -1;
                 break;
             }
-            const bool past = hiempty();
+            const bool past = !hitake(taken.data());
+            const std::string was = past ? std::string() : std::string(taken.data());
             // A row buffer is free while the rows are packed; through it the
-            // line keeps its mark and its tabs.
+            // line keeps its marks and its tabs.
             char *buf = line[0];
-            hiPull(buf);
-            std::strcpy(orig.data(), buf);
+            putrow(buf, was.c_str());
+            // The columns are those the screen shows: on a piece joined to
+            // the line above, its 0x02 stands first and is no text.
+            const int lead = !past && joinsafter(marksabove(), rowmarksof(buf), (int)std::strlen(buf));
+            const int at = lead ? MYmax(t - 1, 0) : t;
             std::string l = buf;
-            // Columns put in before a piece of a long line would carry its
-            // 0x02 into the line: the piece becomes a line of its own
-            // instead, so what goes in is all the undo takes away.
-            const LineMark was = rowmark(buf);
-            if (insert && t == 0 && was == LineMark::cut && (unsigned char)buf[0] == 0x02) {
-                l.erase(0, 1);
-                setrowmark(buf, LineMark::none);
-            }
-            if ((int)l.size() < t) l.resize((size_t)t, ' ');
-            if (insert) l.insert((size_t)t, text);
-            else l.replace((size_t)t, MYmin((size_t)len, l.size() - t), text);
-            bool fits = (int)l.size() < MAXLN - 1;
+            if ((int)l.size() < at) l.resize((size_t)at, ' ');
+            if (insert) l.insert((size_t)at, text);
+            else l.replace((size_t)at, MYmin((size_t)len, l.size() - at), text);
+            // A joined piece keeps room for its 0x02, or it would stop being one.
+            bool fits = (int)l.size() + lead < MAXLN - 1;
             if (!fits) getyesnoReturn("addstring failed");
             if (fits) {
                 std::strcpy(buf, l.c_str());
@@ -356,12 +407,10 @@ int poplines(int matrix, int insert, int k, int *width, int *mismatch)
                 }
             }
             if (!fits) {
-                std::strcpy(buf, orig.data());
-                setrowmark(buf, was);
-                if (!past) hiPushRaw(storedform(buf));
+                if (!past) hiPushRaw(was.c_str());
                 break;
             }
-            pastedwidths.push_back(len);
+            lastpaste.before.push_back(was);
         }
         pasted++;
         *width = MYmax(*width, len);
@@ -403,8 +452,8 @@ int blockwidth()
     return MYmin(markcol + 1 - t, MAXLN - t);
 }
 
-// The cursor line, or "" past the end, as a stored line to push; a piece
-// of a long line without its 0x02, since it goes in as a line.
+// The cursor line, or "" past the end, as a stored line to push, with its
+// marks and its tabs.
 char *cursorline()
 {
     std::strcpy(sysvv, keptline(row).c_str());
@@ -426,13 +475,8 @@ TailCall pasteloop(int matrix, int insert, int k, bool cancelled)
         regdef = matrix;
         const int answer = mismatch ? 'P' : regionbanner("P=Previous. Save it [N]", "YNP");
         if (answer == 'Y') return Tail::changed;
-        // Each line loses what was put into it, nothing more.
-        if (matrix) {
-            std::vector<int> widths = pastedwidths;
-            zaplines(pasted, [&widths](int j) { return j < (int)widths.size() ? widths[(size_t)j] : 0; });
-        } else {
-            massdelete(0, pasted);
-        }
+        // Each line gets back what it was, and lines the paste made go.
+        undopaste(matrix, pasted);
         markset = 0;
         killstatus();
         drawall();
@@ -559,7 +603,8 @@ TailCall pasteregxcommand()
 
 TailCall appendregxcommand()
 {
-    std::strcpy(sysvv, optbuf);
+    // The register is text: it goes in as a line of text, never with marks.
+    std::strcpy(sysvv, plainstored(optbuf).c_str());
     char *one[1] = {sysvv};
     pushlines(0, 0, one, 1);
     return Tail::status;

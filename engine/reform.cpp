@@ -69,8 +69,8 @@ const char *ju(char *dst, const char *src, int limit)
 void fixline()
 {
     col = 0;
+    // The same line, new text: its marks stay.
     std::strcpy(line[row], sysvv);
-    freshrow(line[row]);
     printrow(row);
     curses();
 }
@@ -81,9 +81,9 @@ static void tofirstnonblank() { curfix(firstnonblank(rowtext(row)) + 1, 0); }
 void textcenter()
 {
     const int m = usedmargin();
-    // A piece of a long line stays as it is, and so does a bookmark line,
-    // which would become text of the file.
-    if (rowcut(row) || rowbookmark(row)) {
+    // A piece of a long line or a part a piece continues stays as it is,
+    // and so does a bookmark line, which would become text of the file.
+    if (cutlead(row) || rowcutend(row) || rowbookmark(row)) {
         bell();
         return;
     }
@@ -126,13 +126,13 @@ static void stepdown()
 }
 
 // The line of the next row is a paragraph's first: blank, or while lines are
-// not indented alike, empty or indented. A piece cut from a long line
-// begins with its mark byte, which must not come up into a word; a
-// bookmark line is never saved, so no word may go into it or come from it.
+// not indented alike, empty or indented. A piece joined to the line above
+// begins with its 0x02, which must not come up into a word; a bookmark line
+// is never saved, so no word may go into it or come from it.
 static bool paragraphend()
 {
     const char *next = rowtext(row + 1);
-    return blankline(next) || (!INDENAUTO && next[0] == ' ') || rowcut(row + 1) || rowbookmark(row + 1);
+    return blankline(next) || (!INDENAUTO && next[0] == ' ') || cutlead(row + 1) || rowbookmark(row + 1);
 }
 
 void reform()
@@ -170,9 +170,10 @@ void reform()
         tofirstnonblank();
         return;
     }
-    // A piece cut from a long line stays as it is, to be joined to its line
-    // again when the file is written; a bookmark line stays the editor's.
-    if (rowcut(row) || rowbookmark(row)) return stepdown();
+    // A piece joined to a long line stays as it is, to be joined to its
+    // line again when the file is written; a bookmark line stays the
+    // editor's.
+    if (cutlead(row) || rowbookmark(row)) return stepdown();
     curchar();   // a cursor beyond the end stands on blanks
     const char *q = line[row];
     if (blankline(rowtext(row + 1)) && blankline(q + t)) return stepdown();
@@ -210,6 +211,8 @@ void reform()
             return;
         }
         edup();
+        // The carried rest ends where the line ended.
+        splitmarks(line[row], line[row + 1]);
         std::strcpy(sysvv, filled.c_str());
         fixline();
         eddn();
@@ -233,6 +236,8 @@ void reform()
         tofirstnonblank();
         return;
     }
+    // The line taken in whole: this line now ends where it ended.
+    joinmarks(line[row - 1], line[row]);
     delln(sysvv);
     edup();
     finish();

@@ -40,6 +40,7 @@ static struct {
     int good;       // no write has failed
     int pending;    // the last line written still owes its line end
     int any;        // a line has been written
+    LineMarks before;   // the marks of the line before, written or not
     char end[2];
     int endlen;
 } out;
@@ -87,6 +88,7 @@ int unload(int fd, const char *from, const char *to)
         out.used = 0;
         out.good = 1;
         out.pending = out.any = 0;
+        out.before = {};
         out.endlen = 0;
         if (outtexttype == TYPE_MSDOS) out.end[out.endlen++] = '\r';
         out.end[out.endlen++] = outtexttype == TYPE_MAC ? '\r' : outtexttype == TYPE_BINARY ? 0 : '\n';
@@ -96,24 +98,19 @@ int unload(int fd, const char *from, const char *to)
     for (const char *l = from; l <= to;) {
         int n = (int)std::strlen(l);
         const char *next = l + n + 1;
-        LineMark mark = storedmark(l);
+        const LineMarks mark = storedmarks(l);
         const char *text = storedtext(l);
         n -= (int)(text - l);
-        if (mark == LineMark::cut && out.any) {
-            // A piece of a line too long for the editor, cut when the file
-            // was read: it goes back onto its line, without its 0x02.
-            if (!put(fd, text + 1, n - 1)) return 0;
-            out.pending = 1;
-        } else if (mark == LineMark::cut) {
-            // A piece with no line before it begins the file, and its
-            // 0x02 is still no text.
-            if (!put(fd, text + 1, n - 1)) return 0;
-            out.pending = out.any = 1;
-        } else if (mark != LineMark::bookmark) {
-            if (out.pending && !put(fd, out.end, out.endlen)) return 0;
+        // A piece of a line too long for the editor goes back onto the line
+        // it was cut from, and onto no other; a bookmark line is never
+        // written, and nothing is joined across it.
+        const bool joined = out.any && joinsafter(out.before, mark, n);
+        if (!(mark.bits & MARK_BOOKMARK)) {
+            if (out.pending && !joined && !put(fd, out.end, out.endlen)) return 0;
             if (!put(fd, text, n)) return 0;
             out.pending = out.any = 1;
         }
+        out.before = mark;
         l = next;
     }
     return 1;

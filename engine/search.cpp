@@ -139,27 +139,44 @@ int lastmatch(const char *line, int n, int cut, int lead)
 
 // A line of the line store or a block (its stored form) as it will show on
 // the screen: tabs expanded when the screen expands them and the pattern
-// could tell. n gets its length.
-const char *shownform(const char *stored, int &n)
+// could tell, and the 0x02 of a piece joined to the line before (lead). n
+// gets its length.
+const char *shownform(const char *stored, int &n, int lead)
 {
     const char *t = storedtext(stored);
     n = (int)std::strlen(t);
-    if (!taberr || !std::memchr(t, '\t', n)) return t;
+    if (!lead && (!taberr || !std::memchr(t, '\t', n))) return t;
+    char *out = tabwork.data();
+    if (lead) *out++ = (char)CUTMARK;
     // The screen keeps a line whose expansion does not fit as it is.
-    if (detab(const_cast<char *>(t), tabwork.data()) != t + n + 1) return t;
+    if (!taberr || !std::memchr(t, '\t', n) || detab(const_cast<char *>(t), out) != t + n + 1)
+        std::memcpy(out, t, (size_t)n + 1);
     n = (int)std::strlen(tabwork.data());
     return tabwork.data();
 }
 
-// The text of screen row r; a row past the end of the text holds none.
-const char *rowtext(int r) { return rowreal(r) ? line[r] : ""; }
-
-// 1 when a line read from the store or a block is a cut piece: its text
-// begins with the 0x02 of the cut.
-int storedlead(const char *stored) { return storedmark(stored) == LineMark::cut; }
+// 1 when the stored line continues the line before it, which carries
+// `before`: its row shows the 0x02 of the cut.
+int storedlead(const LineMarks &before, const char *stored)
+{
+    const LineMarks m = storedmarks(stored);
+    return (m.bits & MARK_PIECE) && joinsafter(before, m, (int)std::strlen(storedtext(stored)));
+}
 
 // The same for a line given as a pointer that may be a screen row's.
-int leadof(const char *s) { return rowmark(s) == LineMark::cut && (unsigned char)s[0] == 0x02; }
+int leadof(const char *s) { return bufferlead(s); }
+
+// The marks of the last line of the current file's block k; none when
+// there is no such block.
+LineMarks lastmarksof(int k)
+{
+    const int i = k >= 0 ? getmeminfoindex(curfile, k) : -1;
+    if (i < 0 || meminfo[i].bytes <= 0) return {};
+    const char *b = getmemblock(meminfo[i].block);
+    const char *l = b + meminfo[i].bytes - 1;
+    while (l > b && l[-1]) l--;
+    return storedmarks(l);
+}
 
 }  // namespace
 
@@ -181,7 +198,7 @@ void preparesearch()
     // a blank of the pattern may stand where a tab is, and a tab of the
     // pattern can match no tab the screen shows.
     taberr = DETABBER && curfile != 0 && (std::memchr(srcharg, ' ', n) || std::memchr(srcharg, '\t', n));
-    tabwork.resize((size_t)MAXLN + 1);
+    tabwork.resize((size_t)MAXLN + 2);
 }
 
 int strd(const char *s, int *off)
@@ -230,30 +247,42 @@ struct Found {
 };
 
 // The stored lines of [from, to), NUL-terminated, one after another; each
-// counts one line further down. True when one matched.
-bool forwardlines(const char *from, const char *to, Found &f)
+// counts one line further down. before: the marks of the line before the
+// first, and then of the last one looked at. True when one matched.
+bool forwardlines(const char *from, const char *to, Found &f, LineMarks &before)
 {
     for (const char *p = from; p < to;) {
         f.lines++;
         int n;
-        const char *shown = shownform(p, n);
-        if (firstmatch(shown, n, 0, storedlead(p)) >= 0) return true;
+        const int lead = storedlead(before, p);
+        before = storedmarks(p);
+        const char *shown = shownform(p, n, lead);
+        if (firstmatch(shown, n, 0, lead) >= 0) return true;
         p += std::strlen(p) + 1;
     }
     return false;
 }
 
 // The same backward: from the line whose NUL is at end (inclusive) up to
-// the one starting at base.
-bool backwardlines(const char *base, const char *end, Found &f)
+// the one starting at base, which follows a line that carries `before`.
+bool backwardlines(const char *base, const char *end, Found &f, const LineMarks &before)
 {
     while (end >= base) {
-        const void *before = end > base ? memrchr(base, 0, end - base) : nullptr;
-        const char *start = before ? static_cast<const char *>(before) + 1 : base;
+        const void *at = end > base ? memrchr(base, 0, end - base) : nullptr;
+        const char *start = at ? static_cast<const char *>(at) + 1 : base;
         f.lines--;
+        int lead = 0;
+        if (storedmarks(start).bits & MARK_PIECE) {
+            const char *prev = nullptr;
+            if (start > base) {
+                const void *p = start - 1 > base ? memrchr(base, 0, (size_t)(start - 1 - base)) : nullptr;
+                prev = p ? static_cast<const char *>(p) + 1 : base;
+            }
+            lead = storedlead(prev ? storedmarks(prev) : before, start);
+        }
         int n;
-        const char *shown = shownform(start, n);
-        if (lastmatch(shown, n, INT_MAX, storedlead(start)) >= 0) return true;
+        const char *shown = shownform(start, n, lead);
+        if (lastmatch(shown, n, INT_MAX, lead) >= 0) return true;
         end = start - 1;
     }
     return false;
@@ -291,12 +320,14 @@ int ffind(bool at)
     if (f.at >= 0) return gotomatch(f, true);
     if (!rowreal(row)) return 0;
     f.far = true;
-    if (!forwardlines(hbuf, ebuf, f)) {
+    // Lines follow below the screen only when every row is one.
+    LineMarks before = rowmarksof(line[ROWMAX]);
+    if (!forwardlines(hbuf, ebuf, f, before)) {
         for (int k = finfo[curfile].lowblocks;; k++) {
             int i = getmeminfoindex(curfile, k);
             if (i < 0) return 0;
             const char *b = getmemblock(meminfo[i].block);
-            if (forwardlines(b, b + meminfo[i].bytes, f)) break;
+            if (forwardlines(b, b + meminfo[i].bytes, f, before)) break;
         }
     }
     return gotomatch(f, true);
@@ -317,12 +348,16 @@ int rfind()
     }
     if (f.at >= 0) return gotomatch(f, false);
     f.far = true;
-    if (!backwardlines(bufbase, lbuf, f)) {
-        for (int k = finfo[curfile].lowblocks - 1;; k--) {
+    const int L = finfo[curfile].lowblocks;
+    if (!backwardlines(bufbase, lbuf, f, lastmarksof(L - 1))) {
+        for (int k = L - 1;; k--) {
             int i = k >= 0 ? getmeminfoindex(curfile, k) : -1;
             if (i < 0) return 0;
+            const LineMarks before = lastmarksof(k - 1);
+            // The block before may have been taken in since: look again.
+            i = getmeminfoindex(curfile, k);
             const char *b = getmemblock(meminfo[i].block);
-            if (meminfo[i].bytes > 0 && backwardlines(b, b + meminfo[i].bytes - 1, f)) break;
+            if (meminfo[i].bytes > 0 && backwardlines(b, b + meminfo[i].bytes - 1, f, before)) break;
         }
     }
     return gotomatch(f, false);

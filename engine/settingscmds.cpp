@@ -45,7 +45,7 @@ Resize setwindowsize(int rowmax, int colmax)
     setdrawbuff();
     // Every row gets back its own buffer: whatever order scrolling left the
     // pointers in, no two rows may ever share one.
-    for (int r = 0; r < MAXROWS; r++) line[r] = scrbuf + r * (MAXLN + 1);
+    for (int r = 0; r < MAXROWS; r++) line[r] = rowbuffer(r);
     if (row > ROWMAX) {
         lncount -= row - ROWMAX;
         row = ROWMAX;

@@ -191,7 +191,7 @@ void scanswitches()
 
 void walkargs()
 {
-    const int S = MYmax(MAXLN + 1, MAXFN);
+    const int S = scratchsize();
     while (cmdline.argpos < cmdline.argc) {
         int i = cmdline.argpos++;
         const char *a = cmdline.argv[i];

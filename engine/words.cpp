@@ -74,6 +74,8 @@ int nextword(int kill)
 {
     // A row past the end holds nothing to erase.
     if (kill && !rowreal(row)) return 0;
+    // The 0x02 of a joined piece is no word: the words after it go.
+    if (kill) stepovercutmark();
     const char *q = rowtext(row);
     const int t = curoff + col, n = (int)std::strlen(q);
     if (t >= n) {
@@ -104,7 +106,7 @@ int nextword(int kill)
     // stands for the line it joined: a new string, and killedcrlf is used up
     // (addtolist clears it), so further erases on the line join that string.
     if (killedcrlf && !addtolist("", 1, 0)) return 0;
-    if (!addtolast(gone.c_str() + (t == 0 ? cutlead(row) : 0))) return 0;
+    if (!addtolast(gone.c_str())) return 0;
     zap(gone.c_str());
     // Only blanks were left: the line end goes with them.
     if (blank && p == n) killlineend(1);
@@ -188,20 +190,6 @@ int linetranspose()
         // The line above comes onto the screen; without room nothing moves.
         if (!lineup()) return 0;
         incrROW();
-    }
-    if (row == ROWMAX && !hiempty()) {
-        // The line below must be seen to know whether it continues this one.
-        const int before = lncount;
-        eddn();
-        if (lncount == before) return 0;
-        edup();
-    }
-    // A piece cut from a long line goes back onto the line before it when
-    // the file is written; a piece whose line before changed would join
-    // another line, so such an exchange is refused.
-    if (rowcut(row - 1) || rowcut(row) || (row < ROWMAX && rowcut(row + 1))) {
-        bell();
-        return 0;
     }
     // The two rows exchange their buffers, so each line keeps the tabs it
     // came with, and nothing can fail halfway.

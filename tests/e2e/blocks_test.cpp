@@ -227,3 +227,69 @@ TEST(NotePadCommands, DupErasedAndKilled)
 }
 
 }  // namespace
+
+namespace {
+
+// The file as saved after each group of keys, sent once the editor is idle.
+std::string savedafterkeys(const std::string &text, std::initializer_list<std::string> groups)
+{
+    Qx q(withfile(text));
+    for (const std::string &k : groups) {
+        if (!q.waitIdle()) return "<never quiet>\n" + q.dump();
+        q.send(k);
+    }
+    if (!q.waitIdle()) return "<busy after the keys>\n" + q.dump();
+    return e2e::visible(saved(q));
+}
+
+}  // namespace
+
+// A line moved or copied whole keeps its tabs, one line or many, through
+// the kill list or the NotePad: it goes as it was stored, not as the screen
+// shows it.
+TEST(Blocks, ALineKeepsItsTabsWhereverItGoes)
+{
+    const std::string text = "first\n\trecipe one\n\trecipe two\nlast\n";
+    const std::string moved = "first\n\trecipe two\n\trecipe one\nlast\n";
+    const std::string copied = "first\n\trecipe one\n\trecipe two\n\trecipe one\nlast\n";
+    const std::string F9 = "\x1b[20~", F10 = "\x1b[21~", KILLTONP = "\x0f\r";
+    const struct {
+        const char *what;
+        std::initializer_list<std::string> keys;
+        std::string file;
+    } cases[] = {
+        {"deleted and pasted below", {DOWN, DELLINE, DOWN, F10}, moved},
+        {"copied with F9 and pasted", {DOWN, F9, DOWN, F10}, copied},
+        {"duplicated to the NotePad and pasted as lines", {DOWN, DUPNP, DOWN, PASTEBLOCK, "1", "y"}, copied},
+        {"moved to the NotePad and pasted as lines", {DOWN, KILLTONP, DOWN, PASTEBLOCK, "1", "y"}, moved},
+        {"a block of one line copied and pasted as lines", {DOWN, MARK, COPYBLOCK, "y", DOWN, DOWN, PASTEBLOCK, "1", "y"},
+         copied},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(savedafterkeys(text, c.keys), e2e::visible(c.file));
+    }
+}
+
+// A paste not kept takes back all it did: the blanks it padded short lines
+// with and the lines it made past the end of the text.
+TEST(Blocks, APasteNotKeptLeavesNothingBehind)
+{
+    const std::string text = "XY\nZW\nlast\n";
+    const struct {
+        const char *what;
+        std::initializer_list<std::string> keys;
+    } cases[] = {
+        {"lines pasted below the end", {ENTER + "2" + DUPNP, DOWN + DOWN + DOWN + DOWN + DOWN + DOWN + DOWN + DOWN,
+                                        PASTEBLOCK, "1", "n"}},
+        {"columns put in right of a short line and below the end",
+         {ENTER + "2" + DUPNP, DOWN + DOWN + END + RIGHT + RIGHT + RIGHT + RIGHT, PASTEBLOCK, "2", "n"}},
+        {"columns put in below the end", {ENTER + "2" + DUPNP, DOWN + DOWN + DOWN + DOWN + DOWN, PASTEBLOCK, "2", "n"}},
+        {"the previous record asked for, then none kept", {DUPNP, ENTER + "2" + DUPNP, DOWN + DOWN + DOWN + DOWN,
+                                                           PASTEBLOCK, "1", "p", "n"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(savedafterkeys(text, c.keys), e2e::visible(text));
+    }
+}

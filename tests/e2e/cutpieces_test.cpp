@@ -4,6 +4,9 @@
 // file: nothing typed or joined may leave it inside a line.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "harness.h"
 #include "keys.h"
 
@@ -16,22 +19,31 @@ const std::string KILLEND = "\x0f\x0b";   // ^O^K
 const std::string NEWLINEABOVE = "\x0e";  // ^N
 const std::string PASTED = "\x1b[200~xy\x1b[201~";
 
-Qx small(const std::string &text)
+Qx small(const std::string &text, int lin = 100)
 {
     e2e::Options o = withfile(text);
-    o.files.push_back({"small.qxrc", "lin=100\n"});
+    o.files.push_back({"small.qxrc", lin ? "lin=" + std::to_string(lin) + "\n" : std::string("\n")});
     o.args.insert(o.args.begin(), "-set:small.qxrc");
     return Qx(o);
 }
 
-// The file as saved after keys sent from line 1, column 1 of text.
-std::string savedafter(const std::string &text, const std::string &keys)
+// The file as saved after keys sent from line 1, column 1 of text (lin 0:
+// the default line limit); each group of keys waits for the editor to be
+// idle, as a question throws away what is typed ahead of its answer.
+std::string savedafter(const std::string &text, const std::vector<std::string> &groups, int lin = 100)
 {
-    Qx q = small(text);
-    if (!q.waitIdle()) return "<never quiet>\n" + q.dump();
-    q.send(keys);
+    Qx q = small(text, lin);
+    for (const std::string &keys : groups) {
+        if (!q.waitIdle()) return "<never quiet>\n" + q.dump();
+        q.send(keys);
+    }
     if (!q.waitIdle()) return "<busy after the keys>\n" + q.dump();
     return e2e::visible(saved(q));
+}
+
+std::string savedafter(const std::string &text, const std::string &keys, int lin = 100)
+{
+    return savedafter(text, std::vector<std::string>{keys}, lin);
 }
 
 TEST(CutPieces, TypingAndJoiningNeverLeaveTheCutMarkInALine)
@@ -51,8 +63,8 @@ TEST(CutPieces, TypingAndJoiningNeverLeaveTheCutMarkInALine)
         {"joined by killing the line end above", piece + NEWLINEABOVE + "z" + KILLEND,
          "head\n" + first + "\nz" + rest + "\ntail\n"},
         {"register X put in", "\x0f\x03" "xy" + RET + piece + "\x0f\x16", "head\n" + first + "xy" + rest + "\ntail\n"},
-        {"the NotePad's columns put in", "\x0f\x01" + DOWN + "\x0bp" "2" "y",
-         "head\n" + first + "\nhead" + rest + "\ntail\n"},
+        {"the NotePad's columns put in at the mark", "\x0f\x01" + DOWN + "\x0bp" "2" "y",
+         "head\n" + first + "head" + rest + "\ntail\n"},
         {"copied to the NotePad and pasted as lines", piece + "\x0f\x01" "\x0bp" "1" "y",
          "head\n" + first + rest + "\n" + rest + "\ntail\n"},
         {"the mark is no character to exchange", piece + RIGHT + RIGHT + "\x0ft", text},
@@ -150,6 +162,60 @@ TEST(CutPieces, ReplaceAllOfTheMarkByteLeavesTheCutAlone)
         q.send("q");
         ASSERT_TRUE(q.waitIdle());
         EXPECT_EQ(e2e::visible(saved(q)), e2e::visible("ownSbyte\n" + c.gap + first + rest + "\ntail\n"));
+    }
+}
+
+// A piece is joined only to the part it was cut from, directly before it.
+// A line put in between leaves two lines, and taking it away again makes
+// one line again; whatever moves a piece or puts one back, the save writes
+// what the rows show: a row with the 0x02 of a cut goes onto the line
+// before, every other row is a line of its own, and no mark of the
+// editor's own reaches the file.
+TEST(CutPieces, APieceIsJoinedOnlyToThePartItWasCutFrom)
+{
+    const std::string A(3000, 'A'), A1(2047, 'A'), A2(953, 'A');
+    const std::string x(2100, 'x');
+    const std::string a100 = std::string(100, 'A') + std::string(100, 'B');
+    const std::string ENTERARG = "\x1b\x1b", DUPTONOTEPAD = "\x0f\x01", PASTEBLOCK = "\x0bp";
+    const std::string FILETOP = "\x1b[1;5H", FILEEND = "\x1b[1;5F", PASTE = "\x1b[21~";
+    const struct {
+        const char *what;
+        int lin;   // 0: the default
+        std::string text;
+        std::vector<std::string> keys;   // each group sent once the editor is idle
+        std::string file;
+    } cases[] = {
+        {"a killed line pasted at the mark goes into the part before it", 0, A + "\nend\nxyz\n",
+         {DOWN + DOWN + DOWN + DELLINE + UP + UP + PASTE}, A1 + "xyz\n" + A2 + "\nend\n"},
+        {"a line typed above a piece: the piece is a line of its own", 0, A + "\nend\n",
+         {DOWN + NEWLINEABOVE + "xyz"}, A1 + "\nxyz\n" + A2 + "\nend\n"},
+        {"NotePad lines pasted above a piece", 0, A + "\nend\nxyz\n",
+         {DOWN + DOWN + DOWN + DUPTONOTEPAD + UP + UP + UP, PASTEBLOCK, "1", "y"},
+         A1 + "\nxyz\n" + A2 + "\nend\nxyz\n"},
+        {"a line put in above a piece and taken away again", 0, "a\nb\n" + x + "\nend\n",
+         {FILETOP + DOWN + DOWN + DOWN + NEWLINEABOVE + DELLINE}, "a\nb\n" + x + "\nend\n"},
+        {"NotePad lines pasted above a piece and not kept", 0, A + "\nend\nxyz\n",
+         {DOWN + DOWN + DOWN + DUPTONOTEPAD + UP + UP + UP, PASTEBLOCK, "1", "n"}, A + "\nend\nxyz\n"},
+        {"the text before the cursor killed inside a piece", 0, std::string(2100, 'A') + std::string(900, 'B') + "\nend\n",
+         {DOWN + RIGHT + RIGHT + RIGHT + RIGHT + RIGHT + "\x0f\x05"}, std::string(2096, 'A') + std::string(900, 'B') + "\nend\n"},
+        {"a word erased at the mark: the words after it go", 0, A1 + "abc def\nend\n",
+         {DOWN + "\x1b[3;5~"}, A1 + " def\nend\n"},
+        {"a piece deleted and pasted back where it was", 0, A + "\nend\n", {DOWN + HOME + DELLINE + PASTE}, A + "\nend\n"},
+        {"a split at the mark and a join again", 80, std::string(200, 'z') + "\nend\n", {DOWN + LF + BS},
+         std::string(200, 'z') + "\nend\n"},
+        {"a split at the mark", 80, std::string(200, 'z') + "\nend\n", {DOWN + LF},
+         std::string(79, 'z') + "\n" + std::string(121, 'z') + "\nend\n"},
+        {"columns of NotePad lines holding a piece painted over lines", 80, a100 + "\nx1\nx2\nx3\n",
+         {DOWN + ENTERARG + "2" + DUPTONOTEPAD + DOWN + DOWN + DOWN, PASTEBLOCK, "3", "y"},
+         a100 + "\nx1\n" + std::string(21, 'A') + std::string(57, 'B') + "\n" + std::string(43, 'B') + "\n"},
+        {"the part before a piece deleted: the piece keeps its tab", 0, "a\n" + std::string(2047, 'x') + "\tTAIL\nend\n",
+         {FILETOP + DOWN + DELLINE}, "a\n\tTAIL\nend\n"},
+        {"a bookmark pasted at a line's end stays the editor's", 0, "cat one\nbat two\nrat three\n",
+         {DOWN + "\x11\x02" + DELLINE + FILEEND + PASTE}, "cat one\nbat two\nrat three\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(savedafter(c.text, c.keys, c.lin), e2e::visible(c.file));
     }
 }
 

@@ -103,9 +103,11 @@ TEST(Kills, ThePurgeKeepsOnlyTheCurrentList)
 }
 
 // With lin=100 a line of 130 characters is shown as 99 and a piece of 31
-// after the 0x02 the loader puts before it. That byte only shows where the
+// after the 0x02 its row shows for the cut. That byte only shows where the
 // line was cut: what a kill or a copy takes of the piece holds its text
-// alone, so a paste never puts a 0x02 into the file.
+// alone, so a paste never puts a 0x02 into the file. A piece deleted whole
+// keeps its place in the long line: put back where it was, the line is one
+// again; put anywhere else, it is a line of its own.
 TEST(Kills, APieceOfALongLineGivesItsTextWithoutTheCutMark)
 {
     const std::string first(99, 'a'), rest(31, 'b');
@@ -117,15 +119,14 @@ TEST(Kills, APieceOfALongLineGivesItsTextWithoutTheCutMark)
     } cases[] = {
         {"the piece copied, pasted before the last line", DOWN + DOWN + COPY + PASTE,
          "head\n" + first + rest + "\n" + rest + "\ntail\n"},
-        {"the piece deleted, pasted back", DOWN + DOWN + DELLINE + PASTE, "head\n" + first + "\n" + rest + "\ntail\n"},
+        {"the piece deleted, pasted back", DOWN + DOWN + DELLINE + PASTE, text},
         {"the piece deleted, pasted at the top", DOWN + DOWN + DELLINE + FILETOP + PASTE,
          rest + "\nhead\n" + first + "\ntail\n"},
         {"the text before the cursor, pasted on the last line", DOWN + DOWN + RIGHT + RIGHT + RIGHT + KILLSTART + DOWN +
-         PASTE, "head\n" + first + "\n" + rest.substr(2) + "\nbb\ntail\n"},
-        {"the mark erased as a word: the list holds nothing", DOWN + DOWN + "\x1b[3;5~" + DOWN + PASTE,
-         "head\n" + first + "\n" + rest + "\n\ntail\n"},
-        {"the end killed from the mark and pasted back in its place", DOWN + DOWN + KILLEND + PASTE,
-         "head\n" + first + "\n" + rest + "\n\ntail\n"},
+         PASTE, "head\n" + first + rest.substr(2) + "\nbb\ntail\n"},
+        {"the words after the mark erased, pasted on the last line", DOWN + DOWN + "\x1b[3;5~" + DOWN + HOME + PASTE,
+         "head\n" + first + "\n" + rest + "\ntail\n"},
+        {"the end killed from the mark and pasted back in its place", DOWN + DOWN + KILLEND + PASTE, text},
         {"the end killed after the mark and pasted back", DOWN + DOWN + RIGHT + KILLEND + PASTE, text},
     };
     for (const auto &c : cases) {

@@ -221,18 +221,32 @@ TEST(Words, LineTransposeOnTheTopRow)
 // A line too long for the editor is read as pieces that the save joins
 // again; exchanging a piece with another line would join it to the wrong
 // line, so it is refused and the file stays as it was.
-TEST(Words, LineTransposeKeepsPiecesOfALongLineTogether)
+// Exchanging a piece of a long line with the line before it moves lines
+// like any others: a piece no longer after the part it was cut from is a
+// line of its own, and the same exchange again makes the long line whole.
+TEST(Words, LineTransposeOfPiecesOfALongLine)
 {
-    const std::string text = "a\n" + std::string(100, 'x') + "\nb\n";
-    for (int down : {1, 2, 3}) {
-        SCOPED_TRACE(down);
-        e2e::Options o = withfile(text);
-        o.files.push_back({".qxrc", "lin=80\n"});
-        Qx q(o);
-        ASSERT_TRUE(q.waitIdle());
-        q.send(times(DOWN, down) + LINETRANSPOSE);
-        ASSERT_TRUE(q.waitIdle());
-        EXPECT_EQ(saved(q), text);
+    const std::string x79(79, 'x'), x21(21, 'x');
+    const std::string text = "a\n" + x79 + x21 + "\nb\n";
+    const struct {
+        int down;
+        std::string once;
+    } cases[] = {
+        {1, x79 + "\na\n" + x21 + "\nb\n"},
+        {2, "a\n" + x21 + "\n" + x79 + "\nb\n"},
+        {3, "a\n" + x79 + "\nb\n" + x21 + "\n"},
+    };
+    for (const auto &c : cases) {
+        for (int times_ : {1, 2}) {
+            SCOPED_TRACE(std::to_string(c.down) + " down, " + std::to_string(times_) + " times");
+            e2e::Options o = withfile(text);
+            o.files.push_back({".qxrc", "lin=80\n"});
+            Qx q(o);
+            ASSERT_TRUE(q.waitIdle());
+            q.send(times(DOWN, c.down) + times(LINETRANSPOSE, times_));
+            ASSERT_TRUE(q.waitIdle());
+            EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(times_ == 1 ? c.once : text));
+        }
     }
 }
 

@@ -45,7 +45,7 @@ TEST_F(Bookmarks, TheLineSetIsTheExactFormAboveTheCursorLine)
     ASSERT_EQ(time.size(), 8u) << time;
     EXPECT_TRUE(isdigit(time[0]) && isdigit(time[1]) && time[2] == ':' && isdigit(time[3]) && isdigit(time[4]));
     EXPECT_TRUE(time.substr(5) == " AM" || time.substr(5) == " PM") << time;
-    EXPECT_EQ(rowmark(line[row]), LineMark::bookmark);
+    EXPECT_TRUE(rowbookmark(row));
     EXPECT_EQ(qxtest::gettext(), (std::vector<std::string>{"a", l, "b", "c"}));
 }
 
@@ -90,10 +90,13 @@ TEST_F(Bookmarks, ADeleteThatCannotReachItsLineDeletesNothing)
     char *p = hbuf;
     for (int n = 11; n < 20; n++) p += std::strlen(p) + 1;
     ASSERT_STREQ(p, stamp.c_str());
-    // The lines above it move down one byte to make room for its CR.
-    std::memmove(hbuf - 1, hbuf, (size_t)(p - hbuf));
-    hbuf--;
-    p[-1] = '\r';
+    // The lines above it move down to make room for its mark.
+    LineMarks m;
+    m.bits = MARK_BOOKMARK;
+    const std::string mark = storedwith("", m);
+    std::memmove(hbuf - mark.size(), hbuf, (size_t)(p - hbuf));
+    hbuf -= mark.size();
+    std::memcpy(p - mark.size(), mark.data(), mark.size());
     ASSERT_EQ(found(), std::vector<int>{20});
     while (crBLOCK() >= 0) {}
     for (int i = 0; hbuf - lbuf > HEADROOM; i++) {

@@ -80,37 +80,72 @@ inline std::vector<std::string> blocklines(int n)
     return splitlines(b, b + qx::meminfo[p].bytes);
 }
 
-// The whole text in file order, as the user sees it (stored lines without
-// their mark byte): low blocks, low stack, the rows that are text, high
-// stack, high blocks.
+// Lines in file order as the save joins them: a piece joined to the line
+// before it gets the 0x02 its row shows, whatever the rows show now.
+struct Joiner {
+    std::vector<std::string> out;
+    qx::LineMarks before;
+    void put(const std::string &text, const qx::LineMarks &m)
+    {
+        out.push_back((qx::joinsafter(before, m, (int)text.size()) ? "\x02" : "") + text);
+        before = m;
+    }
+    void stored(const std::vector<std::string> &lines)
+    {
+        for (auto &l : lines) put(qx::storedtext(l.c_str()), qx::storedmarks(l.c_str()));
+    }
+};
+
+// The whole text in file order, as the user sees it: low blocks, low
+// stack, the rows that are text (as they show), high stack, high blocks;
+// stored lines without their marks, a joined piece with its 0x02.
 inline std::vector<std::string> gettext()
 {
-    std::vector<std::string> out;
-    auto add = [&](const std::vector<std::string> &stored) {
-        for (auto &l : stored) out.push_back(qx::storedtext(l.c_str()));
-    };
+    Joiner j;
     const qx::FileInfo &f = qx::finfo[qx::curfile];
-    for (int n = 0; n < f.lowblocks; n++) add(blocklines(n));
-    add(splitlines(qx::bufbase, qx::lbuf + 1));
+    for (int n = 0; n < f.lowblocks; n++) j.stored(blocklines(n));
+    j.stored(splitlines(qx::bufbase, qx::lbuf + 1));
     for (int r = 0; r <= qx::ROWMAX; r++)
-        if (qx::rowreal(r)) out.push_back(qx::line[r]);
-    add(splitlines(qx::hbuf, qx::ebuf));
-    for (int n = f.lowblocks; n < f.blocks; n++) add(blocklines(n));
-    return out;
+        if (qx::rowreal(r)) j.put(qx::rowbody(r), qx::rowmarksof(qx::line[r]));
+    j.stored(splitlines(qx::hbuf, qx::ebuf));
+    for (int n = f.lowblocks; n < f.blocks; n++) j.stored(blocklines(n));
+    return j.out;
 }
 
-// The NotePad's lines (without mark bytes) while another file is edited:
+// The NotePad's lines (without their marks) while another file is edited:
 // all of its text lies in its blocks then.
 inline std::vector<std::string> notepadtext()
 {
-    std::vector<std::string> out;
+    Joiner j;
     for (int n = 0;; n++) {
         int p = qx::getmeminfoindex(0, n);
         if (p < 0) break;
         const char *b = qx::getmemblock(qx::meminfo[p].block);
-        for (auto &l : splitlines(b, b + qx::meminfo[p].bytes)) out.push_back(qx::storedtext(l.c_str()));
+        j.stored(splitlines(b, b + qx::meminfo[p].bytes));
     }
-    return out;
+    return j.out;
+}
+
+// Row r+1 continues row r as the loader's cut would make it; the rows show it.
+inline void cutafter(int r)
+{
+    const uint32_t id = qx::newcutid();
+    qx::LineMarks a = qx::rowmarksof(qx::line[r]), b = qx::rowmarksof(qx::line[r + 1]);
+    a.bits |= qx::MARK_CUTEND;
+    a.eid = id;
+    b.bits |= qx::MARK_PIECE;
+    b.pid = id;
+    qx::setrowmarks(qx::line[r], a);
+    qx::setrowmarks(qx::line[r + 1], b);
+    qx::fixleads(0);
+}
+
+// Row r holds the editor's own bookmark line.
+inline void markbookmark(int r)
+{
+    qx::LineMarks m;
+    m.bits = qx::MARK_BOOKMARK;
+    qx::setrowmarks(qx::line[r], m);
 }
 
 inline std::string dumpwindow()

@@ -397,7 +397,7 @@ TEST_F(InlineEdit, JoinsBesideBookmarksAndCutPieces)
     };
     for (const Case &c : cases) {
         puttext({"one", stamp, "two"});
-        if (c.markbook) setrowmark(line[1], LineMark::bookmark);
+        if (c.markbook) qxtest::markbookmark(1);
         if (c.line > 0) {
             at(c.line, 0);
             editln(127);
@@ -408,8 +408,9 @@ TEST_F(InlineEdit, JoinsBesideBookmarksAndCutPieces)
         check(c.want, c.what);
     }
 
-    puttext({"abc", "\x02" "def", "\x02" "own"});
-    setrowmark(line[1], LineMark::cut);
+    puttext({"abc", "def", "\x02" "own"});
+    qxtest::cutafter(0);
+    ASSERT_EQ(std::string(line[1]), "\x02" "def");
     at(2, 0);
     editln(127);
     check({"abcdef", "\x02" "own"}, "a cut piece");

@@ -91,23 +91,31 @@ TEST_F(LineStore, MarksTravelWithTheirLines)
     // Lines the loader cut and the editor's bookmarks keep their marks
     // through the rows, both stacks and the blocks; a file's own lines that
     // begin with the same bytes, or with a CR, stay unmarked and unchanged.
+    // A piece shows its 0x02 on whichever row it comes to.
     std::vector<std::string> stored, shown;
-    std::vector<LineMark> marks;
+    std::vector<unsigned char> marks;
     for (int i = 1; i <= 150; i++) {
         std::string s = std::to_string(i);
-        if (i % 13 == 0) stored.push_back("\r\x11\x11 Bookmarked at 01:00 PM at line " + s), marks.push_back(LineMark::bookmark);
-        else if (i % 11 == 0) stored.push_back("\r\rcr " + s), marks.push_back(LineMark::none);
-        else if (i % 7 == 0) stored.push_back("\x02own " + s), marks.push_back(LineMark::none);
-        else if (i % 5 == 0) stored.push_back("\r\x02piece " + s), marks.push_back(LineMark::cut);
-        else if (i % 3 == 0) stored.push_back("\x11\x11 own " + s), marks.push_back(LineMark::none);
-        else stored.push_back("line " + s), marks.push_back(LineMark::none);
-        shown.push_back(storedtext(stored.back().c_str()));
+        LineMarks m;
+        std::string text;
+        if (i % 5 == 0) text = "piece " + s, m.bits = MARK_PIECE, m.pid = (uint32_t)i;
+        else if (i % 5 == 4) text = "cut " + s, m.bits = MARK_CUTEND, m.eid = (uint32_t)i + 1;
+        else if (i % 13 == 0) text = "\x11\x11 Bookmarked at 01:00 PM at line " + s, m.bits = MARK_BOOKMARK;
+        else if (i % 11 == 0) text = "\rcr " + s;
+        else if (i % 7 == 0) text = "\x02own " + s;
+        else if (i % 3 == 0) text = "\x11\x11 own " + s;
+        else text = "line " + s;
+        stored.push_back(storedwith(text.c_str(), m));
+        marks.push_back(m.bits);
+        shown.push_back((m.bits & MARK_PIECE ? "\x02" : "") + text);
     }
     puttext(stored);
     std::mt19937 rng(5);
     for (int step = 0; step < 400; step++) {
         int amount = (int)(rng() % 80) - 40;
-        switch (rng() % 4) {
+        int op = (int)(rng() % 4);
+        if (getenv("DBG")) fprintf(stderr, "step %d op %d amount %d lncount %d row %d\n", step, op, amount, lncount, row);
+        switch (op) {
         case 0: Crefreshh(amount); break;
         case 1: Crefreshh(amount * 10); break;
         case 2: if (amount < 0) lineup(); else linedn(); break;
@@ -116,8 +124,9 @@ TEST_F(LineStore, MarksTravelWithTheirLines)
         ASSERT_EQ(gettext(), shown) << "step " << step;
         for (int r = 0; r <= ROWMAX; r++) {
             int n = rowline(r);
-            LineMark want = n <= (int)marks.size() ? marks[n - 1] : LineMark::none;
-            ASSERT_EQ(rowmark(line[r]), want) << "step " << step << " line " << n;
+            unsigned char want = n <= (int)marks.size() ? marks[n - 1] : 0;
+            ASSERT_EQ(rowmarksof(line[r]).bits, want) << "step " << step << " line " << n;
+            ASSERT_EQ(cutlead(r), n <= (int)marks.size() && (want & MARK_PIECE) ? 1 : 0) << "step " << step << " line " << n;
         }
     }
 }

@@ -165,8 +165,8 @@ TEST_F(Loading, ConvertingWithoutAFreeBlockWorksInPlace)
     for (int n = 0; n < finfo[slot].blocks; n++) {
         const char *b = getmemblock(meminfo[first + n].block);
         for (auto &l : qxtest::splitlines(b, b + meminfo[first + n].bytes)) {
-            if (storedmark(l.c_str()) == LineMark::cut) joined += storedtext(l.c_str()) + 1;
-            else joined += (joined.empty() ? "" : "\n") + l;
+            if (storedmarks(l.c_str()).bits & MARK_PIECE) joined += storedtext(l.c_str());
+            else joined += (joined.empty() ? "" : "\n") + std::string(storedtext(l.c_str()));
         }
     }
     EXPECT_EQ(joined + "\n", text);

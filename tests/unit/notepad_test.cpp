@@ -3,6 +3,7 @@
 // NotePad erased or pushed to while it is the file being edited.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ TEST_F(NotePad, EachPushLeavesItsRecords)
         {"typed text after the last record becomes one", {"r1", R, "typed"}, {{"a", "b"}},
          {"r1", R, "typed", R, "a", "b", R}},
         {"a line joins typed text", {"typed"}, {{"a"}}, {"typed", "a", R}},
-        {"a line that looks like a closing line is text", {"r1", R}, {{"\r\r\x01", "x"}},
+        {"a line that looks like a closing line is text", {"r1", R}, {{qx::plainstored("\r\x01"), "x"}},
          {"r1", R, "\r\x01", "x", R}},
     };
     for (const auto &c : cases) {
@@ -121,8 +122,8 @@ TEST_F(NotePad, ASliceIsTakenAsTheScreenShowsTheLine)
 // file's own that begins with 0x02 gives that byte like any other.
 TEST_F(NotePad, AColumnBlockLeavesTheMarkOfACutPiece)
 {
-    start({}, {"abc", "\x02" "def", "\x02" "own", "xyz"});
-    setrowmark(line[1], LineMark::cut);
+    start({}, {"abc", "def", "\x02" "own", "xyz"});
+    qxtest::cutafter(0);
     at(1, 0);
     EXPECT_EQ(pushlines(0, 2, nullptr, 4), 4);
     EXPECT_EQ(qxtest::notepadtext(), (Lines{"ab", " d", "\x02" "o", "xy", R}));
@@ -145,6 +146,36 @@ TEST_F(NotePad, WithoutABlockToKeepThemThePushedLinesComeOffAgain)
     EXPECT_EQ(qxtest::notepadtext(), Lines{});
     EXPECT_EQ(qxtest::gettext(), (Lines{"text"}));
     EXPECT_EQ(finfo[0].lastline, 0);
+}
+
+// Register X holds text: appended to the NotePad it is a line of that text
+// whatever bytes it begins with, never a line with marks of the editor's.
+TEST_F(NotePad, TheRegisterAppendedIsTextWhateverItBeginsWith)
+{
+    for (const std::string &reg : {std::string("\rabc"), std::string("\r\x02" "xyz"), std::string("\r@\x83" "def")}) {
+        start({}, {"text"});
+        std::strcpy(optbuf, reg.c_str());
+        appendregxcommand();
+        EXPECT_EQ(qxtest::notepadtext(), (Lines{reg, R})) << testing::PrintToString(reg);
+        qxtest::teardown();
+        SetUp();
+    }
+}
+
+// A column delete that cannot bring the next line onto the screen stops:
+// it never takes the columns from the same line twice.
+TEST_F(NotePad, AColumnDeleteStopsWhereTheNextLineCannotCome)
+{
+    Lines text;
+    for (int i = 1; i <= 30; i++) text.push_back("line " + std::to_string(i));
+    start({}, text);
+    at(ROWMAX + 1, 0);
+    while (crBLOCK() >= 0) {}
+    while (hbuf - lbuf > HEADROOM) hiPushRaw("x");
+    const int before = lncount;
+    dozap(3, 2);
+    EXPECT_EQ(lncount, before);
+    EXPECT_STREQ(line[row], ("ne " + std::to_string(before)).c_str()) << "two columns gone, once";
 }
 
 TEST_F(NotePad, ItsCursorFollowsWhatWasPushed)

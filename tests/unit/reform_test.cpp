@@ -107,7 +107,7 @@ TEST_F(Reform, BookmarkLinesStayAsTheyAre)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         puttext(text);
-        if (c.mark) setrowmark(line[1], LineMark::bookmark);
+        if (c.mark) qxtest::markbookmark(1);
         margin = 70;
         row = c.line - 1;
         lncount = c.line;

@@ -110,7 +110,7 @@ TEST_F(Rescue, AKeptTextIsWhatASaveWrites)
             if (c.outtype) outtexttype = c.outtype;
             edit(1, "edited");
             edit(3, "\x11\x11 Bookmarked at 10:16 AM");   // the editor's own: never written
-            setrowmark(line[3], LineMark::bookmark);
+            qxtest::markbookmark(3);
             std::vector<std::string> before = gettext();
             std::string rows;
             for (int r = 0; r <= ROWMAX; r++) rows += std::string(line[r]) + "|";

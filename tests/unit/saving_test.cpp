@@ -103,7 +103,7 @@ TEST_F(Saving, OnlyTheEditorsOwnBookmarksAreLeftOut)
     EXPECT_EQ(readbytes(path), text);
 
     edit(2, "\x11\x11 Bookmarked at 10:16 AM at line 3");
-    setrowmark(line[2], LineMark::bookmark);
+    qxtest::markbookmark(2);
     ASSERT_EQ(savecurrent(), 1);
     EXPECT_EQ(readbytes(path), "a\n\x11\x11 Bookmarked at 10:15 AM at line 2\n\x11\x11plain\n");
     eofile();
@@ -135,7 +135,7 @@ TEST_F(Saving, ABookmarkLineTypedIntoIsSaved)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         edit(1, c.text.c_str());
-        setrowmark(line[1], LineMark::bookmark);
+        qxtest::markbookmark(1);
         const std::string want = c.saved ? "a\n" + c.text + "\nc\n" : "a\nc\n";
         ASSERT_EQ(savecurrent(), 1);
         EXPECT_EQ(readbytes(path), want);
@@ -221,7 +221,7 @@ TEST_F(Saving, ALineBrokenBeforeA02StaysBroken)
     std::string longx(100, 'x');
     open(path, "ab\x02" "cd\n" + longx + "\n");
     col = 2;
-    ASSERT_GE(divide(), 0);
+    ASSERT_GE(divide(1), 0);
     fiddle = 1;
     ASSERT_EQ(savecurrent(), 1);
     EXPECT_EQ(readbytes(path), "ab\n\x02" "cd\n" + longx + "\n");
@@ -229,14 +229,14 @@ TEST_F(Saving, ALineBrokenBeforeA02StaysBroken)
     // A row that once held a cut piece and now holds a new line has no mark.
     path = tmp / "w/reused";
     open(path, longx + "\n");
-    ASSERT_EQ(rowmark(line[1]), LineMark::cut);
+    ASSERT_TRUE(cutlead(1));
     row = 1;
     lncount = 2;
     delln(sysvv);
     row = 0;
     lncount = 1;
     col = 0;
-    ASSERT_GE(divide(), 0);
+    ASSERT_GE(divide(1), 0);
     std::strcpy(line[0], "\x02" "own");
     fiddle = 1;
     ASSERT_EQ(savecurrent(), 1);
@@ -250,11 +250,11 @@ TEST_F(Saving, APieceThatBeginsTheFileLosesItsMarkByte)
     std::string path = tmp / "w/first";
     std::string longx(100, 'x');
     open(path, longx + "\nz\n");
-    ASSERT_EQ(rowmark(line[1]), LineMark::cut);
+    ASSERT_TRUE(cutlead(1));
     row = 0;
     lncount = 1;
     delln(sysvv);
-    ASSERT_EQ(rowmark(line[0]), LineMark::cut);
+    ASSERT_TRUE(rowmarksof(line[0]).bits & MARK_PIECE);
     fiddle = 1;
     ASSERT_EQ(savecurrent(), 1);
     EXPECT_EQ(readbytes(path), longx.substr(79) + "\nz\n");

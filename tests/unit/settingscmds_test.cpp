@@ -55,7 +55,7 @@ protected:
         std::set<const char *> buffers;
         for (int r = 0; r < MAXROWS; r++) {
             long at = line[r] - scrbuf;
-            ASSERT_TRUE(at >= 0 && at % (MAXLN + 1) == 0 && at / (MAXLN + 1) < MAXROWS) << step << " row " << r;
+            ASSERT_TRUE(at >= 0 && at % STOREDLEN == 0 && at / STOREDLEN < MAXROWS) << step << " row " << r;
             ASSERT_TRUE(buffers.insert(line[r]).second) << step << ": row " << r << " shares a buffer";
         }
     }

@@ -121,9 +121,11 @@ TEST(Sizes, DerivedFromTheSettings)
     derivesizes();
     EXPECT_EQ(MAXLN, 2048);
     EXPECT_EQ(SIZEBLOCK, 16384);
-    EXPECT_EQ(HEADROOM, 16384 + 2 * 2049);
+    // A stored line takes its text, its NUL and room for its marks.
+    EXPECT_EQ(STOREDLEN, 2049 + MARKROOM);
+    EXPECT_EQ(HEADROOM, 16384 + 2 * STOREDLEN);
     EXPECT_EQ(MAXROWS, 40);
-    EXPECT_EQ(SCRSIZE, 40 * 2049);
+    EXPECT_EQ(SCRSIZE, 40 * STOREDLEN);
     EXPECT_EQ(FARSCROLL, 23);
 
     defaultsettings();   // a terminal wider than the lines
@@ -206,8 +208,9 @@ TEST(Sizes, SettingsThatDependOnEachOtherAreFittedAtStartUp)
     };
     const Case cases[] = {
         {{{"blo", 1}}, 2048, 5, 8, 40, "Setting blo=1 raised to 5 to hold two lines of lin=2048"},
-        {{{"lin", 8190}}, 8190, 16, 8, 40, ""},   // 2 x 8191 bytes still fit 16 KB
-        {{{"lin", 8191}}, 8191, 17, 8, 40, "Setting blo=16 raised to 17 to hold two lines of lin=8191"},
+        // Two stored lines of 8178 characters, with their NULs and marks, still fit 16 KB.
+        {{{"lin", 8178}}, 8178, 16, 8, 40, ""},
+        {{{"lin", 8179}}, 8179, 17, 8, 40, "Setting blo=16 raised to 17 to hold two lines of lin=8179"},
         {{{"blo", 8}, {"lin", 9000}}, 9000, 18, 8, 40, "Setting blo=8 raised to 18 to hold two lines of lin=9000"},
         {{{"lin", 100000}}, 100000, 196, 8, 40, "Setting blo=16 raised to 196 to hold two lines of lin=100000"},
         {{{"scr", 2046}}, 2048, 16, 2046, 40, ""},
@@ -230,7 +233,7 @@ TEST(Sizes, SettingsThatDependOnEachOtherAreFittedAtStartUp)
         EXPECT_EQ(MAXLN, c.maxln) << what;
         EXPECT_EQ(SIZEKBLOCK, c.kblock) << what;
         EXPECT_EQ(SIZEBLOCK, c.kblock * 1024) << what;
-        EXPECT_GT(SIZEBLOCK, 2 * (MAXLN + 1)) << what;
+        EXPECT_GT(SIZEBLOCK, 2 * STOREDLEN) << what;
         EXPECT_EQ(TSTOPS, c.tstops) << what;
         EXPECT_EQ(MAXROWS, c.maxrows) << what;
         EXPECT_STREQ(settingsnotice(), c.notice) << what;
