@@ -527,7 +527,7 @@ static Step writetemporary(Save &s)
     const char *name = s.name;
     modeSetup(s.target.c_str());
     clearstatus();
-    s.temporary = s.retry ? std::string("/tmp/") : folderof(s.target.c_str());
+    s.temporary = s.retry ? std::string(TEMPFOLDER) : folderof(s.target.c_str());
     int fd = makeunique(s.temporary);
     if (fd < 0) {
         bellpressany(("Can't open to write: " + outsidetext(s.temporary.c_str())).c_str());

@@ -196,6 +196,22 @@ TEST(KeptTexts, TheNextStartTellsOfThem)
     EXPECT_EQ(q.status(), 0);
 }
 
+// Two kept texts beside the file: the word names both.
+TEST(KeptTexts, EveryOneIsNamed)
+{
+    e2e::Options o = keys::withfile("a\n");
+    o.files.push_back({"a.txt.qxsave", "kept\n"});
+    o.files.push_back({"a.txt.qxsave.1", "kept later\n"});
+    Qx q(o);
+    ASSERT_TRUE(q.waitFor("hold unsaved texts from earlier sessions"));
+    const std::string row = q.row(0);
+    EXPECT_TRUE(row == "a.txt.qxsave.1, a.txt.qxsave hold unsaved texts from earlier sessions" ||
+                row == "a.txt.qxsave, a.txt.qxsave.1 hold unsaved texts from earlier sessions")
+        << row;
+    q.send(keys::QUIT);
+    ASSERT_TRUE(q.waitExit());
+}
+
 TEST(KeptTexts, NoWordForAFileWithoutOne)
 {
     Qx q(keys::withfile("a\n"));
