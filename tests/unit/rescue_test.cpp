@@ -303,6 +303,22 @@ TEST_F(Rescue, ANameTooLongForTheSuffixIsCutShortInTheBackupFolder)
     EXPECT_EQ(entries(work), std::set<std::string>{name});
 }
 
+// A terminal that cannot be taken back (after a program, say) ends the
+// editor as an end signal does: with the texts kept, never bare.
+TEST_F(Rescue, ATerminalThatCannotBeTakenBackKeepsTheTexts)
+{
+    open("a", "a\n");
+    edit(0, "A");
+    EXPECT_EXIT(
+        {
+            setsid();   // no controlling terminal: "/dev/tty" cannot be opened
+            termout = -1;
+            setup();
+        },
+        testing::ExitedWithCode(1), "cannot open /dev/tty(.|\n)*unsaved text of .*/a kept in .*/a.qxsave");
+    EXPECT_EQ(readbytes(work + "/a.qxsave"), "A\n");
+}
+
 // Neither a free block nor room in the line store is needed.
 TEST_F(Rescue, AFullPoolAndLineStoreKeepEverything)
 {
