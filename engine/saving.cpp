@@ -501,6 +501,16 @@ static Step checktarget(Save &s)
         s.replacing = false;
         struct stat st;
         bool there = lstat(s.target.c_str(), &st) == 0;
+        const FileInfo &f = finfo[curfile];
+        if (there && f.partial && st.st_dev == f.partdev && st.st_ino == f.partino) {
+            // Only a part of this very file was read: put in its place,
+            // the text would cut the file short.
+            std::string q = "Only a part of " + outsidetext(name) + " was read. Replace it";
+            if (!getyesno(q.c_str())) {
+                report({"Disk file " + std::string(name) + " is unchanged."});
+                return Step::failed;
+            }
+        }
         if (there && (s.found != READ_OK || !S_ISREG(st.st_mode))) {
             // A file that cannot be read is not replaced without asking,
             // and asking comes before anything is written or reported as
