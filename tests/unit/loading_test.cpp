@@ -34,6 +34,26 @@ protected:
         EXPECT_EQ(t.walked, t.first);
         return t.first;
     }
+
+    // A fresh editor whose pool holds five blocks.
+    void smallpool()
+    {
+        qxtest::teardown();
+        qxtest::Sizes small;
+        small.xms = 5;
+        qxtest::headless(small);
+    }
+
+    // getafile on path: the slot or LOAD_ result; the name it left, which a
+    // partial load changes.
+    int load(const std::string &path, std::string &named)
+    {
+        char name[MAXFN];
+        std::strcpy(name, path.c_str());
+        int r = getafile(name);
+        named = name;
+        return r;
+    }
 };
 
 std::string lines(int n, int width)
@@ -380,23 +400,18 @@ TEST_F(Loading, InjectGoesInAtTheCursorRow)
 
 TEST_F(Loading, OutOfBlocksAsksWhetherToKeepThePartRead)
 {
-    qxtest::teardown();
-    qxtest::Sizes small;
-    small.xms = 5;
-    qxtest::headless(small);
-    std::string path = tmp / "big";
+    smallpool();
+    std::string path = tmp / "big", name;
     writebytes(path, lines(400, 30));
-    char name[MAXFN];
-    std::strcpy(name, path.c_str());
-    EXPECT_EQ(getafile(name), LOAD_NOBLOCKS) << "answered no";
+    EXPECT_EQ(load(path, name), LOAD_NOBLOCKS) << "answered no";
     EXPECT_EQ(USEDBLOCK, 0);
     EXPECT_EQ(usedfiles(), 2) << "the slot is free again";
 
     answer("y");
-    std::strcpy(name, path.c_str());
-    int slot = getafile(name);
+    int slot = load(path, name);
     ASSERT_GT(slot, 1);
-    EXPECT_STREQ(name, UNTITLED);
+    EXPECT_EQ(name, UNTITLED);
+    EXPECT_TRUE(finfo[slot].partial);
     EXPECT_EQ(LOADRESERVE, 1) << "a pool of five blocks keeps one to leave the file";
     EXPECT_EQ(finfo[slot].blocks, 4);
     EXPECT_EQ(MAXBLOCK - USEDBLOCK, LOADRESERVE);
@@ -413,9 +428,8 @@ TEST_F(Loading, ConvertingWhileThePoolsTablesGrow)
     // Each pass takes the block freed by the pass before for the file and
     // a new one for its conversion, so one pass meets each size of tables.
     for (int pass = 0; pass < 300; pass++) {
-        char name[MAXFN];
-        std::strcpy(name, path.c_str());
-        int slot = getafile(name);
+        std::string name;
+        int slot = load(path, name);
         ASSERT_GT(slot, 0) << pass;
         int p = getmeminfoindex(slot, 0);
         ASSERT_GE(p, 0);
@@ -432,29 +446,25 @@ TEST_F(Loading, ConvertingWhileThePoolsTablesGrow)
 TEST_F(Loading, LoadingLeavesTheMachineItsMemory)
 {
     LOADFLOOR = 1LL << 62;   // more than any machine has
-    std::string path = tmp / "big";
+    std::string path = tmp / "big", name;
     writebytes(path, lines(400, 30));
-    char name[MAXFN];
-    std::strcpy(name, path.c_str());
-    EXPECT_EQ(getafile(name), LOAD_NOBLOCKS) << "no new block, and the part was not kept";
+    EXPECT_EQ(load(path, name), LOAD_NOBLOCKS) << "no new block, and the part was not kept";
     EXPECT_EQ(USEDBLOCK, 0);
 
     std::vector<int> taken;
     for (int i = 0; i < 20; i++) taken.push_back(crBLOCK());
     for (int b : taken) ASSERT_EQ(rlBLOCK(b), 0);
-    std::strcpy(name, path.c_str());
-    int whole = getafile(name);
+    int whole = load(path, name);
     ASSERT_GT(whole, 0) << "the freed blocks are taken again";
-    EXPECT_STREQ(name, path.c_str());
+    EXPECT_EQ(name, path);
     EXPECT_FALSE(finfo[whole].partial);
     const int blocks = finfo[whole].blocks;
     ASSERT_LT(blocks, 20);
 
     answer("y");
-    std::strcpy(name, path.c_str());
-    int part = getafile(name);
+    int part = load(path, name);
     ASSERT_GT(part, 0);
-    EXPECT_STREQ(name, UNTITLED);
+    EXPECT_EQ(name, UNTITLED);
     EXPECT_EQ(finfo[part].blocks, 20 - blocks);
     EXPECT_TRUE(finfo[part].partial);
 }
@@ -463,10 +473,7 @@ TEST_F(Loading, LoadingLeavesTheMachineItsMemory)
 // its names) without the user being told that it is only a part.
 TEST_F(Loading, ThePartReadIsNotSavedOverItsFileUnasked)
 {
-    qxtest::teardown();
-    qxtest::Sizes small;
-    small.xms = 5;
-    qxtest::headless(small);
+    smallpool();
     const std::string path = tmp / "big", hard = tmp / "hard", other = tmp / "other";
     const std::string whole = lines(400, 30);
     writebytes(path, whole);
