@@ -294,6 +294,9 @@ static std::string realtarget(const char *path)
 static Replaced replacefile(const char *path, const std::string &text, bool backup, std::string &temp)
 {
     const std::string target = realtarget(path);
+    // A device or a FIFO at the name stays: the rename would put a plain
+    // file in its place.
+    if (notregularkind(target.c_str())) return REPLACE_FAILED;
     struct stat st;
     const bool existed = stat(target.c_str(), &st) == 0;
     mode_t mode;
@@ -329,7 +332,8 @@ static Replaced replacefile(const char *path, const std::string &text, bool back
 
 static void writeerror(const char *path)
 {
-    std::string msg = "Write error on " + std::string(path);
+    const char *what = notregularkind(path);
+    std::string msg = what ? std::string(path) + " is " + what + ": not written" : "Write error on " + std::string(path);
     bellpressany(outsidetext(msg.c_str()).c_str());
 }
 

@@ -60,7 +60,7 @@ const SetupKey setupkeys[NSETTINGS] = {
     {"tab", &TABINSERT, 0, INT_MIN, INT_MAX, Also::nothing},
     {"sea", &zero, -128, -128, 255, Also::notzero},
     {"kil", &MAXKILLER, 400, 1, BIG, Also::nothing},
-    {"xms", &MAXXMS, 1024, 1, BIG, Also::nothing},
+    {"xms", &MAXXMS, 131072, 1, BIG, Also::nothing},
     {"blo", &SIZEKBLOCK, 16, 1, 65536, Also::nothing},
     {"act", &ACTIONSTART, 1, INT_MIN, INT_MAX, Also::nothing},
     {"tra", &BLANKSTRIP, 0, INT_MIN, INT_MAX, Also::nothing},

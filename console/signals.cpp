@@ -3,6 +3,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "console/display.h"
@@ -20,7 +23,7 @@ volatile sig_atomic_t contsignal;
 // that arrives just before the wait begins still ends it.
 static int wake[2] = {-1, -1};
 
-static const int ends[] = {SIGTERM, SIGHUP, SIGQUIT};
+static const int ends[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
 
 void wakeup()
 {
@@ -121,6 +124,31 @@ void actonsignals()
         retake();   // stopped by SIGSTOP, which no one can catch
     killstatus();
     drawall();
+}
+
+bool waitchild(pid_t pid, int &status)
+{
+    // The child's end wakes the wait through a descriptor for the process
+    // where the kernel has one; else it is looked for ten times a second.
+    int child = -1;
+#ifdef SYS_pidfd_open
+    child = (int)syscall(SYS_pidfd_open, pid, 0);
+#endif
+    bool ended = false;
+    while (!endsignal) {
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR)) {
+            if (r < 0) status = -1;
+            ended = true;
+            break;
+        }
+        struct pollfd p[2] = {{wake[0], POLLIN, 0}, {child, POLLIN, 0}};
+        // A stop or continue noted meanwhile is acted on at the next wait
+        // for a key; its byte must not keep this wait awake.
+        if (poll(p, 2, child >= 0 ? -1 : 100) > 0 && p[0].revents) drainwake();
+    }
+    if (child >= 0) close(child);
+    return ended;
 }
 
 }  // namespace qx

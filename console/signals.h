@@ -1,10 +1,12 @@
-// Signals from outside: an end (SIGTERM, SIGHUP, SIGQUIT), a stop (SIGTSTP)
-// and a continue (SIGCONT). The handlers only note the signal and wake the
-// wait for a key; the editor acts on it from its own code, where every
-// structure is whole.
+// Signals from outside: an end (SIGTERM, SIGHUP, SIGQUIT, SIGINT), a stop
+// (SIGTSTP) and a continue (SIGCONT). The handlers only note the signal and
+// wake the wait for a key; the editor acts on it from its own code, where
+// every structure is whole. The terminal is raw while the editor holds it,
+// so a SIGINT or SIGQUIT comes from outside, not from the keyboard.
 #pragma once
 
 #include <csignal>
+#include <sys/types.h>
 
 namespace qx {
 
@@ -21,5 +23,8 @@ void drainwake();             // empties the wake-up pipe
 void holdsignals();           // blocks every signal that could cut a rescue or the way out short
 void endifasked();            // an end signal noted: keeps the texts and ends; else returns
 void actonsignals();          // ends, stops or takes the terminal back as the signals noted ask
+// Waits for the child pid to end: true with its wait status; false, the
+// child left running, when an end signal came first (or had come).
+bool waitchild(pid_t pid, int &status);
 
 }  // namespace qx

@@ -153,7 +153,9 @@ void termSetup()
         catchwinch(SIG_DFL);
         catchstopsignals(0);
         std::fprintf(stderr, "qx: cannot open /dev/tty: %s\n", std::strerror(e));
-        std::exit(1);
+        // Taken back after a program, a lost terminal leaves changed texts:
+        // they are kept as for an end signal.
+        keepandexit(1);
     }
 }
 

@@ -22,6 +22,9 @@ struct BlockInfo {
     uint32_t cutin, cutout;
 };
 
+// The tables below grow with the blocks taken (never past MAXBLOCK), and
+// taking a block or adding an index entry may move them: no pointer into
+// them is kept across either.
 extern int MAXBLOCK;           // blocks the pool can ever hold
 extern int USEDBLOCK;          // blocks in use
 extern char **memblock;        // block memory, NULL while never allocated
@@ -33,12 +36,18 @@ extern BlockInfo *meminfo;     // the block index
 // file can still be reached, saved and closed.
 extern int LOADRESERVE;
 
-void XMSinit();                // the pool's size and its reserve, from the sizes derived at start-up
+// Nor does loading take a block that would leave the machine less memory
+// available than LOADFLOOR bytes (-1, as set by XMSinit: a sixteenth of the
+// memory, at least 64 MiB): a process killed for want of memory keeps none
+// of its texts. Loading then stops as when the pool is full.
+extern long long LOADFLOOR;
+
+void XMSinit();                // the pool's size, its reserve and floor, from the sizes derived at start-up
 void getcorememblock();
 void releasepool();            // gives the pool back (only tests make it twice)
 
 int crBLOCK();                 // takes the lowest free block; -1 when none can be had
-int loadBLOCK();               // crBLOCK for loading: -1 also when only the reserve is left
+int loadBLOCK();               // crBLOCK for loading: -1 also when only the reserve is left or memory runs short
 int rlBLOCK(int n);            // 0 done; -1 when n is no block in use
 char *getmemblock(int n);
 void CPfromBLOCK(int n, char *dst, int len);

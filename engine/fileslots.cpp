@@ -71,6 +71,9 @@ void setfinfo(FileInfo *p)
     p->row = p->col = p->lncount = p->lowblocks = p->blocks = p->dirty = 0;
     p->curoff = p->markset = p->markcol = p->markline = 0;
     p->lastline = 0;
+    p->partial = false;
+    p->partdev = 0;
+    p->partino = 0;
     p->intexttype = finfo[0].intexttype;
     p->outtexttype = finfo[0].outtexttype;
 }

@@ -3,6 +3,8 @@
 // it is current.
 #pragma once
 
+#include <sys/types.h>
+
 #include "engine/keyloop.h"
 
 namespace qx {
@@ -18,6 +20,12 @@ struct FileInfo {
     int markset, markcol, markline;
     int intexttype, outtexttype;
     int lastline;       // number of the last line of the text
+    // Only a part of a file was read into the slot (the pool or the memory
+    // ran out, a read failed, or only some blocks were asked for): that
+    // file, which no save replaces with the part unasked.
+    bool partial;
+    dev_t partdev;
+    ino_t partino;
 };
 
 extern FileInfo *finfo;

@@ -157,12 +157,13 @@ void slowkillcrlf(char *dst, char *src, int *lines, int *len, int *count, BlockC
 
 void cvblk(int index, int n)
 {
-    BlockInfo &e = meminfo[index];
-    if (!e.raw) return;
-    int r = e.block, L = e.bytes;
+    if (!meminfo[index].raw) return;
+    int r = meminfo[index].block, L = meminfo[index].bytes;
     memmark[r] = 3;
     int d = crBLOCK();
     memmark[r] = 2;
+    // Taken only now: taking a block may move the index.
+    BlockInfo &e = meminfo[index];
     char *src, *dst;
     if (d < 0) {
         // No block free: the raw bytes move to the block's end and the
@@ -483,7 +484,15 @@ int getafile(char *name)
     }
     ld.first = startindex(ld.slot);
     banner(("    Reading " + outsidetext(name)).c_str());
+    const bool skipping = ld.skip > 1;
     readblocks(ld, name);
+    struct stat st;
+    if ((skipping || ld.partial || ld.outofblocks || ld.err) && fstat(ld.fd, &st) == 0) {
+        FileInfo &f = finfo[ld.slot];
+        f.partial = true;
+        f.partdev = st.st_dev;
+        f.partino = st.st_ino;
+    }
     close(ld.fd);
     fillslot(ld);
     if (ld.err && !ld.partial) {

@@ -109,14 +109,50 @@ static void informpause(const char *command, int status)
     ccBIOS(0);
 }
 
+// A child about to run a command gets the signals as any program started
+// from a shell: none blocked, interrupt, quit, stops and broken pipes at
+// their default actions.
+static void asfromashell()
+{
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int s : {SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU}) signal(s, SIG_DFL);
+}
+
+// Runs command through /bin/sh as system() does, the keyboard's interrupt
+// and quit going to the command alone, and acts on an end signal before
+// anything else: one that comes while the command runs keeps the texts at
+// once, without waiting for it (an interactive shell ignores SIGTERM, and
+// a shutdown's SIGKILL follows). The wait status, or RUN_NOSTART.
+static int shellrun(const char *command)
+{
+    struct sigaction ignore {}, oldint {}, oldquit {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &oldint);
+    sigaction(SIGQUIT, &ignore, &oldquit);
+    pid_t pid = fork();
+    if (pid == 0) {
+        asfromashell();
+        execl("/bin/sh", "sh", "-c", command, (char *)nullptr);
+        _exit(127);
+    }
+    int status = -1;
+    bool ended = pid > 0 && waitchild(pid, status);
+    sigaction(SIGINT, &oldint, nullptr);
+    sigaction(SIGQUIT, &oldquit, nullptr);
+    endifasked();
+    return ended && status != -1 ? status : RUN_NOSTART;
+}
+
 int runprogram(const char *command, int inform)
 {
     int status = RUN_EMPTY;
     if (*command) {
         exitterminal();
         termDoExit();
-        status = std::system(command);
-        if (status == -1) status = RUN_NOSTART;
+        status = shellrun(command);
         setup();
         if (inform) informpause(command, status);
     }
@@ -152,8 +188,12 @@ void pipehandler(int)
 
 static void catchinterrupt(bool on)
 {
+    if (!on) {
+        catchendsignals();   // a SIGINT, from outside again, is an end signal
+        return;
+    }
     struct sigaction sa {};
-    sa.sa_handler = on ? pipehandler : SIG_DFL;
+    sa.sa_handler = pipehandler;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;   // a wait under way ends, so ^C is seen at once
     sigaction(SIGINT, &sa, nullptr);
@@ -175,10 +215,7 @@ int readpipe(const char *command)
         // and the signals as any program started from a shell.
         if (fds[1] == 1) fcntl(1, F_SETFD, 0);
         else dup2(fds[1], 1);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (int s : {SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU}) signal(s, SIG_DFL);
+        asfromashell();
         execl("/bin/sh", "sh", "-c", command, (char *)nullptr);
         _exit(127);
     }
@@ -472,8 +509,7 @@ TailCall printfilecommand()
     getkey();
     // The script runs beside the editor, the terminal raw.
     flushout();
-    int status = std::system(c.c_str());
-    if (status == -1) status = RUN_NOSTART;
+    int status = shellrun(c.c_str());
     forgetcursor();   // whatever it wrote moved the cursor
     const std::string failure = runfailure(status);
     if (failure.empty()) {

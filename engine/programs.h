@@ -20,10 +20,12 @@ void getSHELL();              // SHELL from the environment, when set and not em
 // How a command run through the shell ended.
 constexpr int RUN_EMPTY = -2;     // nothing to run
 constexpr int RUN_NOSTART = -1;   // the shell could not be started
-// Runs command with the terminal given back to its saved settings and
-// takes it again; with inform, says below the command's output how it
-// ended and waits for a key. The screen is made ready again in every case
-// (the caller redraws it). The status system() gave, or a RUN_ value.
+// Runs command through the shell with the terminal given back to its saved
+// settings and takes it again; with inform, says below the command's output
+// how it ended and waits for a key. The screen is made ready again in every
+// case (the caller redraws it). An end signal while the command runs keeps
+// the texts and ends the editor at once. The command's wait status, or a
+// RUN_ value.
 int runprogram(const char *command, int inform);
 // What went wrong with a run, for a message after the command's name
 // ("failed, exit status 2"); "" when it succeeded or ran nothing.

@@ -1,6 +1,7 @@
 // Keeping the changed texts when the editor must end at once.
 #include "engine/rescue.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -90,40 +91,53 @@ static const char *textname(int slot)
     return finfo[slot].name ? finfo[slot].name : "";
 }
 
+// The places a text may be kept, in the order tried: beside the file, the
+// backup folder, then the folder a save's last attempt writes in. A name
+// with no room left for the suffix is kept cut short rather than not at
+// all.
+static std::vector<std::string> keptbases(const char *name, const std::string &folder)
+{
+    std::vector<std::string> bases;
+    std::string base = *name ? basenameof(name) : UNTITLED;
+    if (isfilename(name)) bases.push_back(name);
+    const size_t room = NAME_MAX - (sizeof KEPTSUFFIX - 1) - 4;   // and ".999"
+    for (const std::string &f : {folder + "/", std::string(TEMPFOLDER)}) {
+        bases.push_back(f + base);
+        if (base.size() > room) bases.push_back(f + base.substr(0, room));
+    }
+    return bases;
+}
+
 static KeptText keep(int slot)
 {
     const char *name = textname(slot);
-    // Beside the file first; where that cannot be, in the backup folder.
-    std::string folder = backupfolder();
-    std::vector<std::string> bases;
-    if (!isfilename(name)) {
-        bases.push_back(folder + "/" + (*name ? name : UNTITLED));
-    } else {
-        bases.push_back(name);
-        std::string base = basenameof(name);
-        bases.push_back(folder + "/" + base);
-        // A name with no room left for the suffix is kept cut short rather
-        // than not at all.
-        const size_t room = NAME_MAX - (sizeof KEPTSUFFIX - 1) - 4;   // and ".999"
-        if (base.size() > room) bases.push_back(folder + "/" + base.substr(0, room));
-    }
+    const std::string folder = backupfolder();
     KeptText k{slot, "", 0};
-    for (size_t i = 0; i < bases.size(); i++) {
-        if (bases[i].compare(0, folder.size(), folder) == 0) mkdir(folder.c_str(), 0700);
+    for (const std::string &base : keptbases(name, folder)) {
+        // A backup folder that cannot be made says why; the open after it
+        // would only say that it is missing.
+        int made = 0;
+        if (base.compare(0, folder.size() + 1, folder + "/") == 0 && mkdir(folder.c_str(), 0700) != 0 &&
+            errno != EEXIST)
+            made = errno;
         std::string path;
-        int fd = createkept(bases[i], path);
+        int fd = createkept(base, path);
+        int error;
         if (fd < 0) {
-            k.error = errno;
-            continue;
+            error = made && errno == ENOENT ? made : errno;
+        } else {
+            errno = 0;
+            if (writetext(fd, slot)) {
+                k.path = path;
+                k.error = 0;
+                return k;
+            }
+            error = errno ? errno : EIO;
+            unlink(path.c_str());   // a part of the text must not pass for all of it
         }
-        errno = 0;
-        if (writetext(fd, slot)) {
-            k.path = path;
-            k.error = 0;
-            return k;
-        }
-        k.error = errno ? errno : EIO;
-        unlink(path.c_str());   // a part of the text must not pass for all of it
+        // The first place's reason is the one told: the others are only
+        // ways round it.
+        if (!k.error) k.error = error;
     }
     return k;
 }
@@ -183,33 +197,54 @@ void keepandexit(int status)
     std::exit(status);
 }
 
-std::string newestkept(const char *name)
+std::vector<std::string> keptbeside(const char *name)
 {
     // Kept texts take the first free number, so the newest is the one
     // written last, not the highest.
-    std::string found;
-    struct timespec newest {};
+    struct Found {
+        std::string path;
+        struct timespec when;
+    };
+    std::vector<Found> found;
     struct stat st;
     for (int n = 0; n < MAXKEPT; n++) {
         std::string path = keptname(name, n);
-        if (lstat(path.c_str(), &st) != 0) continue;
-        if (found.empty() || st.st_mtim.tv_sec > newest.tv_sec ||
-            (st.st_mtim.tv_sec == newest.tv_sec && st.st_mtim.tv_nsec > newest.tv_nsec)) {
-            found = path;
-            newest = st.st_mtim;
-        }
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) found.push_back({path, st.st_mtim});
     }
-    return found;
+    std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+        return a.when.tv_sec != b.when.tv_sec ? a.when.tv_sec > b.when.tv_sec : a.when.tv_nsec > b.when.tv_nsec;
+    });
+    std::vector<std::string> paths;
+    for (Found &f : found) paths.push_back(std::move(f.path));
+    return paths;
+}
+
+std::string keptnotice(const std::vector<std::string> &kept)
+{
+    auto shown = [&](size_t i) { return outsidetext(basenameof(kept[i].c_str())); };
+    if (kept.size() == 1) return shown(0) + " holds unsaved text from an earlier session";
+    const std::string hold = " hold unsaved texts from earlier sessions";
+    auto others = [&](size_t named) {
+        return named < kept.size() ? " and " + std::to_string(kept.size() - named) + " more" : std::string();
+    };
+    std::string names = shown(0);
+    size_t named = 1;
+    for (; named < kept.size(); named++) {
+        std::string longer = names + ", " + shown(named);
+        if (messagecolumns((longer + others(named + 1) + hold).c_str()) > COLMAX + 1) break;
+        names = longer;
+    }
+    return names + others(named) + hold;
 }
 
 TailCall noticekept(TailCall t, int slot)
 {
     if (curfile != slot || !isfilename(sysfile)) return t;
-    std::string kept = newestkept(sysfile);
+    const std::vector<std::string> kept = keptbeside(sysfile);
     if (kept.empty()) return t;
     // The status row is built first, so the word stays until the next key.
     runtail(t, KC_NOOP);
-    banner((outsidetext(basenameof(kept.c_str())) + " holds unsaved text from an earlier session").c_str());
+    banner(keptnotice(kept).c_str());
     curses();
     return Tail::none;
 }

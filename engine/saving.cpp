@@ -179,7 +179,9 @@ int maketempfilename(char *path)
 
 int exists(char *path)
 {
-    if (classify(path) != READ_OK) return 0;
+    // No question about what no save replaces: the save refuses it and
+    // says what it is.
+    if (classify(path) != READ_OK || notregularkind(path)) return 0;
     std::string q = outsidetext(path) + " exists. Overwrite?";
     if (getyesno(q.c_str())) return 0;
     statblank = 1;
@@ -482,16 +484,34 @@ static Step checktarget(Save &s)
     const char *name = s.name;
     s.target = savetarget(name);
     if (s.target.empty()) return Step::failed;
+    // A device, a FIFO or a folder is never replaced by a file, whatever
+    // the answers: the rename would put a plain file where /dev/null or a
+    // pipe stood.
+    if (const char *what = notregularkind(s.target.c_str())) {
+        const std::string how = s.target == name ? " is " : " leads to ";
+        report({std::string(name) + how + what + ".", "Nothing was saved; it is unchanged."});
+        return Step::failed;
+    }
     s.found = classify(s.target.c_str());
     if (s.target != s.checked) {
         s.checked = s.target;
         s.replacing = false;
         struct stat st;
         bool there = lstat(s.target.c_str(), &st) == 0;
+        const FileInfo &f = finfo[curfile];
+        if (there && f.partial && st.st_dev == f.partdev && st.st_ino == f.partino) {
+            // Only a part of this very file was read: put in its place,
+            // the text would cut the file short.
+            std::string q = "Only a part of " + outsidetext(name) + " was read. Replace it";
+            if (!getyesno(q.c_str())) {
+                report({"Disk file " + std::string(name) + " is unchanged."});
+                return Step::failed;
+            }
+        }
         if (there && (s.found != READ_OK || !S_ISREG(st.st_mode))) {
-            // Something that cannot be read or is no plain file is not
-            // replaced without asking, and asking comes before anything is
-            // written or reported as saved.
+            // A file that cannot be read is not replaced without asking,
+            // and asking comes before anything is written or reported as
+            // saved.
             std::string q = outsidetext(name) + " can't be read. Replace it";
             if (!getyesno(q.c_str())) {
                 report({"Disk file " + std::string(name) + " is unchanged."});
@@ -514,7 +534,7 @@ static Step writetemporary(Save &s)
     const char *name = s.name;
     modeSetup(s.target.c_str());
     clearstatus();
-    s.temporary = s.retry ? std::string("/tmp/") : folderof(s.target.c_str());
+    s.temporary = s.retry ? std::string(TEMPFOLDER) : folderof(s.target.c_str());
     int fd = makeunique(s.temporary);
     if (fd < 0) {
         bellpressany(("Can't open to write: " + outsidetext(s.temporary.c_str())).c_str());

@@ -13,6 +13,7 @@
 namespace qx {
 
 extern const char QXBACKUPS[];   // "QXbackups"
+constexpr char TEMPFOLDER[] = "/tmp/";   // where a text goes that cannot be written beside its file
 extern int stattmp;              // mode bits the next saved file gets
 
 void resetsaving();              // no file saved yet, no old version kept

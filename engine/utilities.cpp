@@ -83,10 +83,17 @@ FILE *fopenbwrite(const char *path) { return std::fopen(path, "w"); }
 
 int closedfile(FILE *f) { return std::fclose(f); }
 
-bool notregular(const char *path)
+bool notregular(const char *path) { return notregularkind(path) != nullptr; }
+
+const char *notregularkind(const char *path)
 {
     struct stat st;
-    return stat(path, &st) == 0 && !S_ISREG(st.st_mode);
+    if (stat(path, &st) != 0 || S_ISREG(st.st_mode)) return nullptr;
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (S_ISFIFO(st.st_mode)) return "a FIFO";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return "no regular file";
 }
 
 // Without waiting, so a FIFO without a writer cannot stall, and without

@@ -30,6 +30,10 @@ constexpr int OPEN_FAILED = -1;       // missing, or not to be opened for readin
 constexpr int OPEN_NOTREGULAR = -2;   // a folder, FIFO, device or socket: not opened
 int openregular(const char *path);    // a read descriptor that blocks as usual, or an OPEN_ result
 bool notregular(const char *path);    // it exists and is no regular file
+// What stands at path (a link followed) when it is no regular file: "a
+// folder", "a device", "a FIFO" or "a socket"; nullptr for a regular file
+// or nothing at all.
+const char *notregularkind(const char *path);
 // openregular as a stream that ends after most bytes. A file that holds
 // more leaves the stream with its error flag set there, so a reader can
 // tell a cut line from a whole one. nullptr when openregular refused.

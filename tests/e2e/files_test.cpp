@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "harness.h"
 
@@ -210,6 +211,34 @@ TEST(Files, AReadOnlyFileIsReplacedOnlyAfterAsking)
     q.send(kQuit);
     ASSERT_TRUE(q.waitExit());
     EXPECT_EQ(q.status(), 0);
+}
+
+// A save under the name of a device node (or, where none can be made, a
+// FIFO) is refused whatever the answers, and says what stands there.
+TEST(Files, ASaveNeverReplacesADeviceOrAFifo)
+{
+    e2e::Options o;
+    o.args = {"a.txt"};
+    o.files = {{"a.txt", "one\n"}};
+    Qx q(o);
+    const std::string node = q.workdir() + "/mynull";
+    const bool device = mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (!device) {
+        ASSERT_EQ(mkfifo(node.c_str(), 0600), 0);
+    }
+    ASSERT_TRUE(q.waitFor("one"));
+    q.send("X\x1b\x1bmynull" + kSave);   // ENTER mynull ^K^S
+    ASSERT_TRUE(q.waitFor(device ? "mynull is a device." : "mynull is a FIFO."));
+    EXPECT_TRUE(q.screen().contains("Nothing was saved; it is unchanged."));
+    q.send("y");   // the key the report waits for
+    ASSERT_TRUE(q.waitFor("Xone"));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_FALSE(q.screen().contains("File saved"));
+    struct stat st;
+    ASSERT_EQ(lstat(node.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, device ? S_IFCHR : S_IFIFO);
+    EXPECT_EQ(slurp(q.workdir() + "/a.txt"), "one\n");
+    EXPECT_EQ(q.row(1), "Xone");
 }
 
 // A save whose text reached the file is a save even when no backup can be

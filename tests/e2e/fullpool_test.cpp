@@ -133,6 +133,34 @@ TEST(FullPool, AfterAPartialLoadEveryFileCanBeReachedAndSaved)
     EXPECT_EQ(q.status(), 0);
 }
 
+// The part of a big file that fitted, saved under the file's own name:
+// the user is told that it is only a part before the file is cut short.
+TEST(FullPool, APartReadIsNotSavedOverItsFileUnasked)
+{
+    e2e::Options o;
+    const std::string whole = numbered(3000);
+    o.files = {smallPool(40), {"big.txt", whole}};
+    o.args = {"-set:small.qxrc", "big.txt"};
+    Qx q(o);
+    ASSERT_TRUE(q.waitFor("No blocks. Proceed"));
+    q.send("y");
+    ASSERT_TRUE(q.waitFor("L1 filler"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(SAVE);
+    ASSERT_TRUE(q.waitFor("Enter output file name:"));
+    q.send("big.txt" + RET);
+    ASSERT_TRUE(q.waitFor("big.txt exists. Overwrite?"));
+    q.send("y");
+    ASSERT_TRUE(q.waitFor("Only a part of ./big.txt was read. Replace it [y/n]?"));
+    q.send("n");
+    ASSERT_TRUE(q.waitFor("Disk file ./big.txt is unchanged."));
+    q.send(RET);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(readfile(q.workdir() + "/big.txt"), whole);
+    q.send(QUIT);
+    ASSERT_TRUE(q.waitExit());
+}
+
 // Replace-all whose replacement holds the pattern (the search ignores
 // case) while the line store runs out of room: the search that cannot
 // bring its match to the screen ends the run, and no line is replaced

@@ -324,14 +324,14 @@ TEST(SettingsCommands, InternalInfoShowsTheFigures)
         " Active Files : 2",
         " Max file name: 4096",
         " Blocks in use: 6",
-        " Blocks total : 1024",
+        " Blocks total : 131072",
         " Block size   : 16384",
         " Max columns  : 2048",
         " Max rows     : 40",
         " Columns 0 to : 78",
         " Rows 0 to    : 22",
         "",
-        "File size max = 16777216 bytes",
+        "File size max = 2147483648 bytes",
     };
     for (size_t i = 0; i < rows.size(); i++) EXPECT_EQ(q.row((int)i + 1), rows[i]) << q.dump();
     EXPECT_EQ(q.row(15).find("Shared Text="), 0u) << q.dump();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -61,7 +62,7 @@ std::string lines(int from, int to)
 TEST(EndSignals, KeepEveryChangedTextAndGiveTheTerminalBack)
 {
     const std::string original = lines(1, 60);
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
         SCOPED_TRACE(strsignal(sig));
         Qx q(keys::withfile(original));
         changeThreeTexts(q);
@@ -157,6 +158,59 @@ TEST(EndSignals, AClosedTerminalKeepsTheText)
     EXPECT_EQ(readfile(q.workdir() + "/a.txt"), "a\n");
 }
 
+// While a program runs (a command, the shell, the print script), an end
+// signal or the terminal going away keeps the texts at once: the editor
+// does not wait for the program, which may never end (an interactive shell
+// ignores SIGTERM).
+TEST(EndSignals, WhileAProgramRunsKeepTheTextsAtOnce)
+{
+    const std::string INFORM = "\x0fR", QUIET = "\x0f\x11", SHELL = "\x0f\x12", PRINT = "\x0b\x10";
+    const std::string ASK = "Enter system command:", COMMAND = "echo started; sleep 30\r";
+    using Steps = std::vector<std::pair<std::string, std::string>>;   // keys, then what to wait for
+    struct Case {
+        const char *what;
+        Steps steps;        // the last shows "started" from the program
+        int sig;            // 0: the terminal is closed
+        bool filechanged;   // a.txt is changed too (the print would save it first)
+    } cases[] = {
+        {"a command with a pause", {{INFORM, ASK}, {COMMAND, "started"}}, SIGTERM, true},
+        {"a quiet command, the terminal closed", {{QUIET, ASK}, {COMMAND, "started"}}, 0, true},
+        {"the shell", {{SHELL, "Understood"}, {"y", "started>"}}, SIGTERM, true},
+        {"the shell, the terminal closed", {{SHELL, "Understood"}, {"y", "started>"}}, 0, true},
+        {"the print script", {{PRINT, "Send file"}, {"y", "Print: sysv="}, {"x", "started"}}, SIGTERM, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::Options o = keys::withfile("a\n");
+        o.env.push_back({"PS1", "started> "});
+        Qx q(o);
+        {
+            std::ofstream f(q.home() + "/.printfilter");
+            f << "#!/bin/sh\nprintf '\\r\\nstarted\\r\\n'\nexec sleep 30\n";
+        }
+        chmod((q.home() + "/.printfilter").c_str(), 0755);
+        ASSERT_TRUE(q.waitIdle());
+        q.send(kNext + "pad" + kNext + (c.filechanged ? "b" : ""));   // the NotePad and back
+        ASSERT_TRUE(q.waitIdle());
+        ASSERT_EQ(q.row(1), c.filechanged ? "ba" : "a");
+        for (auto &[keys, shown] : c.steps) {
+            q.send(keys);
+            ASSERT_TRUE(q.waitFor(shown));
+        }
+        if (c.sig) {
+            q.signal(c.sig);
+        } else {
+            q.hangup();
+        }
+        ASSERT_TRUE(q.waitExit());
+        EXPECT_EQ(q.status(), c.sig ? 128 + c.sig : 128 + SIGHUP);
+        EXPECT_EQ(readfile(q.home() + "/QXbackups/NotePad.qxsave"), "pad\n");
+        EXPECT_EQ(readfile(q.workdir() + "/a.txt.qxsave"), c.filechanged ? "ba\n" : "");
+        EXPECT_EQ(exists(q.workdir() + "/a.txt.qxsave"), c.filechanged);
+        EXPECT_EQ(readfile(q.workdir() + "/a.txt"), "a\n");
+    }
+}
+
 TEST(EndSignals, AnEarlierKeptTextStaysAsItIs)
 {
     e2e::Options o = keys::withfile("a\n");
@@ -194,6 +248,22 @@ TEST(KeptTexts, TheNextStartTellsOfThem)
     q.send(keys::QUIT);
     ASSERT_TRUE(q.waitExit());
     EXPECT_EQ(q.status(), 0);
+}
+
+// Two kept texts beside the file: the word names both.
+TEST(KeptTexts, EveryOneIsNamed)
+{
+    e2e::Options o = keys::withfile("a\n");
+    o.files.push_back({"a.txt.qxsave", "kept\n"});
+    o.files.push_back({"a.txt.qxsave.1", "kept later\n"});
+    Qx q(o);
+    ASSERT_TRUE(q.waitFor("hold unsaved texts from earlier sessions"));
+    const std::string row = q.row(0);
+    EXPECT_TRUE(row == "a.txt.qxsave.1, a.txt.qxsave hold unsaved texts from earlier sessions" ||
+                row == "a.txt.qxsave, a.txt.qxsave.1 hold unsaved texts from earlier sessions")
+        << row;
+    q.send(keys::QUIT);
+    ASSERT_TRUE(q.waitExit());
 }
 
 TEST(KeptTexts, NoWordForAFileWithoutOne)

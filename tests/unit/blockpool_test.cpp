@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <malloc.h>
 #include <random>
 #include <set>
 
@@ -107,6 +108,39 @@ TEST_F(BlockPool, IndexInsertAndRemoveKeepSlotsTogether)
     EXPECT_EQ(startindex(maxinfo), -1);
     EXPECT_EQ(addinfo(0, 0, 0, 0, MAXBLOCK), -1);
     EXPECT_EQ(killinfo(MAXBLOCK), -1);
+}
+
+// A pool that may hold a great many blocks takes memory for its tables in
+// proportion to the blocks taken, not to the cap, and the index stays in
+// order while they grow.
+TEST_F(BlockPool, ALargeCapCostsNothingUntilItsBlocksAreTaken)
+{
+    qxtest::teardown();
+    qxtest::Sizes big;
+    big.xms = 1 << 20;
+    qxtest::headless(big);
+    ASSERT_EQ(MAXBLOCK, 1 << 20);
+    auto tables = [] { return malloc_usable_size(memmark) + malloc_usable_size(meminfo) + malloc_usable_size(memblock); };
+    EXPECT_LT(tables(), 4096u);
+
+    finfo[2].state = 1;
+    const int n = 3000;
+    for (int k = 0; k < n; k++) {
+        int b = crBLOCK();
+        ASSERT_EQ(b, k);
+        // Each new block goes first, so every entry moves each time.
+        ASSERT_EQ(addinfo(b, k, 0, 0, startindex(2)), 0);
+        finfo[2].blocks++;
+    }
+    EXPECT_LT(tables(), (size_t)n * 4 * (1 + sizeof(BlockInfo) + sizeof(char *)));
+    for (int k = 0; k < n; k++) ASSERT_EQ(meminfo[startindex(2) + k].lines, n - 1 - k) << k;
+    ASSERT_EQ(rlBLOCK(n - 1), 0);
+    ASSERT_EQ(killinfo(startindex(2)), 0);
+    finfo[2].blocks--;
+    EXPECT_EQ(meminfo[startindex(2)].lines, n - 2);
+    EXPECT_EQ(crBLOCK(), n - 1) << "the freed block first";
+    EXPECT_EQ(crBLOCK(), n);
+    EXPECT_EQ(rlBLOCK(n + 1), -1) << "never allocated, past the tables";
 }
 
 TEST_F(BlockPool, CopyCountsTheLinesItCopies)

@@ -34,6 +34,26 @@ protected:
         EXPECT_EQ(t.walked, t.first);
         return t.first;
     }
+
+    // A fresh editor whose pool holds five blocks.
+    void smallpool()
+    {
+        qxtest::teardown();
+        qxtest::Sizes small;
+        small.xms = 5;
+        qxtest::headless(small);
+    }
+
+    // getafile on path: the slot or LOAD_ result; the name it left, which a
+    // partial load changes.
+    int load(const std::string &path, std::string &named)
+    {
+        char name[MAXFN];
+        std::strcpy(name, path.c_str());
+        int r = getafile(name);
+        named = name;
+        return r;
+    }
 };
 
 std::string lines(int n, int width)
@@ -380,28 +400,107 @@ TEST_F(Loading, InjectGoesInAtTheCursorRow)
 
 TEST_F(Loading, OutOfBlocksAsksWhetherToKeepThePartRead)
 {
-    qxtest::teardown();
-    qxtest::Sizes small;
-    small.xms = 5;
-    qxtest::headless(small);
-    std::string path = tmp / "big";
+    smallpool();
+    std::string path = tmp / "big", name;
     writebytes(path, lines(400, 30));
-    char name[MAXFN];
-    std::strcpy(name, path.c_str());
-    EXPECT_EQ(getafile(name), LOAD_NOBLOCKS) << "answered no";
+    EXPECT_EQ(load(path, name), LOAD_NOBLOCKS) << "answered no";
     EXPECT_EQ(USEDBLOCK, 0);
     EXPECT_EQ(usedfiles(), 2) << "the slot is free again";
 
     answer("y");
-    std::strcpy(name, path.c_str());
-    int slot = getafile(name);
+    int slot = load(path, name);
     ASSERT_GT(slot, 1);
-    EXPECT_STREQ(name, UNTITLED);
+    EXPECT_EQ(name, UNTITLED);
+    EXPECT_TRUE(finfo[slot].partial);
     EXPECT_EQ(LOADRESERVE, 1) << "a pool of five blocks keeps one to leave the file";
     EXPECT_EQ(finfo[slot].blocks, 4);
     EXPECT_EQ(MAXBLOCK - USEDBLOCK, LOADRESERVE);
     EXPECT_GT(finfo[slot].lastline, 0);
     EXPECT_LT(finfo[slot].lastline, 400);
+}
+
+// Converting a raw block takes another block, which may make the pool's
+// tables grow and move: the conversion still lands in the right entry.
+TEST_F(Loading, ConvertingWhileThePoolsTablesGrow)
+{
+    std::string path = tmp / "one";
+    writebytes(path, "a\r\nb\r\n");
+    // Each pass takes the block freed by the pass before for the file and
+    // a new one for its conversion, so one pass meets each size of tables.
+    for (int pass = 0; pass < 300; pass++) {
+        std::string name;
+        int slot = load(path, name);
+        ASSERT_GT(slot, 0) << pass;
+        int p = getmeminfoindex(slot, 0);
+        ASSERT_GE(p, 0);
+        ASSERT_EQ(meminfo[p].raw, 0) << pass;
+        ASSERT_EQ(meminfo[p].lines, 2) << pass;
+        ASSERT_EQ(std::string(getmemblock(meminfo[p].block), 4), std::string("a\0b\0", 4)) << pass;
+        if (pass % 2) scrapfile(slot);   // and keep half of them, so the pool grows
+    }
+}
+
+// Loading takes no new block that would leave the machine short of memory:
+// it stops as when the pool is full. Blocks freed before cost nothing and
+// are still taken.
+TEST_F(Loading, LoadingLeavesTheMachineItsMemory)
+{
+    LOADFLOOR = 1LL << 62;   // more than any machine has
+    std::string path = tmp / "big", name;
+    writebytes(path, lines(400, 30));
+    EXPECT_EQ(load(path, name), LOAD_NOBLOCKS) << "no new block, and the part was not kept";
+    EXPECT_EQ(USEDBLOCK, 0);
+
+    std::vector<int> taken;
+    for (int i = 0; i < 20; i++) taken.push_back(crBLOCK());
+    for (int b : taken) ASSERT_EQ(rlBLOCK(b), 0);
+    int whole = load(path, name);
+    ASSERT_GT(whole, 0) << "the freed blocks are taken again";
+    EXPECT_EQ(name, path);
+    EXPECT_FALSE(finfo[whole].partial);
+    const int blocks = finfo[whole].blocks;
+    ASSERT_LT(blocks, 20);
+
+    answer("y");
+    int part = load(path, name);
+    ASSERT_GT(part, 0);
+    EXPECT_EQ(name, UNTITLED);
+    EXPECT_EQ(finfo[part].blocks, 20 - blocks);
+    EXPECT_TRUE(finfo[part].partial);
+}
+
+// The part of a file that fitted is never saved over that file (by any of
+// its names) without the user being told that it is only a part.
+TEST_F(Loading, ThePartReadIsNotSavedOverItsFileUnasked)
+{
+    smallpool();
+    const std::string path = tmp / "big", hard = tmp / "hard", other = tmp / "other";
+    const std::string whole = lines(400, 30);
+    writebytes(path, whole);
+    ASSERT_EQ(link(path.c_str(), hard.c_str()), 0);
+    answer("y");   // No blocks. Proceed
+    int slot = qxtest::openfile(path);
+    ASSERT_GT(slot, 1);
+    ASSERT_STREQ(finfo[slot].name, UNTITLED);
+    ASSERT_TRUE(finfo[slot].partial);
+    char name[MAXFN];
+    for (const std::string &target : {path, hard}) {
+        answer("n");
+        std::strcpy(name, target.c_str());
+        EXPECT_EQ(writeFile(name), SAVE_FAILED) << target;
+        EXPECT_EQ(readbytes(path), whole);
+    }
+    // Another file takes the part without a question (a Return would be a no).
+    std::strcpy(name, other.c_str());
+    EXPECT_EQ(writeFile(name), SAVE_DONE);
+    const std::string part = readbytes(other);
+    EXPECT_LT(part.size(), whole.size());
+    EXPECT_EQ(whole.substr(0, part.size()), part);
+    // Told, the user may still want it.
+    answer("y");
+    std::strcpy(name, path.c_str());
+    EXPECT_EQ(writeFile(name), SAVE_DONE);
+    EXPECT_EQ(readbytes(path), part);
 }
 
 TEST_F(Loading, TypeOfAFirstChunk)

@@ -40,11 +40,14 @@ protected:
     }
 };
 
-bool sigintdefault()
+// SIGINT is back to what it is outside the pipe: an end signal, taken as
+// SIGTERM is.
+bool sigintends()
 {
-    struct sigaction sa {};
-    sigaction(SIGINT, nullptr, &sa);
-    return sa.sa_handler == SIG_DFL;
+    struct sigaction in {}, term {};
+    sigaction(SIGINT, nullptr, &in);
+    sigaction(SIGTERM, nullptr, &term);
+    return in.sa_handler == term.sa_handler && in.sa_handler != SIG_DFL && in.sa_handler != SIG_IGN;
 }
 
 TEST_F(Pipe, OutputBecomesKeycodes)
@@ -64,7 +67,7 @@ TEST_F(Pipe, OutputBecomesKeycodes)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(keycodes(c.command), c.keys) << c.command;
-        EXPECT_TRUE(sigintdefault()) << c.command;
+        EXPECT_TRUE(sigintends()) << c.command;
     }
 }
 
@@ -110,7 +113,7 @@ TEST_F(Pipe, KeysTypedMeanwhileAreDropped)
 }
 
 // ^C ends a command that ignores it: the read does not go on waiting, the
-// command is stopped, and SIGINT has its default action again.
+// command is stopped, and SIGINT is an end signal again.
 TEST_F(Pipe, InterruptStopsACommandThatIgnoresIt)
 {
     qxtest::TempFolder tmp;
@@ -141,7 +144,7 @@ TEST_F(Pipe, InterruptStopsACommandThatIgnoresIt)
     stop = true;
     sender.join();
     EXPECT_EQ(PIPEopen, 0);
-    EXPECT_TRUE(sigintdefault());
+    EXPECT_TRUE(sigintends());
     pid_t pid = 0;
     std::ifstream(pidfile) >> pid;
     ASSERT_GT(pid, 0);

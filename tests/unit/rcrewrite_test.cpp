@@ -316,6 +316,28 @@ TEST_F(RcRewrite, TheKeyDump)
     EXPECT_FALSE(present(DUMPKEY));
 }
 
+// A dump, or the rc file, at a name where a FIFO or a link to one stands
+// is not written: what stands there stays.
+TEST_F(RcRewrite, NoDumpReplacesAFifo)
+{
+    setmacro(2, "hi");
+    ASSERT_EQ(mkfifo(DUMPKEY, 0600), 0);
+    ASSERT_EQ(symlink(DUMPKEY, QXMACROS), 0);
+    unlink(USERFILE);
+    ASSERT_EQ(mkfifo(USERFILE, 0600), 0);
+    EXPECT_EQ(qxdumpkey(), 0);
+    EXPECT_EQ(qxmacrodump(), 0);
+    macroSaveinQXSET(SAVE, "\x0b\x0a", RC_BOUND);
+    struct stat st;
+    for (const char *path : {DUMPKEY, USERFILE}) {
+        ASSERT_EQ(lstat(path, &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << path;
+    }
+    ASSERT_EQ(lstat(QXMACROS, &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(others().size(), 2u) << "nothing made beside them";
+}
+
 // The macro file holds every saved macro with its title and keys, and the
 // key-map reader takes it back as it was.
 TEST_F(RcRewrite, TheMacroFileReadsBack)

@@ -7,9 +7,12 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <set>
 
+#include "inchild.h"
 #include "tempfolder.h"
 
 namespace {
@@ -199,8 +202,29 @@ TEST_F(Rescue, NothingIsOverwrittenOrFollowed)
     EXPECT_EQ(readbytes(work + "/a.qxsave"), "earlier\n");
     EXPECT_EQ(readbytes(tmp / "victim"), "victim\n");
     EXPECT_FALSE(present(tmp / "nowhere"));
-    EXPECT_EQ(newestkept((work + "/a").c_str()), work + "/a.qxsave.3");
-    EXPECT_EQ(newestkept((work + "/b").c_str()), "");
+    // The links are no kept texts of the editor's.
+    EXPECT_EQ(keptbeside((work + "/a").c_str()), (std::vector<std::string>{work + "/a.qxsave.3", work + "/a.qxsave"}));
+    EXPECT_TRUE(keptbeside((work + "/b").c_str()).empty());
+}
+
+// The word on opening a file names every kept text beside it, newest first,
+// as many as the row has room for.
+TEST_F(Rescue, TheNoticeNamesEveryKeptText)
+{
+    const std::string one = " holds unsaved text from an earlier session";
+    const std::string more = " hold unsaved texts from earlier sessions";
+    std::vector<std::string> many;
+    for (int n = 0; n < 40; n++) many.push_back(keptname(work + "/a", n));
+    struct {
+        std::vector<std::string> kept;
+        std::string want;
+    } cases[] = {
+        {{work + "/a.qxsave"}, "a.qxsave" + one},
+        {{work + "/a.qxsave.1", work + "/a.qxsave"}, "a.qxsave.1, a.qxsave" + more},
+        {many, "a.qxsave, a.qxsave.1 and 38 more" + more},
+    };
+    COLMAX = 79;
+    for (auto &c : cases) EXPECT_EQ(keptnotice(c.kept), c.want);
 }
 
 // Where the file's folder refuses, the text goes to the backup folder; where
@@ -224,13 +248,44 @@ TEST_F(Rescue, AFailureGoesOnToTheBackupFolderAndTheOthers)
     EXPECT_EQ(kept[1].slot, b);
     EXPECT_EQ(readbytes(work + "/b.qxsave"), "B\n");
 
-    // A home folder that cannot be: nothing is kept of a, and b still is.
+    // A home folder that cannot be: a goes to the temporary folder, as a
+    // save's last attempt does, and b is still kept beside its file.
     qxtest::EnvVar nohome("HOME", tmp / "no/such/home");
     kept = keeptexts();
     ASSERT_EQ(kept.size(), 2u);
-    EXPECT_EQ(kept[0].path, "");
-    EXPECT_EQ(kept[0].error, ENOENT);
+    EXPECT_EQ(kept[0].path.rfind(std::string(TEMPFOLDER) + "a.qxsave", 0), 0u) << kept[0].path;
+    EXPECT_EQ(kept[0].error, 0);
+    EXPECT_EQ(readbytes(kept[0].path), "A\n");
+    unlink(kept[0].path.c_str());
     EXPECT_EQ(kept[1].path, work + "/b.qxsave.1");
+}
+
+// Where no place takes a text, the reason told is the first place's: for a
+// text without a file the backup folder's, and why that folder could not be
+// made rather than that it is missing. The temporary folder is made
+// read-only in a mount namespace of a child of its own.
+TEST_F(Rescue, WhereNothingTakesATextTheFirstReasonIsTold)
+{
+    struct stat st;
+    if (stat("/sys", &st) != 0 || !S_ISDIR(st.st_mode)) GTEST_SKIP() << "no /sys";
+    auto r = qxtest::inchild([&]() -> std::string {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("none", "/tmp", "tmpfs", MS_RDONLY, nullptr) != 0)
+            return "skip";
+        // /sys takes no new folder, and says so otherwise than "missing".
+        if (mkdir("/sys/QXbackups", 0700) == 0 || errno == ENOENT) return "skip";
+        const int made = errno;
+        setenv("HOME", "/sys", 1);
+        renameslot(curfile, UNTITLED);
+        edit(0, "x");
+        std::vector<KeptText> kept = keeptexts();
+        if (kept.size() != 1) return "kept " + std::to_string(kept.size());
+        if (!kept[0].path.empty()) return "kept in " + kept[0].path;
+        return kept[0].error == made ? "ok" : std::string("told: ") + std::strerror(kept[0].error);
+    });
+    ASSERT_TRUE(r.has_value());
+    if (*r == "skip") GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(*r, "ok");
 }
 
 // A name that leaves no room for the suffix in its folder or the backup
@@ -246,6 +301,22 @@ TEST_F(Rescue, ANameTooLongForTheSuffixIsCutShortInTheBackupFolder)
     EXPECT_EQ(kept[0].path, homedir + "/QXbackups/" + cut + ".qxsave");
     EXPECT_EQ(readbytes(kept[0].path), "A\n");
     EXPECT_EQ(entries(work), std::set<std::string>{name});
+}
+
+// A terminal that cannot be taken back (after a program, say) ends the
+// editor as an end signal does: with the texts kept, never bare.
+TEST_F(Rescue, ATerminalThatCannotBeTakenBackKeepsTheTexts)
+{
+    open("a", "a\n");
+    edit(0, "A");
+    EXPECT_EXIT(
+        {
+            setsid();   // no controlling terminal: "/dev/tty" cannot be opened
+            termout = -1;
+            setup();
+        },
+        testing::ExitedWithCode(1), "cannot open /dev/tty(.|\n)*unsaved text of .*/a kept in .*/a.qxsave");
+    EXPECT_EQ(readbytes(work + "/a.qxsave"), "A\n");
 }
 
 // Neither a free block nor room in the line store is needed.

@@ -6,6 +6,9 @@
 #include <dirent.h>
 #include <set>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 
 #include "tempfolder.h"
 
@@ -517,12 +520,63 @@ TEST_F(Saving, WhatCannotBeReadIsNotReplacedUnasked)
     ASSERT_EQ(lstat(dangling.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(entries(tmp / "w"), (std::set<std::string>{"text", "fifo", "dangling"}));
-    answer("y");
-    std::strcpy(name, fifo.c_str());
-    EXPECT_EQ(writeFile(name), 1);
-    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode)) << "replaced when the user said so";
-    EXPECT_EQ(readbytes(fifo), "t\n");
+}
+
+// A device, a FIFO, a socket or a folder is never replaced by a save,
+// whatever the answers, by any way a save reaches a name: the text goes
+// nowhere and what stood there stays.
+TEST_F(Saving, NoSaveReplacesWhatIsNoFile)
+{
+    open(tmp / "w/text", "t\n");
+    edit(0, "new");
+    const std::string w = tmp / "w";
+    ASSERT_EQ(mkfifo((w + "/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((w + "/folder").c_str(), 0755), 0);
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, (w + "/socket").c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    ASSERT_EQ(symlink("fifo", (w + "/tofifo").c_str()), 0);
+    struct Case {
+        const char *name;
+        mode_t type;   // what stands there, a link followed
+    };
+    std::vector<Case> cases = {{"fifo", S_IFIFO}, {"folder", S_IFDIR}, {"socket", S_IFSOCK}, {"tofifo", S_IFIFO}};
+    // A device node of the test's own where one can be made (as root);
+    // never the system's, which a fault here would replace.
+    if (mknod((w + "/mynull").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        ASSERT_EQ(symlink("mynull", (w + "/tonull").c_str()), 0);
+        cases.push_back({"mynull", S_IFCHR});
+        cases.push_back({"tonull", S_IFCHR});
+    }
+    const std::set<std::string> before = entries(w);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = w + "/" + c.name;
+        char name[MAXFN];
+        std::strcpy(name, path.c_str());
+        EXPECT_EQ(exists(name), 0) << "no question about replacing it";
+        EXPECT_STREQ(name, path.c_str());
+        // Save, save a copy, the ENTER form: every one through writeFile,
+        // with a yes for any question.
+        answer("yy");
+        EXPECT_EQ(writeFile(name), SAVE_FAILED);
+        answer("yy");
+        std::strcpy(sysv, path.c_str());
+        writeunderenter();
+        answer("yy");
+        std::strcpy(sysfile, path.c_str());
+        EXPECT_EQ(savecurrent(), SAVE_FAILED);
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+        EXPECT_EQ(entries(w), before) << "no temporary file left";
+        EXPECT_EQ(fiddle, 1);
+    }
+    close(sock);
+    EXPECT_FALSE(present(tmp / "h/QXbackups"));
+    EXPECT_EQ(readbytes(w + "/text"), "t\n");
 }
 
 TEST_F(Saving, ThroughALinkTheFileItLeadsToIsWrittenAndBackedUp)

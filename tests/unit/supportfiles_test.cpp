@@ -28,6 +28,26 @@ std::string built(const char *name)
     return qx.substr(0, qx.rfind('/') + 1) + name;
 }
 
+// With the compiled-in settings and with the shipped rc file, a file of a
+// gibibyte fits the pool (each block holds its size less a long line, and
+// loading leaves the reserve).
+TEST(SupportFiles, TheShippedSettingsOpenAGibibyteFile)
+{
+    for (bool shipped : {false, true}) {
+        resetall();
+        defaultsettings();
+        if (shipped) {
+            ASSERT_EQ(loadrc(QX_SUPPORT_SOURCE "/SYSqx.rc"), 1);
+        }
+        derivesizes();
+        XMSinit();
+        const long long text = (long long)(MAXBLOCK - LOADRESERVE) * (SIZEBLOCK - 2 * MAXLN);
+        EXPECT_GE(text, 1LL << 30) << (shipped ? "SYSqx.rc" : "compiled in");
+    }
+    qxtest::headless();   // every setting as the other tests expect it
+    qxtest::teardown();
+}
+
 // keymap.dat names every command of the keycode table once, by its own
 // name in brackets, in lines the configuration reader takes whole; every
 // other line is a comment.
