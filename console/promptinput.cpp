@@ -348,11 +348,13 @@ void PromptEditor::convert(int k)
 
 // A paste is text in the answer, never keys: its line ends are dropped and
 // what goes past the capacity is read and dropped. The cursor ends after
-// what went in.
+// what went in. A paste that took long said so on the status row, which
+// may be the prompt's own: the row is drawn again.
 void PromptEditor::paste()
 {
     const int at = std::min(pos_, length());
     pos_ = at + pasteinto(text_, at, limit_);
+    force_ = true;
 }
 
 // The macro keys end only an answer that is a count other than 0.
