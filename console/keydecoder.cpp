@@ -234,6 +234,27 @@ void resetkeydecoder()
     keystart = -1;
 }
 
+// A byte from the keyboard as the decoder takes it: a NUL is 0x80, and a
+// recording keeps it.
+static int keeptyped(int b)
+{
+    if (b == 0) b = 128;
+    if (record && !recordfull) {
+        if (macmax < MAXMB) {
+            macbuf[macmax++] = (char)b;
+            macbuf[macmax] = 0;
+        } else {
+            // Full: what fitted is kept, up to the last whole key, and no
+            // byte more is recorded. The recording stays on until its stop
+            // key, so that key ends it instead of starting a new one.
+            dropkeybytes();
+            macromax[0] = macmax;
+            recordfull = 1;
+        }
+    }
+    return b;
+}
+
 int getbyte()
 {
     // A long replay reads no key, yet a signal from outside must be heard.
@@ -253,22 +274,13 @@ int getbyte()
         macabort();
         return -1;
     }
-    int b = ccBIOS(3);
-    if (b == 0) b = 128;
-    if (record && !recordfull) {
-        if (macmax < MAXMB) {
-            macbuf[macmax++] = (char)b;
-            macbuf[macmax] = 0;
-        } else {
-            // Full: what fitted is kept, up to the last whole key, and no
-            // byte more is recorded. The recording stays on until its stop
-            // key, so that key ends it instead of starting a new one.
-            dropkeybytes();
-            macromax[0] = macmax;
-            recordfull = 1;
-        }
-    }
-    return b;
+    return keeptyped(ccBIOS(3));
+}
+
+int typedahead()
+{
+    int b = bufnext();
+    return b < 0 ? -1 : keeptyped(b);
 }
 
 int getkey()

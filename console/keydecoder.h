@@ -34,6 +34,7 @@ void releasemacrocore();     // gives it back with every macro in it (only tests
 void resetkeydecoder();      // no repetition, no macro recorded, replayed or put aside
 
 int getbyte();               // 0 .. 255 (a typed NUL is 128), -1 when a replay ended
+int typedahead();            // as getbyte, but only a byte already typed ahead, never a macro's; -1 when none
 int getkey();
 void dropkeytail(int b);     // after a single-byte answer b: the rest of the key it began, when typed ahead, is read and dropped
 int istextbyte(int b);       // 1 for a byte typed as a character when it begins no key: printable ASCII, 0x81..0xFE

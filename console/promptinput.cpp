@@ -77,10 +77,27 @@ size_t filecursoroffset()
     return std::min((size_t)t, std::strlen(filecursorline()));
 }
 
+// The keys that end a non-empty answer to search for it.
+bool searchkey(int k)
+{
+    return k == KC_SEARCHFWD || k == KC_SEARCHREV || k == KC_SEARCHFWDLINE || k == KC_SEARCHREVLINE;
+}
+
+// Blanks, an optional sign, digits and blanks: an answer that is a number.
+bool wholenumber(const char *s)
+{
+    while (*s == ' ') s++;
+    if (*s == '+' || *s == '-') s++;
+    if (!MYisdigit((unsigned char)*s)) return false;
+    while (MYisdigit((unsigned char)*s)) s++;
+    while (*s == ' ') s++;
+    return !*s;
+}
+
 class PromptEditor {
 public:
-    PromptEditor(const char *prompt, char *text, int capacity, int macroflag, HelpCallback help, int row)
-        : prompt_(prompt), text_(text), capacity_(capacity), limit_(promptlimit(capacity)), macroflag_(macroflag),
+    PromptEditor(const char *prompt, char *text, int capacity, int flags, HelpCallback help, int row)
+        : prompt_(prompt), text_(text), capacity_(capacity), limit_(promptlimit(capacity)), flags_(flags),
           help_(help), row_(row)
     {
     }
@@ -110,13 +127,14 @@ private:
     void convert(int k);
     void paste();
     bool answeriscount() const;
+    bool readasnumber(int k) const;
     void restore(const std::string &s);
     void cut(const char *s);
     bool replace(const char *s);
 
     const char *prompt_;
     char *text_;
-    const int capacity_, limit_, macroflag_;
+    const int capacity_, limit_, flags_;
     const HelpCallback help_;
     const int row_;
 
@@ -353,28 +371,42 @@ void PromptEditor::convert(int k)
 
 // A paste is text in the answer, never keys: its line ends are dropped and
 // what goes past the capacity is read and dropped. The cursor ends after
-// what went in.
+// what went in. A paste that took long said so on the status row, which
+// may be the prompt's own: the row is drawn again.
 void PromptEditor::paste()
 {
     const int at = std::min(pos_, length());
     pos_ = at + pasteinto(text_, at, limit_);
+    force_ = true;
 }
 
 // The macro keys end only an answer that is a count other than 0.
 bool PromptEditor::answeriscount() const
 {
-    if (!macroflag_) return false;
+    if (!(flags_ & PROMPT_COUNTKEYS)) return false;
     std::vector<char> work((size_t)MYmax(MAXLN + 1, 1024));
     strncpy(work.data(), text_, (long)work.size() - 1);
     convert2int(work.data());
     return work[0] && std::strcmp(work.data(), "0") != 0;
 }
 
+// Whether the answer, ended by k, is read as a number, which goes into the
+// history but leaves the search string as it was.
+bool PromptEditor::readasnumber(int k) const
+{
+    if (flags_ & PROMPT_NUMBER) return true;
+    if (!(flags_ & PROMPT_ENTERARG)) return false;
+    if (k == KC_MACRORUN || k == KC_MACRORECORD) return true;   // they end the input only on a count
+    if (searchkey(k)) return false;
+    return wholenumber(text_);
+}
+
 int PromptEditor::finish(int k)
 {
     unshowFileCursor();
     closehelpsheet();
-    if (*text_) copysrcharg(text_);
+    if (readasnumber(k)) addhistory(text_);
+    else if (*text_) copysrcharg(text_);
     if (row_ < 0) {
         killstatus();
     } else if (row_ <= ROWMAX) {
@@ -520,14 +552,14 @@ int PromptEditor::run()
 
 }  // namespace
 
-int ggetstrNew(const char *promptText, char *text, int capacity, int macroFlag, HelpCallback help, int promptRow)
+int ggetstrNew(const char *promptText, char *text, int capacity, int flags, HelpCallback help, int promptRow)
 {
     if (!text || capacity < 1) {
         banner("ggetstrNew: NULL pointer passed as outputStr");
         ccBIOS(3);
         return KC_NOOP;
     }
-    return PromptEditor(promptText ? promptText : "", text, capacity, macroFlag, help, promptRow).run();
+    return PromptEditor(promptText ? promptText : "", text, capacity, flags, help, promptRow).run();
 }
 
 int ggetstrSearch(const char *promptText, char *text, int capacity, int promptRow)
@@ -537,7 +569,7 @@ int ggetstrSearch(const char *promptText, char *text, int capacity, int promptRo
 
 int ggetstr(const char *promptText, char *text, int capacity, int promptRow)
 {
-    return ggetstrNew(promptText, text, capacity, 1, ggetstrEnterKeyMsg, promptRow);
+    return ggetstrNew(promptText, text, capacity, PROMPT_COUNTKEYS, ggetstrEnterKeyMsg, promptRow);
 }
 
 void unshowFileCursor()

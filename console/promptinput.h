@@ -9,13 +9,22 @@
 
 namespace qx {
 
+// What a prompt's answer is read as (ggetstrNew's flags; 0 for text).
+constexpr int PROMPT_COUNTKEYS = 1;   // F7/F8 end an answer that is a non-zero number
+constexpr int PROMPT_NUMBER = 2;      // a number, always
+// The ENTER argument: a number when it is one (blanks, a sign and digits)
+// and no search key ends it, and always when F7/F8 ended it as a count;
+// otherwise text, which the search keys search for.
+constexpr int PROMPT_ENTERARG = 4;
+
 // Edits text, a buffer of capacity bytes holding its initial text, on
 // screen row promptRow (-1 the status row) behind promptText, and returns
 // the keycode that ended the input; the text stays in the buffer whatever
-// the key. A non-empty answer becomes the current search string and the
-// newest history entry. macroFlag 1 lets F7/F8 end an answer that is a
-// non-zero number. help names the kind of prompt (its help box).
-int ggetstrNew(const char *promptText, char *text, int capacity, int macroFlag, HelpCallback help, int promptRow);
+// the key. A non-empty answer becomes the newest history entry, and the
+// current search string unless it is read as a number (a count is not a
+// pattern). flags are PROMPT_ values. help names the kind of prompt (its
+// help box).
+int ggetstrNew(const char *promptText, char *text, int capacity, int flags, HelpCallback help, int promptRow);
 int ggetstrSearch(const char *promptText, char *text, int capacity, int promptRow);   // the search kind, no macro keys
 int ggetstr(const char *promptText, char *text, int capacity, int promptRow);         // the "ENTER:" kind, macro keys
 

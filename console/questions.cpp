@@ -28,19 +28,23 @@ int getquery(const char *msg)
     return ggetstrNew(msg, sysv, scratchsize(), 0, ggetstrQueryMsg, ROWMAX);
 }
 
-int getqueryEnterkey(const char *msg)
+static int askenter(const char *msg, int flags)
 {
     queryreplaceSEARCHONLY = 0;
     *sysv = 0;
-    return ggetstrNew(msg, sysv, scratchsize(), 1, ggetstrEnterKeyMsg, -1);
+    return ggetstrNew(msg, sysv, scratchsize(), flags, ggetstrEnterKeyMsg, -1);
 }
 
+int getqueryEnterkey(const char *msg) { return askenter(msg, PROMPT_COUNTKEYS); }
+
+int getqueryEnterarg() { return askenter("ENTER:", PROMPT_COUNTKEYS | PROMPT_ENTERARG); }
+
 // A number prompt leaves the search dialog's mode alone: the replace
-// command relies on it.
+// command relies on it. Its answer is never a search string.
 static int asknumber(const char *msg)
 {
     *sysv = 0;
-    return ggetstrNew(msg, sysv, scratchsize(), 0, ggetstrNumericMsg, -1);
+    return ggetstrNew(msg, sysv, scratchsize(), PROMPT_NUMBER, ggetstrNumericMsg, -1);
 }
 
 int getqueryNumeric(const char *msg)

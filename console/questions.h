@@ -7,7 +7,8 @@ namespace qx {
 // Text wrappers: the answer goes into sysv, emptied first.
 int getquery(const char *prompt);             // on the last text row; the ending keycode
 int getqueryEnterkey(const char *prompt);     // on the status row, macro keys end a count; the ending keycode
-int getqueryNumeric(const char *prompt);      // on the status row; the number typed (0 for none)
+int getqueryEnterarg();                       // "ENTER:" as getqueryEnterkey; a number typed stays no search string unless a search key ends it
+int getqueryNumeric(const char *prompt);      // on the status row; the number typed (0 for none), never a search string
 // "prompt [value]: " on the status row; a number typed within lo..hi (no
 // upper bound when hi < lo) becomes value, anything else leaves it. The
 // keycode that ended the input.

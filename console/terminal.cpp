@@ -272,8 +272,7 @@ int ccBIOS(int fn)
     }
 }
 
-// Times the abort rule has thrown the type-ahead away.
-static int aborts;
+int abortruns;
 
 // Moves what waits in the driver into the buffer, as much as fits, with one
 // read: a paste of a megabyte costs a few thousand system calls, not
@@ -287,8 +286,8 @@ static void takewaiting()
     ssize_t got;
     do got = read(termin, chunk, (size_t)std::min(n, room));
     while (got < 0 && errno == EINTR);
-    const int before = aborts;
-    for (ssize_t i = 0; i < got && aborts == before; i++) bufput(chunk[i]);
+    const int before = abortruns;
+    for (ssize_t i = 0; i < got && abortruns == before; i++) bufput(chunk[i]);
 }
 
 int bufget()
@@ -299,9 +298,15 @@ int bufget()
         if (savcount == 0) bufput(ccBIOS(0));
         takewaiting();
     } while (savcount == 0);
+    return (signed char)bufnext();
+}
+
+int bufnext()
+{
+    if (savcount == 0) return -1;
     unsigned char c = savbuf[curchr++];
     if (curchr >= savcount) curchr = savcount = 0;
-    return (signed char)c;
+    return c;
 }
 
 void bufput(int c)
@@ -312,7 +317,7 @@ void bufput(int c)
         return;
     }
     if (++abortkeycount < 3) return;
-    aborts++;
+    abortruns++;
     curchr = 0;
     macabort();
     pauseasecond();
@@ -320,20 +325,25 @@ void bufput(int c)
     abortkeycount = 0;
 }
 
-int keywithin(int ms)
+long long clockms()
 {
-    if (savcount != 0) return 1;
-    if (termin < 0) return 0;
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const long long end = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + ms;
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+int keywithin(int ms) { return savcount != 0 || inputwithin(ms); }
+
+int inputwithin(int ms)
+{
+    if (termin < 0) return 0;
+    const long long end = clockms() + ms;
     for (;;) {
         actonsignals();
         if (waitingbytes() != 0) return 1;
         flushout();
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        long long left = end - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
-        if (left <= 0) return 0;
+        long long left = ms < 0 ? -1 : end - clockms();
+        if (ms >= 0 && left <= 0) return 0;
         struct pollfd p[2] = {{termin, POLLIN, 0}, {wakefd(), POLLIN, 0}};
         int r = poll(p, 2, (int)left);
         if (r < 0 && errno != EINTR) return 0;

@@ -33,12 +33,16 @@ extern unsigned char savbuf[SAVBUFSIZE];
 extern int savcount;          // bytes stored, at most SAVBUFSIZE-1
 extern int curchr;            // index of the next byte to hand out
 extern int abortkeycount;     // abort bytes that entered the buffer in a row
+extern int abortruns;         // times the abort rule has thrown the type-ahead away
 
 int ccBIOS(int fn);           // 0 blocking byte, 2 bytes waiting, 3 next type-ahead byte (0..255)
 int bufget();                 // next type-ahead byte, as a signed char value
+int bufnext();                // the next byte already typed ahead (0..255) without reading the terminal; -1 when none
 void bufput(int c);
 int testkey();                // moves waiting bytes into the buffer; savcount (while a command pipe is read: its output waiting)
 int keywithin(int ms);        // 1 when a byte is typed ahead or comes within ms milliseconds; output held back goes out first
+int inputwithin(int ms);      // 1 when a byte waits to be read or comes within ms milliseconds (no limit when ms < 0), or the terminal hung up; output held back goes out first
+long long clockms();          // milliseconds on a clock that never goes back
 void clrcon();                // discards all type-ahead
 
 // ---- Window size and signals ----

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "console/display.h"
 #include "console/keydecoder.h"
+#include "console/keynames.h"
 #include "console/keytable.h"
+#include "console/screen.h"
 #include "console/settings.h"
 #include "console/terminal.h"
 #include "engine/blockmarks.h"
@@ -41,8 +44,10 @@ constexpr int MAXMARK = 20;   // no key is longer
 unsigned char ahead[MAXMARK];
 int aheadfrom, aheadto;
 
-bool quiet;     // the input went quiet during this paste: what is read is handed out, no more is waited for
-bool aftercr;   // the byte typed before was a CR, so an LF now ends no second line
+bool cutoff;          // no more input comes to this paste (the abort rule, a replay's end): what is read is handed out
+bool aftercr;         // the byte typed before was a CR, so an LF now ends no second line
+long long openedat;   // when this paste began, on clockms
+std::string notice;   // the status row's text while a paste has been open a while (heldbanner then points at it)
 
 void findmarkers()
 {
@@ -67,18 +72,65 @@ Match matchmarker(const unsigned char *got, int n)
     return partial ? Match::partial : Match::none;
 }
 
+// The status row says that a paste is in progress and how to end it, and
+// keeps saying so (redraws included) until the paste ends.
+void tellpasteopen()
+{
+    if (heldbanner && heldbanner == notice.c_str()) return;
+    if (abortkey < 0 || abortkey > 255) {
+        notice = "Paste in progress: waiting for its end";
+    } else {
+        const std::string key = abortkey == 0 ? "^@" : basicDecode(std::string(1, (char)abortkey));
+        notice = "Paste in progress: press " + key + " three times to end it";
+    }
+    NodispGuard shown(0);   // seen even while the paste's typing is held back
+    banner(notice.c_str());
+    heldbanner = notice.c_str();
+}
+
+// A byte typed ahead that the paste may take: any byte but the abort byte,
+// and abort bytes once another byte has come after them. A lone abort byte
+// may be the first of the user's abort keys.
+bool takeable()
+{
+    for (int i = curchr; i < savcount; i++)
+        if (savbuf[i] != abortkey) return true;
+    return false;
+}
+
+// Waits until the type-ahead holds a byte the paste may take, however long
+// that is. false when none will come: the abort rule threw the type-ahead
+// away, or there is no terminal or no one at it (a hang-up ends the editor).
+bool awaitinput()
+{
+    const int before = abortruns;
+    for (;;) {
+        if (termin < 0) return false;
+        testkey();
+        if (abortruns != before) return false;
+        if (takeable()) return true;
+        if (unattended) return false;
+        long long left = openedat + PASTENOTICE - clockms();
+        if (left <= 0) {
+            tellpasteopen();
+            left = -1;
+        }
+        // Woken with nothing to read: the terminal hung up, and the read
+        // ends the editor with its texts kept.
+        if (inputwithin((int)left) && !ccBIOS(2)) bufput(ccBIOS(0));
+    }
+}
+
 // The next byte of the paste's input, -1 when there is none to come: the
-// input has been quiet for PASTEQUIET ms, or a replayed macro ended.
+// abort rule ended the paste, or a replayed macro ended.
 int nextinput()
 {
     if (aheadfrom < aheadto) return ahead[aheadfrom++];
     aheadfrom = aheadto = 0;
-    if (quiet) return -1;
-    if (!macrun && !keywithin(PASTEQUIET)) {
-        quiet = true;
-        return -1;
-    }
-    return getbyte();
+    if (cutoff) return -1;
+    const int b = macrun ? getbyte() : awaitinput() ? typedahead() : -1;
+    if (b < 0) cutoff = true;
+    return b;
 }
 
 // Puts n bytes back in front of what is still ahead. They were taken out of
@@ -99,46 +151,58 @@ bool linefull() { return rowreal(row) && (int)std::strlen(line[row]) >= MAXLN - 
 
 }  // namespace
 
-void resetpaste()
+void literalentry(PasteTweaks &saved)
 {
-    pasting = 0;
-    xtermpasteTweaks = {};
-    markers.clear();
-    aheadfrom = aheadto = 0;
-    quiet = aftercr = false;
-}
-
-void bracketedpasteStart()
-{
-    // A second start marker would save the paste's settings over the user's.
-    if (pasting) return;
-    xtermpasteTweaks = {EMACSMODE, TABINSERT, INDENAUTO, HangingIndent, WRDWRP, BITSTRIP, margin};
+    saved = {EMACSMODE, TABINSERT, INDENAUTO, HangingIndent, WRDWRP, BITSTRIP, margin};
     EMACSMODE = 1;
     TABINSERT = 1;
     INDENAUTO = 0;
     HangingIndent = 0;
     WRDWRP = 0;
     BITSTRIP = 0;
+}
+
+void restoreentry(const PasteTweaks &saved)
+{
+    EMACSMODE = saved.EMACSMODE;
+    TABINSERT = saved.TABINSERT;
+    INDENAUTO = saved.INDENAUTO;
+    HangingIndent = saved.HangingIndent;
+    WRDWRP = saved.WRDWRP;
+    BITSTRIP = saved.BITSTRIP;
+    margin = saved.margin;
+}
+
+void resetpaste()
+{
+    pasting = 0;
+    xtermpasteTweaks = {};
+    markers.clear();
+    aheadfrom = aheadto = 0;
+    cutoff = aftercr = false;
+    openedat = 0;
+}
+
+void bracketedpasteStart()
+{
+    // A second start marker would save the paste's settings over the user's.
+    if (pasting) return;
+    literalentry(xtermpasteTweaks);
     pasting = 1;
     findmarkers();
     aheadfrom = aheadto = 0;
-    quiet = aftercr = false;
+    cutoff = aftercr = false;
+    openedat = clockms();
 }
 
 void bracketedpasteEnd()
 {
     // Without a start there is nothing saved to put back.
     if (!pasting) return;
-    const PasteTweaks &t = xtermpasteTweaks;
-    EMACSMODE = t.EMACSMODE;
-    TABINSERT = t.TABINSERT;
-    INDENAUTO = t.INDENAUTO;
-    HangingIndent = t.HangingIndent;
-    WRDWRP = t.WRDWRP;
-    BITSTRIP = t.BITSTRIP;
-    margin = t.margin;
+    restoreentry(xtermpasteTweaks);
     pasting = 0;
     aheadfrom = aheadto = 0;
+    if (heldbanner && heldbanner == notice.c_str()) releasebanner();
 }
 
 void bracketedpasteToggle()
@@ -181,7 +245,7 @@ int pastedbyte()
     }
 }
 
-int pasteahead() { return aheadfrom < aheadto; }
+int pasteahead() { return aheadfrom < aheadto || cutoff; }
 
 int pasteinto(char *text, int pos, int cap)
 {

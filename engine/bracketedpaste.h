@@ -14,10 +14,20 @@ struct PasteTweaks {
 };
 
 constexpr int PASTEENDED = -1;   // pastedbyte: the paste is over
-constexpr int PASTEQUIET = 1000;   // ms of silent input that end a paste whose end marker never came
+constexpr int PASTENOTICE = 1000;  // ms a paste is open before the status row says how to end it
 constexpr int PASTESTALL = 100;    // ms of silent input after which the paste so far is shown
 
-extern int pasting;   // 1 from a start marker until its end marker, or until the input goes quiet
+// 1 from a start marker until its end marker, the abort rule or the end of
+// the macro replaying it. However long its bytes take to come, none of them
+// is ever taken for a key.
+extern int pasting;
+
+// Text entered as it comes (a paste, a program's output): saves the seven
+// settings into saved and sets them so that Return and Tab enter text and no
+// auto-indent, hanging indent, word wrap or high-bit stripping changes it;
+// the margin stays. restoreentry puts the saved settings back.
+void literalentry(PasteTweaks &saved);
+void restoreentry(const PasteTweaks &saved);
 
 void resetpaste();            // no paste under way, nothing saved
 void bracketedpasteStart();   // saves the seven settings and sets them for literal entry; nothing while a paste runs
@@ -25,11 +35,15 @@ void bracketedpasteEnd();     // puts the saved settings back; nothing when no p
 void bracketedpasteToggle();  // asks the terminal to mark pastes, or no longer
 
 // While a paste runs: its next byte 0..255 (a NUL as 0x80), or PASTEENDED
-// once its end marker came, the input stayed quiet for PASTEQUIET ms or a
-// replayed macro ended; the settings are then back. A start marker inside
-// the paste is dropped.
+// once its end marker came, the abort rule threw the type-ahead away or a
+// replayed macro ended; the settings are then back. It waits for the bytes
+// as long as they take; after PASTENOTICE ms of the paste the status row
+// says that a paste is in progress and how to end it (until it ends). A
+// lone abort byte is handed out only once a byte other than the abort byte
+// follows it, so the user's abort keys never land in the text. A start
+// marker inside the paste is dropped.
 int pastedbyte();
-int pasteahead();             // 1 while bytes of the paste are read but not handed out yet
+int pasteahead();             // 1 while the paste needs no more input: bytes read are not handed out yet, or it was cut off
 
 // A prompt that reads KC_PASTESTART calls this: it starts the paste, reads
 // it to its end and inserts its bytes into text (NUL-terminated) at pos,

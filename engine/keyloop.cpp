@@ -119,7 +119,7 @@ void keypass()
 int entkey()
 {
     *sysv = 0;
-    int k = getqueryEnterkey("ENTER:");
+    int k = getqueryEnterarg();
     sysarg = atoiLL(sysv);
     lcount();
     if (k == KC_ENTERARG && !*sysv) return KC_MENU;   // ENTER twice opens the menu

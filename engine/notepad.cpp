@@ -514,8 +514,20 @@ TailCall moveblockcommand() { return toNotePad(true); }
 
 TailCall copyblockcommand() { return toNotePad(false); }
 
+// The NotePad's records are read from its blocks, which do not hold what
+// its own rows show while it is the edited file: a paste there is refused
+// aloud rather than do nothing (the keys meant for its questions would
+// then land in a record).
+static bool intonotepad()
+{
+    if (curfile != 0) return false;
+    banner("Can't paste into the NotePad itself");
+    return true;
+}
+
 TailCall pasteblockcommand()
 {
+    if (intonotepad()) return Tail::none;
     static const char *const options[] = {
         "====== Block Paste Options ======",
         "1=Paste lines.",
@@ -570,7 +582,11 @@ TailCall duptonotepadenter()
     return Tail::status;
 }
 
-TailCall pasterecordenter() { return pasteloop(0, 1, MYmax(sysarg, 1), false); }
+TailCall pasterecordenter()
+{
+    if (intonotepad()) return Tail::none;
+    return pasteloop(0, 1, MYmax(sysarg, 1), false);
+}
 
 TailCall killtonotepadcommand() { return massdelete(1, 1) ? Tail::unmark : Tail::status; }
 

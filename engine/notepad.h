@@ -32,7 +32,8 @@ int zap(const char *text);
 // cursor line down; the cursor comes back to the first.
 void dozap(int n, int w);
 
-// Commands.
+// Commands. The two record pastes only say that they cannot paste while
+// the NotePad itself is the edited file.
 TailCall moveblockcommand();      // KC_MOVEBLOCK
 TailCall copyblockcommand();      // KC_COPYBLOCK
 TailCall pasteblockcommand();     // KC_PASTEBLOCK: the paste options

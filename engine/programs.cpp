@@ -23,6 +23,7 @@
 #include "console/signals.h"
 #include "console/terminal.h"
 #include "console/windows.h"
+#include "engine/bracketedpaste.h"
 #include "engine/buffers.h"
 #include "engine/fileslots.h"
 #include "engine/keycodes.h"
@@ -46,6 +47,9 @@ static unsigned char pipebuf[4096];
 static int pipehead, pipecount;
 static volatile sig_atomic_t pipeinterrupt;
 static std::string pipecommand;
+// The user's typing settings, set aside while the output goes in as it was
+// written: no auto-indent, hanging indent or word wrap acts on it.
+static PasteTweaks pipetweaks;
 
 static void closepipe();
 
@@ -230,6 +234,7 @@ int readpipe(const char *command)
     pipepid = pid;
     pipecommand = command;
     PIPEopen = 1;
+    literalentry(pipetweaks);
     // Cooked, so that ^C from the keyboard interrupts the command and the
     // pipe.
     termcanon();
@@ -334,6 +339,7 @@ static int endpipe()
     if (pipepid > 0) status = interrupted ? stopcommand(pipepid) : waitcommand(pipepid);
     pipepid = -1;
     PIPEopen = 0;
+    restoreentry(pipetweaks);
     termraw();
     clrcon();
     catchinterrupt(false);
@@ -368,7 +374,8 @@ int getpipe()
             return KC_HOME;
         }
         if (c == '\n') return KC_NEWLINE;
-        return c;
+        // A NUL goes in as a typed one, never as the key that deletes.
+        return c == 0 ? 0x80 : c;
     }
 }
 

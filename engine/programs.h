@@ -36,7 +36,9 @@ std::string runfailure(int status);
 // it could not be started (said, with a wait for a key).
 int readpipe(const char *command);
 // The next keycode of the command's output: a CR before a LF is dropped,
-// another CR is KC_HOME, a LF KC_NEWLINE, every other byte itself. The end
+// another CR is KC_HOME, a LF KC_NEWLINE, a NUL 0x80 (as a typed NUL),
+// every other byte itself. While the output goes in, the typing settings
+// are set for literal entry as for a paste, and put back at its end. The end
 // of the output, or ^C, ends the pipe (the command is stopped, the screen
 // repainted, keys typed meanwhile dropped) and gives PIPEEND.
 int getpipe();

@@ -534,8 +534,9 @@ int srchlistSize()
     return n;
 }
 
-static void remember(const char *p)
+void addhistory(const char *p)
 {
+    if (!*p) return;
     for (int i = 0; i < SRCHLISTSIZE; i++) {
         if (!srchlist[i] || std::strcmp(srchlist[i], p) != 0) continue;
         // Kept once: the entry moves to the newest slot, the ones after it
@@ -560,7 +561,7 @@ static void remember(const char *p)
 
 char *copysrcharg(const char *p)
 {
-    if (*p) remember(p);
+    addhistory(p);
     anchorsof(p);
     strncpy(srcharg, p, MAXLN);
     return srcharg;

@@ -40,6 +40,9 @@ void clearsrchlist();                  // every entry freed; the next pattern go
 // empty, the newest entry of the ring: an equal entry moves to the newest
 // slot, else p replaces the oldest. Sets the anchor flags; returns srcharg.
 char *copysrcharg(const char *p);
+// p, when not empty, becomes the newest entry of the ring as copysrcharg
+// puts it there; the current pattern stays as it was.
+void addhistory(const char *p);
 int circularlist(int slot, int dir);   // dir < 0: the next slot, else the one before (wrapping)
 int srchlistSize();                    // used slots, 0 .. 50
 // The entry one slot above (newer) or below (older) lastoneGlobal into dst,

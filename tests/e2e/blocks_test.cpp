@@ -126,6 +126,34 @@ TEST(Blocks, AMismatchedRecordGoesOnToTheOlderOne)
     EXPECT_EQ(saved(q), "xy\nabc\ndefgh\n1\n2\n3\n") << "no line lost";
 }
 
+// A record is not pasted into the NotePad itself: the paste says so and
+// changes nothing, and no key after it lands in a record.
+TEST(Blocks, NoPasteIntoTheNotePadItself)
+{
+    const struct {
+        const char *what;
+        std::string paste;
+    } cases[] = {
+        {"the paste options", PASTEBLOCK},
+        {"a record by its number", "\x01"},   // bound to the ENTER form of ^K^V
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::Options o = withfile("one\ntwo\nthree\n");
+        o.files.push_back({".qxrc", "6024 record paste\n key=^A\n"});
+        Qx q(o);
+        ASSERT_TRUE(keys(q, {MARK, DOWN, COPYBLOCK}));
+        ASSERT_TRUE(q.waitFor("Region: 2 lines."));
+        ASSERT_TRUE(keys(q, {"y", NEXTFILE, FILEEND}));
+        const std::string before = notepadrows(q, 4);
+        ASSERT_EQ(before, "one|two|^A||") << q.dump();
+        ASSERT_TRUE(keys(q, {c.paste}));
+        EXPECT_EQ(q.row(0), "Can't paste into the NotePad itself") << q.dump();
+        EXPECT_FALSE(q.screen().contains("Block Paste Options"));
+        EXPECT_EQ(notepadrows(q, 4), before);
+    }
+}
+
 // A line of the file that holds only the byte closing a NotePad record is
 // text there: the block comes back whole, also after the NotePad was shown.
 TEST(Blocks, AFilesOwnRecordByteLineComesBackWithItsBlock)

@@ -228,6 +228,37 @@ TEST(Macro, EnterCountOnAReplay)
     EXPECT_EQ(saved(q), "abababababab\n");
 }
 
+// A count is no search pattern: a recorded "F5 Y" replayed a number of
+// times searches on for the pattern it was recorded with, typing Y at each
+// hit, until the search fails.
+TEST(Macro, ACountLeavesTheSearchPattern)
+{
+    const std::string F5 = "\x1b[15~", MACROREPEAT = "\x0f\n";   // ^O LF
+    const struct {
+        const char *what;
+        std::vector<std::string> count;
+    } cases[] = {
+        {"ENTER count, F7", {ENTER + "100" + F7}},
+        {"the repeat question", {MACROREPEAT, "3" + RET}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Qx q(withfile("x\nab\nab\nab\nab\n"));
+        ASSERT_TRUE(q.waitIdle());
+        q.send(ENTER + "ab" + F5);
+        ASSERT_TRUE(q.waitIdle());
+        q.send(F8 + F5 + "Y" + F8);
+        ASSERT_TRUE(q.waitFor("Stopped Recording"));
+        ASSERT_TRUE(q.waitIdle());
+        for (const std::string &k : c.count) {
+            q.send(k);
+            ASSERT_TRUE(q.waitIdle());
+        }
+        ASSERT_TRUE(q.waitFor("Failed Forward Search: ab"));
+        EXPECT_EQ(saved(q), "x\nab\nYab\nYab\nYab\n");
+    }
+}
+
 TEST(Macro, EnterArgumentGoesToALine)
 {
     std::string text;

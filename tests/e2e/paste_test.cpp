@@ -84,6 +84,58 @@ TEST(Paste, TheUsersSettingsStayOrComeBack)
     }
 }
 
+const std::string NOTICE = "Paste in progress: press ^U three times to end it";
+
+// A paste whose bytes stop coming for a while (a slow link) is still one
+// paste: what comes later is text too, wherever the paste went. Meanwhile
+// the status row says how to end it; afterwards it shows the status again.
+TEST(Paste, AStalledPasteEndsOnlyWithItsEndMarker)
+{
+    const struct {
+        const char *what;
+        std::string before, first, rest, file;
+    } cases[] = {
+        {"into the text in overwrite mode", INS, PSTART + "new1\r", "new2\r\x04\x04new3\r" + PEND,
+         "new1\nnew2\n\x04\x04new3\nKEEP1\nKEEP2\nKEEP3\n"},
+        {"into a prompt", GOTO, PSTART + "\r", "3\r\x04" + PEND + RET + "x", "KEEP1\nKEEP2\nxKEEP3\n"},
+        {"answering a question", "x" + QUIT, PSTART + "y", "\x1bxy\x04" + PEND, "xKEEP1\nKEEP2\nKEEP3\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Qx q(withfile("KEEP1\nKEEP2\nKEEP3\n"));
+        ASSERT_TRUE(q.waitIdle());
+        q.send(c.before);
+        ASSERT_TRUE(q.waitIdle());
+        q.send(c.first);
+        ASSERT_TRUE(q.waitFor(NOTICE));
+        EXPECT_EQ(q.row(0).find(NOTICE), 0u) << q.dump();
+        q.send(c.rest);
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << q.dump();
+        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+    }
+}
+
+// The abort keys end a paste whose end never comes, typed one by one as a
+// user types them: none of them lands in the text, and the settings are
+// the user's again (auto-indent: "  x", a new line and "y" give "  y").
+TEST(Paste, TheAbortKeysEndAPasteWhoseEndNeverComes)
+{
+    Qx q(withfile("KEEP1\n"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(PSTART + "ab\x1b[20");
+    ASSERT_TRUE(q.waitFor(NOTICE));
+    for (int i = 0; i < 3; i++) {
+        q.send("\x15");
+        ASSERT_TRUE(q.waitIdle());
+    }
+    ASSERT_TRUE(q.waitIdle(e2e::ms(5000)));
+    EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << q.dump();
+    q.send(LF + "  x" + LF + "y");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(e2e::visible(saved(q)), e2e::visible("ab\x1b[20\n  x\n  yKEEP1\n"));
+}
+
 // A question answered by a paste takes it as no; the rest of the paste is
 // dropped, also what arrives later, and runs no key (here ESC x, y). An
 // arrow key answers whole: none of its bytes is typed afterwards.

@@ -76,6 +76,37 @@ TEST(CommandPipe, CarriageReturnLineFeedOutput)
     EXPECT_EQ(saved(q), "alpha\nbeta\n\n");
 }
 
+// What a program writes goes in as it was written: no auto-indent, hanging
+// indent or word wrap acts on it, and a NUL goes in as a typed one rather
+// than delete the character under the cursor. What is typed afterwards has
+// the user's settings again (auto-indent: "  q", a new line and "r").
+TEST(CommandPipe, TheOutputGoesInAsWritten)
+{
+    const std::string longline = "    " + std::string(40, 'w') + " " + std::string(55, 'v');
+    const std::string typed = "  q" + LF + "r", after = "  q\n  rxyz\n";
+    const struct {
+        const char *what;
+        std::string rc, command, last, file;
+    } cases[] = {
+        {"indented lines keep their indent and get no more", "", "printf '  a\\n    b\\nc%s\\n' 1", "c1",
+         "  a\n    b\nc1\n" + after},
+        {"a long line is not wrapped", "wor=1\nrig=20\n", "echo '" + longline + "'; echo d''one", "done",
+         longline + "\ndone\n" + after},
+        {"a NUL", "", "printf 'a\\000b%s\\n' 1", "b1", "a\x80" "b1\n" + after},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::Options o = withfile("xyz\n");
+        if (!c.rc.empty()) o.files.push_back({".qxrc", c.rc});
+        Qx q(o);
+        ASSERT_TRUE(q.waitIdle());
+        ASSERT_TRUE(piped(q, c.command, c.last));
+        q.send(typed);
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+    }
+}
+
 TEST(CommandPipe, ALongOutput)
 {
     Qx q(withfile(""));

@@ -140,15 +140,17 @@ TEST(Search, TheKeyTypedWhileAMatchShowsRuns)
 
 TEST(Search, ARepeatCountRepeatsTheSearch)
 {
-    // Every answer becomes the pattern, the count too.
-    Qx q(withfile("aa\nb3 3 3 3\n"));
+    // The count is no pattern: the search repeats the pattern it had.
+    Qx q(withfile("aa\nb3 x x x\n"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send(ENTER + "x" + RET);   // the pattern without a search
     ASSERT_TRUE(q.waitIdle());
     q.send(REPEAT + "3" + F5);
     ASSERT_TRUE(q.waitIdle());
-    EXPECT_EQ(q.cursor(), std::make_pair(2, 5));
+    EXPECT_EQ(q.cursor(), std::make_pair(2, 7));
     q.send("-");
     ASSERT_TRUE(q.waitIdle());
-    EXPECT_EQ(q.row(2), "b3 3 -3 3") << "three hits, then the typed key";
+    EXPECT_EQ(q.row(2), "b3 x x -x") << "three hits, then the typed key";
 }
 
 TEST(Search, AMissStopsTheMacro)

@@ -130,16 +130,58 @@ TEST_F(Paste, TheKeyTablesMarkersCount)
     EXPECT_EQ(pasted(), (std::vector<int>{'%', 27, '%', 'z'}));
 }
 
-// The end marker can be lost (a full type-ahead, the abort keys): once the
-// input has been quiet a while the paste ends and the settings come back.
-TEST_F(Paste, WithoutItsEndMarkerItEndsWhenTheInputIsQuiet)
+// The end marker can be lost (a full type-ahead): the paste then waits,
+// however long, until the abort keys end it; what came of it before stays
+// text and the settings come back. An abort byte is text only once another
+// byte follows it: a lone one may be the first of the user's abort keys.
+TEST_F(Paste, WithoutItsEndMarkerTheAbortKeysEndIt)
+{
+    const std::string ABORT = "\x15\x15\x15";
+    const struct {
+        const char *what;
+        std::string first;        // typed first
+        std::vector<int> early;   // what the paste hands out of it at once
+        std::string then;         // typed next
+        std::vector<int> rest;    // what it hands out then, up to its end
+    } cases[] = {
+        {"abort bytes before another byte are text", "\x15x\x15\x15y", {21, 'x', 21, 21, 'y'}, ABORT, {}},
+        {"lone abort bytes wait for what follows", "x\x15\x15", {'x'}, "\x15", {}},
+        {"what comes with the abort keys goes", "", {}, "ab" + ABORT + "cd" + END, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setuser();
+        const PasteTweaks user = settings();
+        bracketedpasteStart();
+        type(c.first);
+        std::vector<int> early;
+        for (size_t i = 0; i < c.early.size(); i++) early.push_back(pastedbyte());
+        EXPECT_EQ(early, c.early);
+        type(c.then);
+        EXPECT_EQ(pasted(), c.rest);
+        EXPECT_EQ(pasting, 0);
+        EXPECT_TRUE(same(settings(), user));
+        type("q");
+        EXPECT_EQ(getkey(), 'q') << "the key after the paste is a key again";
+    }
+}
+
+// A paste a macro replays ends with the replay; a marker cut short there
+// is text.
+TEST_F(Paste, AReplayedPasteEndsWithTheReplay)
 {
     setuser();
     const PasteTweaks user = settings();
+    char text[] = "ab\x1b[20";
+    macbuf = text;
+    macmax = (int)std::strlen(text);
+    macind = 0;
+    macrun = 1;
+    macrep = 1;
     bracketedpasteStart();
-    type("ab\x1b[20");
-    EXPECT_EQ(pasted(), (std::vector<int>{'a', 'b', 27, '[', '2', '0'})) << "a marker cut short is text";
+    EXPECT_EQ(pasted(), (std::vector<int>{'a', 'b', 27, '[', '2', '0'}));
     EXPECT_EQ(pasting, 0);
+    EXPECT_EQ(macrun, 0);
     EXPECT_TRUE(same(settings(), user));
 }
 

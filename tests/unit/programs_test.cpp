@@ -62,7 +62,7 @@ TEST_F(Pipe, OutputBecomesKeycodes)
         {"printf '\\r\\r\\n\\n'", {H, N, N}},
         {"printf 'a\\r'", {'a', H}},
         {"printf 'a\\r'; sleep 0.2; printf '\\nb'", {'a', N, 'b'}},   // CR and LF in two reads
-        {"printf '\\377\\000\\010'", {255, 0, 8}},
+        {"printf '\\377\\000\\010'", {255, 0x80, 8}},   // a NUL as a typed one
         {"true", {}},
     };
     for (const Case &c : cases) {
@@ -96,6 +96,23 @@ TEST_F(Pipe, AFailingCommandIsTold)
     EXPECT_NE(shown().find("failed: command not found"), std::string::npos);
     EXPECT_EQ(keycodes("echo fine"), (std::vector<int>{'f', 'i', 'n', 'e', KC_NEWLINE}));
     EXPECT_EQ(shown().find("failed"), std::string::npos);
+}
+
+// While the output goes in, nothing of the user's typing settings changes
+// it; they are back at its end.
+TEST_F(Pipe, TheTypingSettingsAreSetAsideWhileTheOutputGoesIn)
+{
+    INDENAUTO = HangingIndent = WRDWRP = BITSTRIP = 1;
+    EMACSMODE = TABINSERT = 0;
+    margin = 40;
+    ASSERT_EQ(readpipe("printf 'ab'"), 0);
+    EXPECT_EQ(getpipe(), 'a');
+    EXPECT_EQ(INDENAUTO + HangingIndent + WRDWRP + BITSTRIP, 0);
+    EXPECT_EQ(margin, 40);
+    EXPECT_EQ(getpipe(), 'b');
+    EXPECT_EQ(getpipe(), PIPEEND);
+    EXPECT_EQ(INDENAUTO + HangingIndent + WRDWRP + BITSTRIP, 4);
+    EXPECT_EQ(EMACSMODE + TABINSERT, 0);
 }
 
 // Keys typed while the command ran are neither its output nor the editor's

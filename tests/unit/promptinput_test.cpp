@@ -173,6 +173,38 @@ TEST_F(Prompt, AnAnswerBecomesTheSearchStringAndTheNewestEntry)
     EXPECT_STREQ(srcharg, "y");
 }
 
+// An answer read as a number (a count, a line number) joins the history
+// but leaves the search string; text, and the ENTER argument a search key
+// ends, becomes it.
+TEST_F(Prompt, ANumberReadAsOneIsNoSearchString)
+{
+    const std::string GOTO = "\x0f\x07";
+    const int ENTERARG = PROMPT_COUNTKEYS | PROMPT_ENTERARG;
+    const struct {
+        std::string keys;
+        int flags;
+        bool pattern;   // the answer became the search string
+    } cases[] = {
+        {"12" + RET, PROMPT_NUMBER, false},
+        {"abc" + RET, PROMPT_NUMBER, false},   // read as a number all the same
+        {"100" + F7, ENTERARG, false},         // a count for the macro
+        {" -4 " + GOTO, ENTERARG, false},
+        {"7" + RET, ENTERARG, false},
+        {"100" + F5, ENTERARG, true},          // searched for
+        {"12a" + GOTO, ENTERARG, true},        // no number
+        {"abc" + RET, ENTERARG, true},
+        {"100" + RET, 0, true},
+        {"100" + RET, PROMPT_COUNTKEYS, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(visible(c.keys));
+        copysrcharg("old");
+        const std::string answer = ask(c.keys, c.flags);
+        EXPECT_STREQ(srcharg, c.pattern ? answer.c_str() : "old");
+        EXPECT_EQ(std::string(srchlist[circularlist(firstone, 0)]), answer) << "the newest history entry";
+    }
+}
+
 TEST_F(Prompt, HistoryUpAndDown)
 {
     // Each answer joins the ring: every case starts from its own.
