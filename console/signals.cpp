@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "console/display.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "engine/rescue.h"
@@ -120,7 +120,7 @@ void actonsignals()
     else
         retake();   // stopped by SIGSTOP, which no one can catch
     killstatus();
-    drawall();
+    repaintwaiting();   // the text, and whatever waits for a key over it
 }
 
 }  // namespace qx

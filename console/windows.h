@@ -30,6 +30,8 @@ void draw_box(const WindowBox &w);           // the border in the boxcharset's c
 // Draws the box and makes its interior the current window; false, with
 // nothing drawn, when it does not fit the screen or has no interior.
 bool winopen(WindowBox &w);
+bool winfits(const WindowBox &w);            // within the text window, with an interior
+void winredraw(const WindowBox &w);          // an open box drawn again, its interior the current window
 void winclose(WindowBox &w);                 // the text under it back, the window before it current
 void wintextreplace(const WindowBox &w);
 void winrestorewindow(const WindowBox &w);
