@@ -131,3 +131,60 @@ TEST(Waiting, AMessageAfterKeysTypedAheadIsDrawn)
 }
 
 }  // namespace
+
+// A resize while a dialog waits takes effect at once: the window takes the
+// new size, the cursor's line still on it, and the dialog is painted anew
+// for that size, inside the terminal; once it ends, the text fills the
+// window.
+TEST(Waiting, AResizeRepaintsTheDialogAtTheNewSize)
+{
+    const int rows = 12, cols = 76;
+    const struct {
+        Dialog d;
+        int row;           // where its text stands after the resize
+        std::string end;   // a key that ends it, changing nothing
+    } cases[] = {
+        {{"quit question", QUIT, "Quit Editor [y/n]? [N]:"}, 0, "n"},
+        {{"goto prompt", GOTO, "GOTO line number:"}, 0, RET},
+        {{"open prompt", OPEN + "b", "Enter file to load: ./b"}, rows - 1, ENTER},
+        {{"search prompt", "\x08" "line", "Search for: line"}, rows - 3, ENTER},
+        {{"search box", "\x08", "Search Fwd for:"}, rows - 2, ENTER},
+        {{"message box", OPEN + "missing" + RET, "./missing"}, rows - 3, "n"},
+        {{"menu", MENU, "Qx Editor"}, 1, " "},
+        {{"menu pull-down", MENU, "Create folder"}, 7, " "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.d.name);
+        Qx q(withfile(linesupto(40)));
+        ASSERT_TRUE(q.waitIdle());
+        // On line 16, on a row the new window does not have, after a
+        // change.
+        for (int i = 0; i < 15; i++) q.send(DOWN);
+        q.send("b");
+        opendialog(q, c.d);
+        q.resize(rows, cols);
+        ASSERT_TRUE(q.waitUntil([&] { return q.row(c.row).find(c.d.shown) != std::string::npos; },
+                                "shown on its row"))
+            << q.dump();
+        ASSERT_TRUE(q.waitIdle());
+        // The menu's pull-down is cut to the window, its border where a
+        // box may reach at most.
+        if (c.d.name == std::string("menu pull-down")) {
+            EXPECT_EQ(q.row(rows - 2).substr(3, 4), "====") << q.dump();
+        }
+
+        q.send(c.end);
+        ASSERT_TRUE(q.waitIdle());
+        // Space again leaves the menu's bar; a key that does nothing takes
+        // the message box away.
+        q.send(c.end == " " ? " " : "\xff");
+        ASSERT_TRUE(q.waitIdle());
+        const auto [crow, ccol] = q.cursor();
+        EXPECT_EQ(q.row(crow), "bline 16") << q.dump();
+        EXPECT_EQ(ccol, 1);
+        EXPECT_NE(q.row(0).find(counter(16, crow, 2)), std::string::npos) << q.dump();
+        for (int r = 1; r < rows; r++)
+            EXPECT_EQ(q.row(r), (r == crow ? "bline " : "line ") + std::to_string(16 - crow + r))
+                << "row " << r << q.dump();
+    }
+}
