@@ -91,6 +91,97 @@ TEST_F(SetWindowSize, CursorBelowTheNewLastRowComesToIt)
     }
 }
 
+// A resize of the terminal keeps the cursor where it is in the text: the
+// window scrolls down until the cursor's line is on the last row, or
+// sideways until its column shows.
+TEST_F(SetWindowSize, KeptTheCursorStaysOnItsLineAndColumn)
+{
+    const struct {
+        const char *what;
+        int line, row, rowmax;   // cursor before, new last row
+        int wantline, wantrow;
+    } cases[] = {
+        {"shrink below the cursor", 20, 9, 4, 20, 4},
+        {"shrink to the cursor's row", 20, 4, 4, 20, 4},
+        {"shrink above a cursor further up", 20, 2, 4, 20, 2},
+        {"grow", 20, 9, 30, 20, 9},
+        {"one row", 20, 9, 0, 20, 0},
+        {"far below", 35, 30, 2, 35, 2},
+    };
+    std::vector<std::string> text = numbered(40);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        puttext(text);
+        setwindowsize(30, COLMAX);
+        cursorto(c.line, c.row);
+        setwindowsize(c.rowmax, COLMAX, Keep::cursor);
+        EXPECT_EQ(ROWMAX, c.rowmax);
+        EXPECT_EQ(lncount, c.wantline);
+        EXPECT_EQ(row, c.wantrow);
+        check(text, c.what);
+        setwindowsize(9, COLMAX, Keep::cursor);
+        check(text, std::string(c.what) + ", back to 10 rows");
+    }
+
+    // A cursor past the end of the text: the window goes no further than
+    // the last line on its top row.
+    text = {"a", "", "c"};
+    puttext(text);
+    row = 8;
+    lncount = 9;
+    setwindowsize(1, COLMAX, Keep::cursor);
+    EXPECT_EQ(rowline(0), 3);
+    check(text, "past the end");
+
+    puttext({std::string(78, 'x')});
+    setwindowsize(ROWMAX, 40);
+    col = 30;
+    setwindowsize(ROWMAX, 20, Keep::cursor);
+    EXPECT_EQ(curoff, 10);
+    EXPECT_EQ(col, 20);
+    EXPECT_EQ(finfo[curfile].curoff, curoff) << "the slot keeps the offset";
+}
+
+// Rows lent to a dialog below the window come back to whatever size the
+// window has by then; a resize meanwhile leaves them lent.
+TEST_F(SetWindowSize, LentRowsComeBackToTheSizeOfTheDay)
+{
+    std::vector<std::string> text = numbered(40);
+    puttext(text);
+    {
+        LentRows lent(2);
+        EXPECT_TRUE(lent.lent());
+        EXPECT_EQ(ROWMAX, 7);
+        EXPECT_EQ(rowslent, 2);
+        setwindowsize(4, COLMAX, Keep::cursor);   // as the terminal's resize would
+        {
+            LentRows more(1);
+            EXPECT_EQ(ROWMAX, 3);
+            EXPECT_EQ(rowslent, 3);
+        }
+        EXPECT_EQ(ROWMAX, 4);
+        check(text, "lent");
+    }
+    EXPECT_EQ(ROWMAX, 6);
+    EXPECT_EQ(rowslent, 0);
+    check(text, "given back");
+    LentRows none(ROWMAX + 1);
+    EXPECT_FALSE(none.lent()) << "a window of no rows";
+    EXPECT_EQ(rowslent, 0);
+}
+
+// While the rows stand in the line store, a resize noted is left for later.
+TEST_F(SetWindowSize, NoResizeWhileTheRowsArePacked)
+{
+    std::vector<std::string> text = numbered(20);
+    puttext(text);
+    ASSERT_EQ(PackScreenBuffer(0), 0);
+    EXPECT_FALSE(resizewaiting());
+    EXPECT_EQ(ROWMAX, 9);
+    UnPackScreenBuffer(0);
+    check(text, "unpacked");
+}
+
 // What is typed after a shrink goes into the line shown at the cursor, and
 // a join at its start takes the line shown above.
 TEST_F(SetWindowSize, EditsAfterAShrinkChangeTheLinesShown)
@@ -213,6 +304,7 @@ TEST_F(SetWindowSize, ANegativeSizeIsRefused)
 
 TEST_F(SetWindowSize, AnyMixOfMovesAndResizes)
 {
+    for (Keep keep : {Keep::top, Keep::cursor})
     for (unsigned seed = 1; seed <= 10; seed++) {
         std::mt19937 rng(seed);
         std::vector<std::string> text;
@@ -223,7 +315,7 @@ TEST_F(SetWindowSize, AnyMixOfMovesAndResizes)
             int op = (int)(rng() % 6);
             std::string what = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " + std::to_string(op);
             switch (op) {
-            case 0: setwindowsize((int)(rng() % 45), 10 + (int)(rng() % 60)); break;
+            case 0: setwindowsize((int)(rng() % 45), 10 + (int)(rng() % 60), keep); break;
             case 1: Crefreshh((int)(rng() % 120) - 60); break;
             case 2: {   // the cursor to another row of the window
                 int top = rowline(0);
