@@ -46,6 +46,7 @@ std::ostream &operator<<(std::ostream &o, const Picture &p)
 struct Dialog {
     const char *name;
     std::string keys, shown;
+    int answered = -1;   // a row an answered prompt left, which a repaint clears
 };
 
 const Dialog dialogs[] = {
@@ -54,11 +55,34 @@ const Dialog dialogs[] = {
     {"goto prompt", GOTO + "12", "GOTO line number: 12"},
     {"open prompt", OPEN + "b", "Enter file to load: ./b"},
     {"menu", MENU, "File Menu"},
+    {"message and a key", OPEN + "pipe" + RET, "pipe is not a regular file - Press a key:"},
+    {"region question", "\x11\r" + DOWN + DOWN + "\x0bs", "Region: 3 lines."},
+    {"browser", OPEN + RET, "Folders & Files", 23},
+    {"key tutor", "\x0fh", "SPACEBAR Exits"},
+    {"key display", "\x11k" "ab", "Input Keys:ab"},
+    {"manual topics", "\x0f\x08", "Select:"},
+    {"manual page", "\x0f\x08" "1", "Press Q to quit"},
 };
+
+// The folder of the built qx, where the manual lies.
+std::string supportdir()
+{
+    std::string qx = QX_BINARY;
+    return qx.substr(0, qx.rfind('/') + 1);
+}
+
+// 30 lines in a.txt, and a FIFO beside it.
+e2e::Options thirtylines()
+{
+    e2e::Options o = withfile(linesupto(30));
+    o.args.insert(o.args.begin(), "-dir:" + supportdir());
+    return o;
+}
 
 void opendialog(Qx &q, const Dialog &d)
 {
     ASSERT_TRUE(q.waitIdle());
+    ASSERT_EQ(mkfifo((q.workdir() + "/pipe").c_str(), 0600), 0);
     // One key at a time: the menu throws away what is typed ahead.
     for (size_t i = 0; i < d.keys.size();) {
         size_t n = d.keys[i] == '\x1b' ? 2 : d.keys[i] == '\x0b' || d.keys[i] == '\x0f' ? 2 : 1;
@@ -78,9 +102,10 @@ TEST(Waiting, AStopAndAContinueShowTheDialogAgain)
     for (int stop : {SIGSTOP, SIGTSTP}) {
         for (const Dialog &d : dialogs) {
             SCOPED_TRACE(std::string(d.name) + (stop == SIGSTOP ? ", SIGSTOP" : ", SIGTSTP"));
-            Qx q(withfile(linesupto(30)));
+            Qx q(thirtylines());
             opendialog(q, d);
-            const Picture before = picture(q);
+            Picture before = picture(q);
+            if (d.answered >= 0) before.rows[(size_t)d.answered].clear();
             q.signal(stop);
             if (stop == SIGSTOP) {
                 ASSERT_TRUE(q.waitStopped());
@@ -95,7 +120,7 @@ TEST(Waiting, AStopAndAContinueShowTheDialogAgain)
 // The question is the one answered: a "y" after the continue quits.
 TEST(Waiting, TheAnswerAfterAContinueIsToTheQuestionShown)
 {
-    Qx q(withfile("a\n"));
+    Qx q(thirtylines());
     opendialog(q, dialogs[0]);
     q.signal(SIGSTOP);
     ASSERT_TRUE(q.waitStopped());
@@ -112,7 +137,7 @@ TEST(Waiting, TheAnswerAfterAContinueIsToTheQuestionShown)
 // command with it.
 TEST(Waiting, AMessageAfterKeysTypedAheadIsDrawn)
 {
-    Qx q(withfile(linesupto(30)));
+    Qx q(thirtylines());
     ASSERT_TRUE(q.waitIdle());
     ASSERT_EQ(mkfifo((q.workdir() + "/pipe").c_str(), 0600), 0);
     q.send(OPEN + "pipe" + RET);
