@@ -32,7 +32,19 @@ void cr() { etype("\r"); }
 
 bool isHTML(const char *s) { return *s == '<'; }
 
-void getReturnKey() { pressany(""); }
+// What went wrong, alone on the screen, until a key comes.
+void failure(const char *what, const char *path)
+{
+    auto message = [what, path] {
+        clrscrn();
+        ePrint(what);
+        ePrint(path);
+        crlf();
+    };
+    message();
+    Waiting shown(message);
+    pressany("");
+}
 
 // Topic screen keys.
 enum class TopicKey { next, previous, leave, other };
@@ -191,10 +203,7 @@ private:
         clrscrn();
         pagelines_.clear();
         if (std::fseek(f_, topics_[t].offset, SEEK_SET) != 0 || !fgetline(buf, f_) || !isaheader(buf, name)) {
-            ePrint("Bad seek in ");
-            ePrint(path_);
-            crlf();
-            getReturnKey();
+            failure("Bad seek in ", path_);
             return SectionEnd::leave;
         }
         title(name);
@@ -268,11 +277,7 @@ int help()
     const char *path = QXHLPDOC ? QXHLPDOC : "";
     std::FILE *f = *path ? std::fopen(path, "r") : nullptr;
     if (!f) {
-        clrscrn();
-        ePrint("Can't open file ");
-        ePrint(path);
-        crlf();
-        getReturnKey();
+        failure("Can't open file ", path);
         forgetcursor();
         return 0;
     }
