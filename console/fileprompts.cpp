@@ -44,11 +44,10 @@ public:
     }
     ~ShrunkWindow()
     {
-        if (!lent_.lent()) {
+        if (!lent_.giveback()) {
             drawall();   // the prompt stood over text rows
             return;
         }
-        lent_.giveback();
         // The shrink brought a cursor on the rows given up to the last
         // row left; unmoved since, and the window neither, it goes back to
         // its line.

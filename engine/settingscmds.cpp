@@ -110,14 +110,15 @@ LentRows::LentRows(int rows) : rows_(0)
     }
 }
 
-void LentRows::giveback()
+bool LentRows::giveback()
 {
-    if (rows_ <= 0) return;
+    if (rows_ <= 0) return false;
     rowslent -= rows_;
     // Packed and refilled with the bound they were filled with; without
     // room to pack, the window stays short rather than lose a row.
-    setwindowsize(ROWMAX + rows_, COLMAX);
+    const bool back = setwindowsize(ROWMAX + rows_, COLMAX) == Resize::done;
     rows_ = 0;
+    return back;
 }
 
 // The most rows and columns the window may have: what the terminal shows

@@ -40,7 +40,7 @@ public:
     LentRows(const LentRows &) = delete;
     LentRows &operator=(const LentRows &) = delete;
     bool lent() const { return rows_ > 0; }   // false when the window could not spare them
-    void giveback();
+    bool giveback();   // false when there were none, or no room to take them back: the window stays short
 
 private:
     int rows_;
