@@ -14,6 +14,7 @@
 #include "console/fileprompts.h"
 #include "console/listwindow.h"
 #include "console/questions.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/terminal.h"
@@ -389,7 +390,9 @@ void removefile(const char *folder, const char *entry, int *answer)
         const int room = MYmax(8, COLMAX - (int)rest.size());
         std::string shown = entry;
         if ((int)shown.size() > room) shown = shown.substr(0, (size_t)room - 2) + "..";
-        banner((outsidetext(shown.c_str()) + rest).c_str());
+        const std::string question = outsidetext(shown.c_str()) + rest;
+        banner(question.c_str());
+        Waiting asked([&question] { banner(question.c_str()); });
         *answer = getupper();
     }
     if (*answer != 'Y' && *answer != 'A') return;

@@ -8,6 +8,7 @@
 #include "console/termcap.h"
 #include "console/screen.h"
 #include "console/display.h"
+#include "console/repaint.h"
 #include "console/windows.h"
 #include "console/keydecoder.h"
 #include "console/keytable.h"

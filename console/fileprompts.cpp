@@ -15,6 +15,7 @@
 #include "console/helpboxes.h"
 #include "console/promptinput.h"
 #include "console/questions.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/terminal.h"
@@ -36,21 +37,21 @@ namespace {
 // back with the bound they were filled with.
 class ShrunkWindow {
 public:
-    explicit ShrunkWindow(int rows) : r0_(ROWMAX), row_(row), line_(lncount)
+    explicit ShrunkWindow(int rows) : row_(row), line_(lncount), lent_(rows)
     {
-        done_ = setwindowsize(r0_ - rows, COLMAX) == Resize::done;
         srow_ = row;
         sline_ = lncount;
     }
     ~ShrunkWindow()
     {
-        if (!done_ || setwindowsize(r0_, COLMAX) != Resize::done) {
+        if (!lent_.giveback()) {
             drawall();   // the prompt stood over text rows
             return;
         }
         // The shrink brought a cursor on the rows given up to the last
-        // row left; unmoved since, it goes back to its line.
-        if (row == srow_ && lncount == sline_) {
+        // row left; unmoved since, and the window neither, it goes back to
+        // its line.
+        if (row == srow_ && lncount == sline_ && lncount - row == line_ - row_ && row_ <= ROWMAX) {
             row = row_;
             lncount = line_;
             curses();
@@ -60,9 +61,9 @@ public:
     ShrunkWindow &operator=(const ShrunkWindow &) = delete;
 
 private:
-    int r0_, row_, line_;
+    int row_, line_;
     int srow_ = 0, sline_ = 0;
-    bool done_;
+    LentRows lent_;
 };
 
 HelpCallback helpof(int mode)
@@ -137,17 +138,27 @@ int getfnameAction(const char *prompt, char *buf, int mode)
     if (!text[0]) strncpy(text.data(), mode == 4 ? sysfile : mode == 7 ? "./*" : "./", MAXFN - 1);
     const int R0 = ROWMAX;
     const bool tworows = mode != 1 && mode != 2 && mode != 3;
-    const int promptrow = mode == 4 || mode == 7 ? R0 - 1 : R0;
+    const bool named = mode == 4 || mode == 7;
+    const int promptrow = named ? R0 - 1 : R0;
+    // The name shown stands on the row below the window, counted from the
+    // foot of the terminal, which a resize keeps.
+    const int foot = rowslent;
     {
         ShrunkWindow window(tworows ? 2 : 1);
-        if (mode == 4 || mode == 7) {
-            bbannerRow(mode == 4 ? "Old:" : "Wildcard template:", outsidetext(sysfile).c_str(), R0);
+        const std::string shown = outsidetext(sysfile);
+        auto banners = [&] {
+            if (named) bbannerRow(mode == 4 ? "Old:" : "Wildcard template:", shown.c_str(), ROWMAX + rowslent - foot);
+            bannerRed("Help key=Page Down");
+        };
+        if (named) {
+            bbannerRow(mode == 4 ? "Old:" : "Wildcard template:", shown.c_str(), R0);
             statblank = 1;
             lcount();
         }
         // A name for a new file is most often wanted beside this one.
         if (mode == 6 && isafile(text.data())) strncpy(text.data(), folderoffile(text.data()).c_str(), MAXFN - 1);
         bannerRed("Help key=Page Down");
+        Waiting shownwhile(banners);
         const int k = ggetstrNew(prompt, text.data(), MAXFN, 0, helpof(mode), promptrow);
         if (k == KC_RETURN || k == KC_NEWLINE) {
             if (text[0]) resolve(text.data(), answer.data(), mode);

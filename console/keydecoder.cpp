@@ -11,6 +11,7 @@
 #include "console/keynames.h"
 #include "console/keytable.h"
 #include "console/questions.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/signals.h"
@@ -406,8 +407,7 @@ void testdraw()
 bool paybeforewait()
 {
     if (macrun || !(halfdone || nodisp) || testkey()) return false;
-    nodisp = 0;
-    drawall();
+    repaintwaiting();
     return !nodisp;
 }
 

@@ -44,8 +44,9 @@ void makeLeadinCharString();
 void macabort();
 void testdraw();
 // Before a dialogue waits for a key: when none is typed ahead and no macro
-// runs, an owed redraw is paid, so the wait never happens on a screen held
-// back. True when the screen was painted.
+// runs, an owed redraw is paid, with the box and the dialogs that wait
+// already, so the wait never happens on a screen held back. True when the
+// screen was painted.
 bool paybeforewait();
 void tellrecordfull();       // once a recording is full: a bell and "Recording full", also while output is held back
 void setlevel(int lvl, int save);

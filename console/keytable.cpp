@@ -17,6 +17,7 @@
 #include "console/keytutor.h"
 #include "console/questions.h"
 #include "console/rcrewrite.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/terminal.h"
@@ -332,14 +333,24 @@ std::string capturekeys(const char *prompt)
     macabort();
     std::string capture;
     bool afterreturn = false;
+    // The two rows as last written, to be painted again.
+    const char *label = prompt;
+    std::string decoded, input;
+    auto rows = [&] {
+        bbannerRow("Decoded Keys:", decoded.c_str(), 1);
+        bbannerRow(label, input.c_str(), 0);
+    };
     auto restart = [&] {
         capture.clear();
         afterreturn = false;
-        bbannerRow("Decoded Keys:", "", 1);
-        bbannerRow(prompt, "", 0);
+        label = prompt;
+        decoded.clear();
+        input.clear();
+        rows();
         clrcon();
     };
     restart();
+    Waiting shown(rows);
     for (;;) {
         int b = getbyte();
         if (b < 0 || b == 3) break;
@@ -365,8 +376,13 @@ std::string capturekeys(const char *prompt)
             restart();
             continue;
         }
-        if (isreturn) bbannerRow("Decoded Keys:", outsidetext(decodeStrToKeys(capture.c_str()).c_str()).c_str(), 1);
-        bbannerRow(inputlabel, outsidetext(capture.c_str()).c_str(), 0);
+        if (isreturn) {
+            decoded = outsidetext(decodeStrToKeys(capture.c_str()).c_str());
+            bbannerRow("Decoded Keys:", decoded.c_str(), 1);
+        }
+        label = inputlabel;
+        input = outsidetext(capture.c_str());
+        bbannerRow(label, input.c_str(), 0);
     }
     drawall();
     curses();

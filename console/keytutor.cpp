@@ -14,6 +14,7 @@
 #include "console/menus.h"
 #include "console/rcfile.h"
 #include "console/rcrewrite.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/windows.h"
@@ -78,6 +79,7 @@ int showkeypress()
 {
     keypressMessage();
     banner("Show Keypress");
+    Waiting shown([] { banner("Show Keypress"); });
     // Only shown: nothing captured here is kept.
     capturekeys("Enter keys:");
     closehelpsheet();

@@ -18,6 +18,7 @@
 #include "console/mouse.h"
 #include "console/promptinput.h"
 #include "console/rcrewrite.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/terminal.h"
@@ -70,6 +71,7 @@ struct ListRun {
     int lit = -1;        // the entry drawn highlighted; -1 none
     int outcome = 0;     // how the list was left; 0 while it runs
     bool keepindex = false;
+    bool hidden = false; // a resize left no room for the box: the next key leaves
 
     const char *text(int i) const
     {
@@ -103,6 +105,32 @@ struct ListRun {
         setattribute(windattr);
         lit = last;
         if (keyset == KEYSET_TUTOR) mygotoxy(10, windowrow(last));
+    }
+
+    // A box drawn for a larger window is cut to this one, its pages made
+    // shorter and its rows narrower to match; one that cannot be is hidden.
+    void fit()
+    {
+        win->botrow = std::min(win->botrow, ROWMAX + 1);
+        win->botcol = std::min(win->botcol, COLMAX + 1);
+        hidden = !winfits(*win) || win->botcol - win->topcol < 2;
+        if (hidden) return;
+        if (win->botrow - win->toprow - 1 < rows) {
+            rows = win->botrow - win->toprow - 1;
+            drawnpage = -1;
+        }
+        statwidth = std::min(statwidth, win->botcol - win->topcol - 2);
+    }
+
+    // Painted again over the screen drawn anew, at its size.
+    void repaint()
+    {
+        fit();
+        if (hidden) return;
+        winredraw(*win);
+        drawpage();
+        if (keyset == KEYSET_MENU || keyset == KEYSET_TUTOR) showkeys();
+        highlight();
     }
 
     // Closes the window and opens it again over what lies under it now.
@@ -326,10 +354,15 @@ struct ListRun {
     void unmapped()
     {
         strncpy(result, getkeybuf, MAXLN);
-        DisplayKeySeq(" Unmapped key. Press RETURN: ", getkeybuf);
-        // From the keyboard, never from a macro; a terminal that is gone
-        // ends the editor there, with the texts kept.
-        for (int c = 0; c != '\r' && c != '\n';) c = wholekey();
+        const std::string keys = getkeybuf;
+        auto message = [&keys] { DisplayKeySeq(" Unmapped key. Press RETURN: ", keys.c_str()); };
+        message();
+        {
+            Waiting shown(message);
+            // From the keyboard, never from a macro; a terminal that is
+            // gone ends the editor there, with the texts kept.
+            for (int c = 0; c != '\r' && c != '\n';) c = wholekey();
+        }
         redraw();
     }
 
@@ -468,6 +501,7 @@ int scrollWind(char **names, WindowBox *win, const MenuItem *items, int count, i
     ListRun run{names, win, items, count, rows, keyset, result};
     run.moveto(*index);
     if (run.redraw()) {
+        Waiting shown([&run] { run.repaint(); });
         while (!run.outcome) {
             if (run.page() != run.drawnpage) run.drawpage();
             if (keyset == KEYSET_MENU || keyset == KEYSET_TUTOR) run.showkeys();
@@ -482,6 +516,10 @@ int scrollWind(char **names, WindowBox *win, const MenuItem *items, int count, i
             int report[3] = {0, 0, 0};
             if (k == KC_MOUSE && !readreport(report)) k = KC_NOOP;
             clrcon();
+            if (run.hidden) {
+                run.outcome = LIST_CANCELLED;
+                break;
+            }
             if (keyset == KEYSET_TUTOR && run.tutorkey(k)) continue;
             if (keyset == KEYSET_BOOKMARKS && run.bookmarkkey(k)) continue;
             run.general(k, report);

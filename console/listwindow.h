@@ -42,7 +42,9 @@ enum ListResult : int {
 //           2's "." (the keycode in decimal)
 //           and an unmapped key in key set 2 (its bytes)
 // Returns a ListResult. While it runs, key sets 1 and 2 show on the status
-// row which keys run the current entry.
+// row which keys run the current entry. A resize meanwhile cuts the box to
+// the new window (shorter pages, narrower rows); one that cannot be cut to
+// fit is hidden, and the next key leaves the list (LIST_CANCELLED).
 int scrollWind(char **names, WindowBox *win, const MenuItem *items, int count, int width, int rows, int *index,
                char *result, int keyset, int statcol);
 

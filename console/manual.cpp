@@ -2,12 +2,15 @@
 #include "console/manual.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "console/display.h"
 #include "console/questions.h"
 #include "console/rcfile.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/terminal.h"
@@ -29,7 +32,19 @@ void cr() { etype("\r"); }
 
 bool isHTML(const char *s) { return *s == '<'; }
 
-void getReturnKey() { pressany(""); }
+// What went wrong, alone on the screen, until a key comes.
+void failure(const char *what, const char *path)
+{
+    auto message = [what, path] {
+        clrscrn();
+        ePrint(what);
+        ePrint(path);
+        crlf();
+    };
+    message();
+    Waiting shown(message);
+    pressany("");
+}
 
 // Topic screen keys.
 enum class TopicKey { next, previous, leave, other };
@@ -77,7 +92,11 @@ public:
         const int count = (int)topics_.size();
         for (;;) {
             topicscreen(first);
-            int k = getupper();
+            int k;
+            {
+                Waiting shown([this, first] { topicscreen(first); });
+                k = getupper();
+            }
             if (k >= '1' && k <= '8') {
                 int t = first + k - '1';
                 if (t >= count) continue;
@@ -123,21 +142,26 @@ private:
         const int count = (int)topics_.size();
         const int screens = count / TOPICSPERSCREEN + (count % TOPICSPERSCREEN ? 1 : 0);
         char text[64];
-        clrscrn();
+        std::vector<std::string> rows;
         std::snprintf(text, sizeof text, "        HELP TOPICS %d of %d", first / TOPICSPERSCREEN + 1, screens);
-        line(text);
-        crlf();
+        rows.push_back(text);
+        rows.push_back("");
         for (int i = first; i < count && i < first + TOPICSPERSCREEN; i++) {
             std::snprintf(text, sizeof text, "        %d  -  ", i - first + 1);
-            line((text + topics_[i].title).c_str());
+            rows.push_back(text + topics_[i].title);
         }
-        crlf();
-        line("        N  -  Next Screen");
-        line("        P  -  Previous Screen");
-        line("        Q  -  Quit");
+        rows.push_back("");
+        rows.push_back("        N  -  Next Screen");
+        rows.push_back("        P  -  Previous Screen");
+        rows.push_back("        Q  -  Quit");
         // The screen holds sixteen rows; on a shorter one the blank row
-        // goes, so the heading does not scroll away.
-        if (ROWMAX + 2 > 15) crlf();
+        // goes, so the heading does not scroll away, and on one shorter
+        // still (made so while the viewer is open) the rows that do not
+        // fit above "Select: ".
+        if (ROWMAX + 2 > 15) rows.push_back("");
+        rows.resize((size_t)std::min((int)rows.size(), ROWMAX + 1));
+        clrscrn();
+        for (const std::string &r : rows) line(r.c_str());
         ePrint("Select: ");
     }
 
@@ -147,6 +171,29 @@ private:
         crlf();
     }
 
+    // The page on the screen: its title, its lines so far, and the question
+    // that waits below them.
+    std::string pagetitle_;
+    std::vector<std::string> pagelines_;
+
+    // The page painted again, its last lines when fewer rows show now, the
+    // question on the last row.
+    void repaintpage(const char *question)
+    {
+        clrscrn();
+        title(pagetitle_);
+        const size_t fit = (size_t)std::max(0, ROWMAX), n = pagelines_.size();
+        for (size_t i = n > fit ? n - fit : 0; i < n; i++) line(pagelines_[i].c_str());
+        putcursor(ROWMAX, 0);
+        ePrint(question);
+    }
+
+    int ask(const char *question)
+    {
+        Waiting shown([this, question] { repaintpage(question); });
+        return getupper();
+    }
+
     // Shows topic t; the user's choice when it ended.
     SectionEnd section(int t)
     {
@@ -154,14 +201,13 @@ private:
         char buf[MANUALPIECE];
         std::string name;
         clrscrn();
+        pagelines_.clear();
         if (std::fseek(f_, topics_[t].offset, SEEK_SET) != 0 || !fgetline(buf, f_) || !isaheader(buf, name)) {
-            ePrint("Bad seek in ");
-            ePrint(path_);
-            crlf();
-            getReturnKey();
+            failure("Bad seek in ", path_);
             return SectionEnd::leave;
         }
         title(name);
+        pagetitle_ = name;
         int counter = 0;
         while (fgetline(buf, f_)) {
             if (isaheader(buf, name)) {
@@ -174,17 +220,20 @@ private:
             }
             if (isHTML(buf)) continue;
             line(buf);
+            pagelines_.push_back(buf);
             if (++counter < page) continue;
             ePrint("--MORE--");
-            int k = getupper();
+            int k = ask("--MORE--");
             if (k == 'Q' || k == 'X' || k == 'E' || k == 'S' || k == 'N' || k == CTRL_C || k == CTRL_Z) break;
             clrscrn();
             title(topics_[t].title);
+            pagetitle_ = topics_[t].title;
+            pagelines_.clear();
             counter = 1;
         }
         cr();
         ePrint("END OF SECTION. Press Q to quit: ");
-        int k = getupper();
+        int k = ask("END OF SECTION. Press Q to quit: ");
         if (k == 'Q' || k == 'X' || k == 'S' || k == CTRL_C || k == CTRL_Z) return SectionEnd::topics;
         return t + 1 < (int)topics_.size() ? SectionEnd::next : SectionEnd::topics;
     }
@@ -228,11 +277,7 @@ int help()
     const char *path = QXHLPDOC ? QXHLPDOC : "";
     std::FILE *f = *path ? std::fopen(path, "r") : nullptr;
     if (!f) {
-        clrscrn();
-        ePrint("Can't open file ");
-        ePrint(path);
-        crlf();
-        getReturnKey();
+        failure("Can't open file ", path);
         forgetcursor();
         return 0;
     }

@@ -10,6 +10,7 @@
 #include "console/keymaps.h"
 #include "console/listwindow.h"
 #include "console/rcfile.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/windows.h"
@@ -443,6 +444,17 @@ int menu()
     mainwind.botcol = BARRIGHT;
     if (winopen(mainwind)) {
         opnmain();
+        // Painted again, the bar lights the title in use, in the bar or
+        // over its pull-down. A resize that leaves no room for the bar
+        // hides it, and the next key leaves the menu.
+        bool hidden = false;
+        Waiting shown([&hidden] {
+            hidden = !winfits(mainwind);
+            if (hidden) return;
+            winredraw(mainwind);
+            opnmain();
+            hilite(last, 1);
+        });
         int n = last + 1;
         bool inbar = false;
         for (;;) {
@@ -454,6 +466,7 @@ int menu()
                     droppaste();
                     continue;
                 }
+                if (hidden) break;
                 const int lit = last;
                 const int t = translate(key, last, MENUTITLES);
                 hilite(lit, 0);

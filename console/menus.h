@@ -35,7 +35,8 @@ constexpr int MAXUSERTOOLS = 1048573;      // entries of the Tools list at most,
 void resetmenus();   // the first open shows File on its first entry; no Tools list
 
 // Runs the menu: the keycode of the entry chosen, KC_NOOP when nothing was
-// or the bar does not fit the terminal (at least 72 columns).
+// or the bar does not fit the terminal (at least 72 columns). A resize that
+// leaves no room for the bar hides it, and the next key in the bar leaves.
 int menu();
 
 // Prepares tmpwin for pull-down n (1-based) and counts its entries; for the

@@ -11,6 +11,7 @@
 #include "console/fileprompts.h"
 #include "console/keydecoder.h"
 #include "console/mouse.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/terminal.h"
@@ -98,7 +99,7 @@ class PromptEditor {
 public:
     PromptEditor(const char *prompt, char *text, int capacity, int flags, HelpCallback help, int row)
         : prompt_(prompt), text_(text), capacity_(capacity), limit_(promptlimit(capacity)), flags_(flags),
-          help_(help), row_(row)
+          help_(help), row_(row), foot_(row < 0 ? -1 : ROWMAX + rowslent - row)
     {
     }
     int run();
@@ -136,7 +137,10 @@ private:
     char *text_;
     const int capacity_, limit_, flags_;
     const HelpCallback help_;
-    const int row_;
+    int row_;
+    // The row counted from the foot of the terminal (-1 for the status
+    // row), which a resize keeps.
+    const int foot_;
 
     int pos_ = 0;            // the cursor's place in the text
     std::string saved_;      // the text before the history entry shown
@@ -148,6 +152,15 @@ private:
     std::string drawn_;      // the row as last drawn
     bool force_ = true;      // draw even when nothing changed
     bool message_ = false;   // "Exceeded string length" stands until the next key
+
+    // Painted again over the screen drawn anew, at its size.
+    void repaint()
+    {
+        if (foot_ >= 0) row_ = MYmax(0, ROWMAX + rowslent - foot_);
+        message_ = false;
+        force_ = true;
+        draw();
+    }
 };
 
 void PromptEditor::showhelp()
@@ -422,12 +435,10 @@ int PromptEditor::finish(int k)
 int PromptEditor::run()
 {
     restart();
+    Waiting shown([this] { repaint(); });
     for (;;) {
-        if (paybeforewait()) {
-            showhelp();
-            force_ = true;
-            message_ = false;
-        }
+        // Owed, the screen comes with the prompt and its help box.
+        paybeforewait();
         if (message_)
             putcursor(row_, cursorcolumn());
         else

@@ -8,6 +8,7 @@
 #include "console/helpboxes.h"
 #include "console/keydecoder.h"
 #include "console/promptinput.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/terminal.h"
@@ -89,7 +90,9 @@ void getqueryFiles(const char *msg)
 int getyesno(const char *msg)
 {
     paybeforewait();
-    bbanner(msg, " [y/n]? [N]: ");
+    auto question = [msg] { bbanner(msg, " [y/n]? [N]: "); };
+    question();
+    Waiting shown(question);
     int c = getbyte();
     droppasteafter(c);
     clrcon();
@@ -100,7 +103,9 @@ int getyesno(const char *msg)
 int getyesnoReturn(const char *msg)
 {
     paybeforewait();
-    bbanner(msg, " Press Return: ");
+    auto question = [msg] { bbanner(msg, " Press Return: "); };
+    question();
+    Waiting shown(question);
     int c = getbyte();
     droppasteafter(c);
     clrcon();
@@ -135,8 +140,12 @@ static void restorerows()
 int getyesno2lines(const char *l1, const char *l2)
 {
     paybeforewait();
-    bbannerRow("", l1, ROWMAX - 1);
-    bbannerRow(l2, " [y/n]? [N]: ", ROWMAX);
+    auto question = [l1, l2] {
+        bbannerRow("", l1, ROWMAX - 1);
+        bbannerRow(l2, " [y/n]? [N]: ", ROWMAX);
+    };
+    question();
+    Waiting shown(question);
     int c = getbyte();
     droppasteafter(c);
     clrcon();
@@ -147,8 +156,12 @@ int getyesno2lines(const char *l1, const char *l2)
 int getReturn2lines(const char *l1, const char *l2)
 {
     paybeforewait();
-    bbannerRow("", l1, ROWMAX - 1);
-    bbannerRow(l2, " Press Return:", ROWMAX);
+    auto question = [l1, l2] {
+        bbannerRow("", l1, ROWMAX - 1);
+        bbannerRow(l2, " Press Return:", ROWMAX);
+    };
+    question();
+    Waiting shown(question);
     // From the keyboard through the type-ahead buffer, never from a macro.
     int c = ccBIOS(3);
     droppasteafter(c);

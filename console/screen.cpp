@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/display.h"
+#include "console/repaint.h"
 #include "console/settings.h"
 #include "console/termcap.h"
 #include "console/terminal.h"
@@ -480,8 +481,12 @@ int wholekey()
 
 int pressany(const char *s)
 {
-    if (*s) bbanner(s, " - Press a key:");
+    auto message = [s] {
+        if (*s) bbanner(s, " - Press a key:");
+    };
+    message();
     clrcon();
+    Waiting shown(message);
     return wholekey();
 }
 

@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "console/display.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "engine/rescue.h"
@@ -123,7 +123,7 @@ void actonsignals()
     else
         retake();   // stopped by SIGSTOP, which no one can catch
     killstatus();
-    drawall();
+    repaintwaiting();   // the text, and whatever waits for a key over it
 }
 
 bool waitchild(pid_t pid, int &status)

@@ -17,6 +17,7 @@
 #include "console/display.h"
 #include "console/keydecoder.h"
 #include "console/mouse.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/signals.h"
@@ -24,6 +25,7 @@
 #include "engine/buffers.h"
 #include "engine/programs.h"
 #include "engine/rescue.h"
+#include "engine/settingscmds.h"
 #include "engine/statusrow.h"
 #include "engine/utilities.h"
 
@@ -37,6 +39,11 @@ unsigned char savbuf[SAVBUFSIZE];
 int savcount, curchr, abortkeycount;
 
 volatile int updateWinsize;
+int rowslent;
+static int windowheld;
+
+WindowHeld::WindowHeld() { windowheld++; }
+WindowHeld::~WindowHeld() { windowheld--; }
 
 static char nocolour[] = "";
 char *UNIXtextfgbg = nocolour;
@@ -47,6 +54,10 @@ int pastemarks;
 
 static bool havesettings;   // tmp2 came from a terminal, so there is something to set and restore
 static bool released;       // the terminal was given back since start-up
+// The screen is the editor's to paint: taken at start-up or taken back
+// since it was given away. Until then it shows what someone else left (a
+// program's output above its "Press a key"), which a repaint would cover.
+static bool screenours;
 // The window's size when the terminal was given away: no resize signal is
 // caught meanwhile, so a change is found by comparing on taking it back.
 static struct winsize sizegivenup;
@@ -172,6 +183,7 @@ void termDoExit()
         termout = -1;
         released = true;
     }
+    screenours = false;
     forgetcursor();   // whoever has the terminal now moves it
     termcanon();
     // Read before the handler goes: a resize after this is found either way.
@@ -213,6 +225,7 @@ void leaveterminal()
     held.clear();
     close(termout);
     termout = -1;
+    screenours = false;
     forgetcursor();
 }
 
@@ -232,6 +245,18 @@ static int waitingbytes()
     return n;
 }
 
+// A resize noted meanwhile takes effect before the wait goes on: the window
+// gets the terminal's size and what waits is painted at it. Not while the
+// screen shows what a program left, nor while a command holds the window;
+// the key loop applies it then.
+static void resizenoted()
+{
+    if (updateWinsize && screenours && !windowheld && resizewaiting()) repaintwaiting();
+}
+
+// readbyte found keys in the type-ahead buffer instead of reading one.
+constexpr int TYPEDAHEAD = -1;
+
 static int readbyte()
 {
     // Unattended (tests), a wait for a key that nobody typed ahead is
@@ -239,15 +264,30 @@ static int readbyte()
     if (unattended && waitingbytes() == 0) return '\r';
     for (;;) {
         // An end, a stop or a continue from outside is acted on before the
-        // wait and ends it when it arrives during it.
+        // wait and ends it when it arrives during it; so is a resize.
         actonsignals();
-        // About to wait: everything the keys so far caused goes out now.
-        if (waitingbytes() == 0) flushout();
+        resizenoted();
+        if (waitingbytes() == 0 && savcount == 0) {
+            // About to wait: a redraw put off for keys typed ahead is paid,
+            // with the dialog that waits, and everything the keys so far
+            // caused goes out now.
+            if (screenours && (nodisp || halfdone)) repaintwaiting();
+            flushout();
+        }
+        // A redraw looks for keys typed ahead and takes them into the
+        // buffer: they come before any read.
+        if (savcount > 0) return TYPEDAHEAD;
         if (termin >= 0) {
             struct pollfd p[2] = {{termin, POLLIN, 0}, {wakefd(), POLLIN, 0}};
             int r = poll(p, 2, -1);
             if (r < 0 && errno == EINTR) continue;
-            if (r > 0 && !p[0].revents) continue;
+            if (r > 0 && !p[0].revents) {
+                // Woken by a signal: what it noted is acted on at the top,
+                // after its wake-up is emptied (a resize acted on between
+                // two keys leaves one).
+                drainwake();
+                continue;
+            }
         }
         unsigned char c;
         ssize_t n = read(termin, &c, 1);
@@ -260,8 +300,10 @@ static int readbyte()
 int ccBIOS(int fn)
 {
     switch (fn) {
-    case 0:
-        return readbyte();
+    case 0: {
+        int c = readbyte();
+        return c == TYPEDAHEAD ? bufget() & 0xFF : c;
+    }
     case 2:
         return waitingbytes();
     case 3:
@@ -295,7 +337,10 @@ int bufget()
     // The abort rule can empty the buffer while it is being filled; then
     // there is nothing to hand out and the wait starts again.
     do {
-        if (savcount == 0) bufput(ccBIOS(0));
+        if (savcount == 0) {
+            int c = readbyte();
+            if (c != TYPEDAHEAD) bufput(c);
+        }
         takewaiting();
     } while (savcount == 0);
     return (signed char)bufnext();
@@ -340,7 +385,8 @@ int inputwithin(int ms)
     const long long end = clockms() + ms;
     for (;;) {
         actonsignals();
-        if (waitingbytes() != 0) return 1;
+        resizenoted();
+        if (savcount != 0 || waitingbytes() != 0) return 1;
         flushout();
         long long left = ms < 0 ? -1 : end - clockms();
         if (ms >= 0 && left <= 0) return 0;
@@ -349,6 +395,7 @@ int inputwithin(int ms)
         if (r < 0 && errno != EINTR) return 0;
         // A hang-up is input too: reading it ends the editor as it should.
         if (r > 0 && p[0].revents) return 1;
+        if (r > 0) drainwake();
     }
 }
 
@@ -376,7 +423,11 @@ void clrcon()
 
 // ---- Window size ----
 
-void win_change(int) { updateWinsize = 1; }
+void win_change(int)
+{
+    updateWinsize = 1;
+    wakeup();
+}
 
 int doWinUpdate() { return updateWinsize; }
 
@@ -397,6 +448,9 @@ int terminalcols()
 void resetWinSize(int &rows, int &cols)
 {
     forgetcursor();   // a terminal that changes size may move its cursor
+    // Cleared before the size is read: a resize signal arriving meanwhile
+    // is read with it or noted again, never lost.
+    updateWinsize = 0;
     int r = 0, c = 0;
     struct winsize ws {};
     if (ioctl(termin, TIOCGWINSZ, &ws) == 0) {
@@ -404,10 +458,7 @@ void resetWinSize(int &rows, int &cols)
         if (ws.ws_col) c = ws.ws_col - 1;
     }
     if (r <= 0 || c <= 0) {
-        if (rows > 0 || cols > 0) {
-            updateWinsize = 0;
-            return;
-        }
+        if (rows > 0 || cols > 0) return;
         banner("Must know the screen size, assuming 24x80");
         bell();
         pauseasecond();
@@ -417,7 +468,6 @@ void resetWinSize(int &rows, int &cols)
     if (c >= MAXLN) c = MAXLN - 10;
     rows = r - 1;
     cols = c - 1;
-    updateWinsize = 0;
 }
 
 // ---- Colours ----
@@ -461,6 +511,7 @@ void setcolorsUNIX(int mode)
 
 void initterminal()
 {
+    screenours = true;
     forgetcursor();
     etputs(rs_termcap, 1);
     if (mouseexists() && mousekeys()) setmouse(1);
@@ -534,9 +585,9 @@ void resetterminal()
     termin = 0;
     unattended = 0;
     pastemarks = 0;
-    havesettings = released = sizeheld = false;
+    havesettings = released = sizeheld = screenours = false;
     savcount = curchr = abortkeycount = 0;
-    updateWinsize = 0;
+    updateWinsize = rowslent = windowheld = 0;
     replacestring(UNIXtextfgbg, "");
     replacestring(UNIXmenufgbg, "");
     syscolor = 0;

@@ -47,7 +47,19 @@ void clrcon();                // discards all type-ahead
 
 // ---- Window size and signals ----
 extern volatile int updateWinsize;
-void win_change(int sig);
+void win_change(int sig);     // the resize signal: notes it and ends the wait for a key under way
+// Rows of the terminal below the text window that a dialog has taken from
+// it; a resize gives the window the terminal's rows less these.
+extern int rowslent;
+// While one lives, a resize noted during a wait for a key is left to the
+// key loop: the command waiting holds rows or blocks a new window would move.
+class WindowHeld {
+public:
+    WindowHeld();
+    ~WindowHeld();
+    WindowHeld(const WindowHeld &) = delete;
+    WindowHeld &operator=(const WindowHeld &) = delete;
+};
 int doWinUpdate();
 void resetWinSize(int &rows, int &cols);
 int terminalrows();           // the terminal's own row count; ROWMAX+2 when it cannot be asked

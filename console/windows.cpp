@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/display.h"
 #include "console/keydecoder.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/termcap.h"
@@ -130,15 +132,26 @@ void draw_box(const WindowBox &w)
     setattribute(0);
 }
 
-bool winopen(WindowBox &w)
+bool winfits(const WindowBox &w)
 {
     if (w.botrow > ROWMAX + 1 || w.botcol > COLMAX + 1 || w.botrow - w.toprow - 1 <= 0) return false;
     // Nor may it reach above the status row or be narrower than its border.
-    if (w.toprow < 1 || w.topcol < 1 || w.botcol - w.topcol < 1) return false;
+    return w.toprow >= 1 && w.topcol >= 1 && w.botcol - w.topcol >= 1;
+}
+
+bool winopen(WindowBox &w)
+{
+    if (!winfits(w)) return false;
     w.saved[0] = topcol;
     w.saved[1] = toprow;
     w.saved[2] = botcol;
     w.saved[3] = botrow;
+    winredraw(w);
+    return true;
+}
+
+void winredraw(const WindowBox &w)
+{
     setwindow(w.topcol, w.toprow, w.botcol, w.botrow);
     draw_box(w);
     setattribute(windattr);
@@ -149,7 +162,6 @@ bool winopen(WindowBox &w)
     if (W - f - 1 > 2) mycputs((W - f - 1) / 2 + 2, H, w.footer);
     setattribute(0);
     setwindow(w.topcol + 1, w.toprow + 1, w.botcol - 1, w.botrow - 1);
-    return true;
 }
 
 void winrestorewindow(const WindowBox &w) { setwindow(w.saved[0], w.saved[1], w.saved[2], w.saved[3]); }
@@ -203,6 +215,43 @@ bool loadInfoText(WindowBox &w, const char *const *lines, int n)
     return !(wmax + 2 > COLMAX || n + 3 > ROWMAX);
 }
 
+// The lines of the message box that stands, kept to paint it again.
+static std::vector<std::string> boxlines;
+
+// The box for the lines at the bottom right of the text as it is now; false,
+// with nothing drawn, when they do not fit.
+static bool drawhelpsheet()
+{
+    std::vector<const char *> lines;
+    for (const std::string &l : boxlines) lines.push_back(l.c_str());
+    const int n = (int)lines.size();
+    if (!loadInfoText(helpsheet, lines.data(), n) || !winopen(helpsheet)) return false;
+    if (!macrun) {
+        setattribute(windattr);
+        const int width = botcol - topcol + 1;
+        for (int i = 0; i < n; i++) {
+            mygotoxy(1, i + 1);
+            messagein(lines[(size_t)i], width);
+            aputc(' ', width - messagecolumns(lines[(size_t)i]));
+        }
+        setattribute(0);
+    }
+    winrestorewindow(helpsheet);
+    return true;
+}
+
+// Painted again over the text drawn anew; a box that no longer fits the
+// window is gone.
+static void repainthelpsheet()
+{
+    if (!ishelpsheetopen) return;
+    if (!drawhelpsheet()) {
+        ishelpsheetopen = 0;
+        standingbox(nullptr);
+    }
+    curses();
+}
+
 void WarningMessage(const char *const *lines, int n)
 {
     if (ishelpsheetopen) {
@@ -211,19 +260,10 @@ void WarningMessage(const char *const *lines, int n)
         pressany("Other message boxes open.");
         closehelpsheet();
     }
-    if (!loadInfoText(helpsheet, lines, n) || !winopen(helpsheet)) return;
-    if (!macrun) {
-        setattribute(windattr);
-        const int width = botcol - topcol + 1;
-        for (int i = 0; i < n; i++) {
-            mygotoxy(1, i + 1);
-            messagein(lines[i], width);
-            aputc(' ', width - messagecolumns(lines[i]));
-        }
-        setattribute(0);
-    }
-    winrestorewindow(helpsheet);
+    boxlines.assign(lines, lines + std::max(n, 0));
+    if (!drawhelpsheet()) return;
     ishelpsheetopen = 1;
+    standingbox(repainthelpsheet);
     setcursortype(1);
     curses();
 }
@@ -232,6 +272,7 @@ void closehelpsheet()
 {
     if (!ishelpsheetopen) return;
     ishelpsheetopen = 0;
+    standingbox(nullptr);
     wintextreplace(helpsheet);
     curses();
 }

@@ -30,6 +30,8 @@ void draw_box(const WindowBox &w);           // the border in the boxcharset's c
 // Draws the box and makes its interior the current window; false, with
 // nothing drawn, when it does not fit the screen or has no interior.
 bool winopen(WindowBox &w);
+bool winfits(const WindowBox &w);            // within the text window, with an interior
+void winredraw(const WindowBox &w);          // an open box drawn again, its interior the current window
 void winclose(WindowBox &w);                 // the text under it back, the window before it current
 void wintextreplace(const WindowBox &w);
 void winrestorewindow(const WindowBox &w);
@@ -39,7 +41,9 @@ void textreplace(int left, int top, int right, int bottom);
 // Shows n lines in the message box at the bottom right of the text and
 // leaves it open until closehelpsheet. Lines are messages: text from
 // outside goes into them through outsidetext. Nothing is shown when they
-// do not fit. A box already open waits for a key first and goes.
+// do not fit. A box already open waits for a key first and goes. The box
+// keeps its lines: painted again after a resize it stands at the new
+// bottom right, and is gone when it no longer fits.
 void WarningMessage(const char *const *lines, int n);
 bool loadInfoText(WindowBox &w, const char *const *lines, int n);   // sizes w for the lines; false when they do not fit
 void closehelpsheet();        // removes the message box, if open, and puts the cursor back

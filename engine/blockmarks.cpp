@@ -7,6 +7,7 @@
 
 #include "console/display.h"
 #include "console/questions.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/termcap.h"
@@ -122,12 +123,18 @@ int regionbanner(const char *question, const char *keys)
         s += std::string("SPACE toggles view. ") + question + (*keys ? "? [" + std::string(keys) + "]: " : ": ");
         banner(s.c_str());
         int k;
-        for (;;) {
-            k = getupper();
-            // A macro that ends here answers as Return does.
-            if (k < 0) k = '\r';
-            if ((k && std::strchr(keys, k)) || k == '\r' || k == '\n' || k == '\t' || k == ' ') break;
-            bell();
+        {
+            Waiting shown([&] {
+                showregion(view, 1);
+                banner(s.c_str());
+            });
+            for (;;) {
+                k = getupper();
+                // A macro that ends here answers as Return does.
+                if (k < 0) k = '\r';
+                if ((k && std::strchr(keys, k)) || k == '\r' || k == '\n' || k == '\t' || k == ' ') break;
+                bell();
+            }
         }
         showregion(view, 0);
         if (k != ' ') {

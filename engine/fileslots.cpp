@@ -8,6 +8,7 @@
 #include "console/display.h"
 #include "console/fileprompts.h"
 #include "console/questions.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "engine/blockmarks.h"
@@ -147,16 +148,20 @@ int isdirty()
 int showdirty()
 {
     if (!isdirty()) return 0;
-    clearlines(0);
-    putcursor(0, 0);
-    xPrint("[Changes exist]");
-    crlf();
-    for (int i = 0; i < maxinfo; i++) {
-        if (finfo[i].state && finfo[i].dirty) {
-            xPrint(finfo[i].name ? finfo[i].name : "");
-            crlf();
+    auto changed = [] {
+        clearlines(0);
+        putcursor(0, 0);
+        xPrint("[Changes exist]");
+        crlf();
+        for (int i = 0; i < maxinfo; i++) {
+            if (finfo[i].state && finfo[i].dirty) {
+                xPrint(finfo[i].name ? finfo[i].name : "");
+                crlf();
+            }
         }
-    }
+    };
+    changed();
+    Waiting shown(changed);
     return getyesno("Quit Editor") ? 0 : 1;
 }
 

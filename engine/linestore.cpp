@@ -12,6 +12,7 @@
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/termcap.h"
+#include "console/terminal.h"
 #include "engine/blockpool.h"
 #include "engine/buffers.h"
 #include "engine/fileslots.h"
@@ -554,6 +555,8 @@ int lineup()
     }
     char *s = line[ROWMAX];
     if (rowreal(ROWMAX) && !hiPush(s)) {
+        // The scroll under way counts on the window's top: a resize waits.
+        WindowHeld held;
         bellpressany("NO ROOM - Last line lost");
         return 0;
     }

@@ -397,6 +397,9 @@ static void indexblock(Load &ld, int blk, int u, BlockCuts cuts, char *name)
     finfo[ld.slot].blocks = ++ld.blocks;
     if (ld.count && !ld.done && --ld.count == 0) {
         ld.done = ld.partial = true;
+        // The blocks of the text being read are still being indexed: a
+        // resize, which may move the edited text's lines into blocks, waits.
+        WindowHeld held;
         bellpressany("Partial Read");
         *name = 0;
     }

@@ -8,6 +8,7 @@
 
 #include "console/display.h"
 #include "console/questions.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/termcap.h"
@@ -543,15 +544,26 @@ TailCall pasteblockcommand()
         "The record separator is ctrl-A.",
         "Methods 1,2 cycle through records.",
     };
-    if (!nodisp) {
-        putcursor(row, col);
-        etype((std::string(REVVIDEO) + " " + restorecolours()).c_str());
-    }
+    static const char question[] = "Choose paste option [123]: ";
+    auto block = [] {
+        if (!nodisp) {
+            putcursor(row, col);
+            etype((std::string(REVVIDEO) + " " + restorecolours()).c_str());
+        }
+    };
+    block();
     WarningMessage(options, 13);
-    banner("Choose paste option [123]: ");
+    banner(question);
     int matrix = 0, insert = 1;
     bool cancelled = false;
-    switch (getupper()) {
+    const int choice = [&] {
+        Waiting shown([&] {
+            block();
+            banner(question);
+        });
+        return getupper();
+    }();
+    switch (choice) {
     case '1': break;
     case '2': matrix = 1; break;
     case '3':

@@ -12,6 +12,7 @@
 #include "console/display.h"
 #include "console/keydecoder.h"
 #include "console/questions.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/termcap.h"
@@ -434,6 +435,18 @@ int search(int kind)
     return found;
 }
 
+static void highlightmatch(int k)
+{
+    if (!nodisp) {
+        putcursor(row, col);
+        std::string out = REVVIDEO;
+        convertcontrols(out, sysx, k, REVVIDEO);
+        out += restorecolours();
+        etype(out.c_str());
+    }
+    curses();
+}
+
 int showmatch(int m)
 {
     if (m <= 0) return 0;
@@ -448,15 +461,19 @@ int showmatch(int m)
     k = MYmax(k, 0);
     std::memcpy(sysx, p + t, k);
     sysx[k] = 0;
-    if (!nodisp) {
-        putcursor(row, col);
-        std::string out = REVVIDEO;
-        convertcontrols(out, sysx, k, REVVIDEO);
-        out += restorecolours();
-        etype(out.c_str());
-    }
-    curses();
+    highlightmatch(k);
     return 1;
+}
+
+void reshowmatch()
+{
+    const char *p = line[row];
+    const size_t t = (size_t)(curoff + col), k = std::strlen(sysx);
+    // Replaced meanwhile, or scrolled off by a narrower window: not shown.
+    if (k == 0 || (int)k > COLMAX - col || !rowreal(row) || std::strlen(p) < t + k ||
+        std::memcmp(p + t, sysx, k) != 0)
+        return;
+    highlightmatch((int)k);
 }
 
 void unshowmatch()
@@ -472,7 +489,10 @@ void unshowmatch()
 static TailCall searchcommand(int kind)
 {
     if (search(kind)) {
-        pushbackkey(getkey());
+        {
+            Waiting shown(reshowmatch);
+            pushbackkey(getkey());
+        }
         unshowmatch();
     } else {
         macabort();

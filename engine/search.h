@@ -71,6 +71,7 @@ int srchcount();                       // the columns a match takes on the scree
 int search(int kind);
 int showmatch(int column);             // the cursor to the 1-based column, the match highlighted; 0 for column 0
 void unshowmatch();                    // the highlighted text (sysx) at the cursor again, plainly
+void reshowmatch();                    // highlighted again, when the text at the cursor still reads so
 const char *srchText(int kind);        // the banner of a search, in reportBuf
 
 // ---- Commands ----

@@ -9,6 +9,7 @@
 #include "console/keydecoder.h"
 #include "console/promptinput.h"
 #include "console/questions.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/terminal.h"
@@ -323,7 +324,13 @@ void Dialog::keyloop()
         paybeforewait();
         openBottomLineBox();
         prompt("Keys", keyline);
-        const int k = getkey();
+        const int k = [&] {
+            Waiting shown([&] {
+                reshowmatch();
+                prompt("Keys", keyline);
+            });
+            return getkey();
+        }();
         switch (k) {
         case 'N':
         case 'n':
@@ -372,16 +379,18 @@ int Dialog::run()
     *sysv = 0;
     setBookMark();
     clearscreen();
-    const int saveROWMAX = ROWMAX;
-    // Without the two rows (a window too small, or no room to repack it)
-    // the dialog still runs; there is only no box.
-    const bool shrunk = setwindowsize(ROWMAX - 2, COLMAX) == Resize::done;
-    if (searchprompt() && replaceprompt()) keyloop();
-
-    unshowmatch();
-    redraw();
-    unshowFileCursor();
-    if (shrunk) setwindowsize(saveROWMAX, COLMAX);
+    {
+        // Without the two rows (a window too small, or no room to repack
+        // it) the dialog still runs; there is only no box.
+        LentRows box(2);
+        {
+            Waiting shown([&] { openBottomLineBox(); });
+            if (searchprompt() && replaceprompt()) keyloop();
+        }
+        unshowmatch();
+        redraw();
+        unshowFileCursor();
+    }
     statblank = 1;
     lcount();
     clrcon();

@@ -12,6 +12,7 @@
 #include "console/promptinput.h"
 #include "console/questions.h"
 #include "console/rcfile.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/termcap.h"
@@ -29,10 +30,9 @@ namespace qx {
 // ---- The window size ----
 
 // The window changes size with the text packed into the line store, so no
-// row is lost whatever the sizes: the top row keeps its line, and a cursor
-// outside the new window comes to its last row or column. Packing first
-// also means that a failure for lack of room leaves everything as it was.
-Resize setwindowsize(int rowmax, int colmax)
+// row is lost whatever the sizes. Packing first also means that a failure
+// for lack of room leaves everything as it was.
+Resize setwindowsize(int rowmax, int colmax, Keep keep)
 {
     // Two rows less than a window of one: there is nothing to shrink to.
     if (rowmax < 0 || colmax < 0) return Resize::refused;
@@ -46,9 +46,17 @@ Resize setwindowsize(int rowmax, int colmax)
     // Every row gets back its own buffer: whatever order scrolling left the
     // pointers in, no two rows may ever share one.
     for (int r = 0; r < MAXROWS; r++) line[r] = rowbuffer(r);
-    if (row > ROWMAX) {
-        lncount -= row - ROWMAX;
+    // The rows come back with the top row keeping its line: a cursor below
+    // the last row goes to the line now there.
+    const int cursorline = lncount, below = row - ROWMAX;
+    if (below > 0) {
+        lncount -= below;
         row = ROWMAX;
+    }
+    if (keep == Keep::cursor && col > COLMAX) {
+        curoff += col - COLMAX;
+        col = COLMAX;
+        setoffset(curoff);
     }
     // A view scrolled far to the right stays within the line limit on a
     // wider window; the cursor keeps its text column.
@@ -60,6 +68,16 @@ Resize setwindowsize(int rowmax, int colmax)
     }
     col = MYmin(col, COLMAX);
     UnPackScreenBuffer(0);
+    if (keep == Keep::cursor && below > 0) {
+        // Or the window scrolls down until the cursor's line is on the last
+        // row (short of that when the text ends first or room runs out).
+        NodispGuard quiet(1);
+        lncount -= row;
+        row = 0;
+        refreshh(below);
+        row = MYmin(ROWMAX, cursorline - lncount);
+        lncount += row;
+    }
     if (HASSCROLL) setscroll(0);
     killstatus();
     drawall();
@@ -68,9 +86,39 @@ Resize setwindowsize(int rowmax, int colmax)
 
 void resizetoterminal()
 {
-    int r = ROWMAX, c = COLMAX;
+    int r = ROWMAX + rowslent, c = COLMAX;
     resetWinSize(r, c);
-    setwindowsize(r, c);
+    setwindowsize(MYmax(0, r - rowslent), c, Keep::cursor);
+}
+
+bool resizewaiting()
+{
+    if (rowsinstore) return false;
+    // The scratch line moving lines goes through may hold what a dialog
+    // shows meanwhile (the match highlighted at the cursor).
+    const std::string scratch = sysx;
+    resizetoterminal();
+    std::strcpy(sysx, scratch.c_str());
+    return true;
+}
+
+LentRows::LentRows(int rows) : rows_(0)
+{
+    if (rows > 0 && setwindowsize(ROWMAX - rows, COLMAX) == Resize::done) {
+        rows_ = rows;
+        rowslent += rows;
+    }
+}
+
+bool LentRows::giveback()
+{
+    if (rows_ <= 0) return false;
+    rowslent -= rows_;
+    // Packed and refilled with the bound they were filled with; without
+    // room to pack, the window stays short rather than lose a row.
+    const bool back = setwindowsize(ROWMAX + rows_, COLMAX) == Resize::done;
+    rows_ = 0;
+    return back;
 }
 
 // The most rows and columns the window may have: what the terminal shows
@@ -231,26 +279,31 @@ int options()
         {"Columns 0 to ", &COLMAX},   {"Rows 0 to    ", &ROWMAX},
         {"", nullptr},
     };
-    clearscreen();
     sysarg = usedfiles();
-    int i = 0;
-    for (const InfoRow &o : opt) {
-        std::string text = o.label;
-        if (o.value) text += ": " + std::to_string((unsigned)*o.value);
-        xPrint(text.c_str(), i++, 1);
-    }
-    crlf();
-    displaymemoryleft();
     const std::pair<const char *, std::string> names[] = {
         {"TERM=", termtype ? termtype : ""},
         {"Keymap=", INIFILE},
         {"SrcDir=", SRCDIR ? SRCDIR : ""},
         {"SetUp=", USERFILE ? USERFILE : ""},
     };
-    for (const auto &[what, name] : names) {
-        xPrint((what + name).c_str());
+    // The whole screen, painted again as it is whenever the screen is.
+    auto screen = [&] {
+        clearscreen();
+        int i = 0;
+        for (const InfoRow &o : opt) {
+            std::string text = o.label;
+            if (o.value) text += ": " + std::to_string((unsigned)*o.value);
+            xPrint(text.c_str(), i++, 1);
+        }
         crlf();
-    }
+        displaymemoryleft();
+        for (const auto &[what, name] : names) {
+            xPrint((what + name).c_str());
+            crlf();
+        }
+    };
+    screen();
+    Waiting shown(screen);
     pressany("");
     return 0;
 }

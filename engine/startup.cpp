@@ -18,6 +18,7 @@
 #include "console/mouse.h"
 #include "console/rcfile.h"
 #include "console/rcrewrite.h"
+#include "console/repaint.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/signals.h"
@@ -118,6 +119,7 @@ void resetall()
     resetsignals();
     resetscreen();
     resetdisplay();
+    resetrepaint();
     resetrcfile();
     resetrcrewrite();
     resetkeymaps();

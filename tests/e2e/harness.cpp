@@ -421,6 +421,19 @@ testing::AssertionResult Qx::waitFor(std::string_view text, ms timeout)
     }
 }
 
+testing::AssertionResult Qx::waitUntil(const std::function<bool()> &done, std::string_view what, ms timeout)
+{
+    auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (done()) return testing::AssertionSuccess();
+        if (!running() && !pump(0))
+            return testing::AssertionFailure() << "qx ended (status " << status_ << ") before " << what;
+        int left = remainingMs(end);
+        if (left == 0) return testing::AssertionFailure() << "not " << what << " within " << timeout.count() << " ms";
+        pump(std::min(left, 50));
+    }
+}
+
 testing::AssertionResult Qx::waitQuiet(ms quiet, ms timeout)
 {
     auto start = std::chrono::steady_clock::now();

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -95,6 +96,9 @@ public:
 
     void send(std::string_view bytes);
     testing::AssertionResult waitFor(std::string_view text, ms timeout = kWait);
+    // Until done() holds, looked at whenever output came; what names it
+    // for a failure.
+    testing::AssertionResult waitUntil(const std::function<bool()> &done, std::string_view what, ms timeout = kWait);
     testing::AssertionResult waitQuiet(ms quiet = kQuiet, ms timeout = kWait);
     testing::AssertionResult waitExit(ms timeout = kWait);
     // Until qx has read every byte sent and waits for the next key.

@@ -1,5 +1,6 @@
 // Resizing the terminal while text is edited: the window follows the new
-// size and no line, typed character or replayed edit is lost.
+// size at once, the cursor keeps its place in the text, and no line, typed
+// character or replayed edit is lost.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,8 +24,8 @@ std::string repeat(const std::string &key, int n)
     return s;
 }
 
-// The resize is applied in the pass after the next key, before any key is
-// read, so waiting until qx reads again is enough to see it done.
+// The resize takes effect before the key is read, so waiting until qx
+// reads again is enough to see both done.
 void resizeAfter(Qx &q, int rows, int cols, const std::string &key)
 {
     q.resize(rows, cols);
@@ -32,9 +33,10 @@ void resizeAfter(Qx &q, int rows, int cols, const std::string &key)
     ASSERT_TRUE(q.waitIdle());
 }
 
-// The cursor below the new last row goes to the line now on the last row;
-// the lines it passed stay, and so does what is typed afterwards.
-TEST(Resize, ShrinkBelowTheCursorKeepsEveryLine)
+// The cursor below the new last row keeps its line, which the window
+// scrolls to the last row, without waiting for a key; what is typed next
+// goes into it, and the lines it passed stay.
+TEST(Resize, ShrinkBelowTheCursorKeepsItsLine)
 {
     Qx q(withfile(linesupto(40)));
     ASSERT_TRUE(q.waitIdle());
@@ -42,22 +44,24 @@ TEST(Resize, ShrinkBelowTheCursorKeepsEveryLine)
     ASSERT_TRUE(q.waitIdle());
     ASSERT_NE(q.row(0).find(counter(20, 20, 1)), std::string::npos) << q.row(0);
 
-    // The Down runs at the old size (line 21, row 21); the window of seven
-    // rows then still starts with line 1, so the cursor comes to line 7.
-    resizeAfter(q, 8, 80, DOWN);
-    EXPECT_EQ(q.cursor(), std::make_pair(7, 0));
-    EXPECT_NE(q.row(0).find(counter(7, 7, 1)), std::string::npos) << q.row(0);
-    for (int r = 1; r <= 7; r++) EXPECT_EQ(q.row(r), "line " + std::to_string(r));
-
-    q.send(UP + "Z");
+    q.resize(8, 80);
+    ASSERT_TRUE(q.waitFor(counter(20, 7, 1)));
     ASSERT_TRUE(q.waitIdle());
-    EXPECT_EQ(q.row(6), "Zline 6");
+    EXPECT_EQ(q.cursor(), std::make_pair(7, 0));
+    for (int r = 1; r <= 7; r++) EXPECT_EQ(q.row(r), "line " + std::to_string(r + 13));
 
-    resizeAfter(q, 24, 80, RIGHT);
+    q.send("Z");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(7), "Zline 20");
+
+    // Grown again, the top row keeps its line.
+    q.resize(24, 80);
+    ASSERT_TRUE(q.waitFor(counter(20, 7, 2)));
+    ASSERT_TRUE(q.waitIdle());
     for (int r = 1; r <= 23; r++)
-        EXPECT_EQ(q.row(r), r == 6 ? "Zline 6" : "line " + std::to_string(r)) << "row " << r;
+        EXPECT_EQ(q.row(r), (r == 7 ? "Zline " : "line ") + std::to_string(r + 13)) << "row " << r;
     std::string want = linesupto(40);
-    want.insert(want.find("line 6"), "Z");
+    want.insert(want.find("line 20"), "Z");
     EXPECT_EQ(saved(q), want);
 }
 
@@ -70,17 +74,17 @@ TEST(Resize, BackspaceAfterAShrinkEditsTheCursorLine)
     q.send(repeat(DOWN, 15) + END);
     ASSERT_TRUE(q.waitIdle());
     resizeAfter(q, 10, 80, NOKEY);
-    EXPECT_NE(q.row(0).find(counter(9, 9, 8)), std::string::npos) << q.row(0);
+    EXPECT_NE(q.row(0).find(counter(16, 9, 8)), std::string::npos) << q.row(0);
     q.send(END + BS + HOME + BS);
     ASSERT_TRUE(q.waitIdle());
     std::string want = linesupto(30);
-    want.replace(want.find("line 8\nline 9\n"), 14, "line 8line \n");
+    want.replace(want.find("line 15\nline 16\n"), 16, "line 15line 1\n");
     EXPECT_EQ(saved(q), want);
 }
 
-// A cursor right of the new last column comes to the last column of the
-// same line, with the view's offset kept.
-TEST(Resize, ShrinkRightOfTheLastColumnKeepsTheLine)
+// A cursor right of the new last column keeps its column in the text: the
+// view scrolls sideways until it shows it.
+TEST(Resize, ShrinkRightOfTheLastColumnKeepsTheColumn)
 {
     std::string longline;
     for (int i = 0; i < 7; i++) longline += std::to_string(i) + "123456789";
@@ -90,18 +94,19 @@ TEST(Resize, ShrinkRightOfTheLastColumnKeepsTheLine)
     ASSERT_TRUE(q.waitIdle());
     ASSERT_EQ(q.cursor(), std::make_pair(2, 60));
 
-    resizeAfter(q, 24, 40, NOKEY);
+    q.resize(24, 40);
+    ASSERT_TRUE(q.waitFor(counter(2, 2, 61)));
+    ASSERT_TRUE(q.waitIdle());
     EXPECT_EQ(q.cursor(), std::make_pair(2, 38));
-    EXPECT_NE(q.row(0).find(counter(2, 2, 39)), std::string::npos) << q.row(0);
-    EXPECT_EQ(q.row(2), longline.substr(0, 39));
+    EXPECT_EQ(q.row(2), longline.substr(22, 39));
 
-    // The Z goes in at the column shown; the second Backspace takes the
-    // character left of it.
+    // The Z goes in where the cursor stood in the text; the second
+    // Backspace takes the character left of it.
     q.send("Z" + BS + BS);
     ASSERT_TRUE(q.waitIdle());
     resizeAfter(q, 24, 80, HOME);
-    EXPECT_EQ(q.row(2), longline.substr(0, 37) + longline.substr(38));
-    std::string want = "first\n" + longline.substr(0, 37) + longline.substr(38) + "\nlast\n";
+    EXPECT_EQ(q.row(2), longline.substr(0, 59) + longline.substr(60, 20));
+    std::string want = "first\n" + longline.substr(0, 59) + longline.substr(60) + "\nlast\n";
     EXPECT_EQ(saved(q), want);
 }
 
@@ -109,7 +114,9 @@ TEST(Resize, ShrinkRightOfTheLastColumnKeepsTheLine)
 // of its own, so edits on one row never show on another.
 TEST(Resize, RowsKeepTheirOwnBuffers)
 {
-    Qx q(withfile(linesupto(60)));
+    // Enough lines that the window, which each shrink scrolls down to the
+    // cursor's line, never reaches past the end.
+    Qx q(withfile(linesupto(200)));
     ASSERT_TRUE(q.waitIdle());
     const int sizes[] = {6, 24, 12, 40, 4, 24};
     for (int rows : sizes) {
@@ -121,13 +128,13 @@ TEST(Resize, RowsKeepTheirOwnBuffers)
         ASSERT_TRUE(q.waitIdle());
     }
     std::string got = saved(q);
-    // Each step typed two letters; the text keeps 60 lines.
+    // Each step typed two letters; the text keeps 200 lines.
     int lines = 0, letters = 0;
     for (char c : got) {
         lines += c == '\n';
         letters += c == 'x' || c == 'y';
     }
-    EXPECT_EQ(lines, 60) << got;
+    EXPECT_EQ(lines, 200) << got;
     EXPECT_EQ(letters, 12) << got;
 }
 
@@ -147,32 +154,24 @@ TEST(Resize, DuringAMacroReplayEveryEditLands)
     const int times = 200000;
     q.send(ENTER + "-" + std::to_string(times));
     ASSERT_TRUE(q.waitFor("ENTER:-" + std::to_string(times)));
-    // The loop applies the resize between two replayed keys; a typed key
-    // would stop the replay, so none is sent until it has ended.
+    // The loop applies the resize between two replayed keys (or, had the
+    // replay ended first, the wait for the next key); a typed key would
+    // stop the replay.
     q.send(F7);
     q.resize(10, 60);
     ASSERT_TRUE(q.waitIdle(e2e::ms(120000)));
-    // Had the replay ended before the signal came, this key applies it.
-    q.send(NOKEY);
-    ASSERT_TRUE(q.waitIdle());
-    // The resize took the cursor from row 23 to row 9, fourteen lines up,
-    // where the replay went on; the screen shows the new size.
+    // The cursor kept its line, now on the last row, where the replay went
+    // on; the screen shows the new size.
+    const int passes = 1 + 30 + times;
     EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << q.row(0);
-    EXPECT_NE(q.row(0).find(counter(1 + 30 + times + 1 - 14, 9, 1)), std::string::npos) << q.row(0);
+    EXPECT_NE(q.row(0).find(counter(passes + 1, 9, 1)), std::string::npos) << q.row(0);
     EXPECT_EQ(q.cursor(), std::make_pair(9, 0));
-    for (int r = 1; r <= 9; r++) {
-        std::string shown = q.row(r);
-        EXPECT_TRUE(shown == "ab" || shown == "abb" || shown == "b") << "row " << r << ": " << shown;
-    }
-    // Where the resize fell between two replayed keys decides where the
-    // rest of that pass lands ("ab" may become "abb" and "b"), but every
-    // replayed byte is in the file and no line was blanked.
-    std::string got = saved(q);
-    const size_t passes = 1 + 30 + times;
-    EXPECT_EQ(got.size(), 3 * passes + 1);
-    EXPECT_EQ((size_t)std::count(got.begin(), got.end(), 'a'), passes);
-    EXPECT_EQ((size_t)std::count(got.begin(), got.end(), 'b'), passes);
-    EXPECT_EQ((size_t)std::count(got.begin(), got.end(), '\n'), passes + 1);
+    for (int r = 1; r <= 8; r++) EXPECT_EQ(q.row(r), "ab") << "row " << r;
+    EXPECT_EQ(q.row(9), "");
+    // Every replayed byte is in the file, each pass a line of its own.
+    std::string want;
+    for (int i = 0; i < passes; i++) want += "ab\n";
+    EXPECT_EQ(saved(q), want + "\n");
 }
 
 }  // namespace

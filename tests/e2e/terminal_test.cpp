@@ -149,7 +149,7 @@ TEST(Terminal, WindowSizeIsReadFromThePty)
     ASSERT_TRUE(q.waitExit());
 }
 
-TEST(Terminal, ResizeTakesEffectAfterTheNextKey)
+TEST(Terminal, ResizeTakesEffectAtOnce)
 {
     Qx q;
     ASSERT_TRUE(q.waitQuiet());
@@ -161,12 +161,11 @@ TEST(Terminal, ResizeTakesEffectAfterTheNextKey)
     for (auto s : sizes) {
         SCOPED_TRACE(std::to_string(s.rows) + "x" + std::to_string(s.cols));
         size_t mark = q.raw().size();
+        // No key is needed.
         q.resize(s.rows, s.cols);
-        ASSERT_TRUE(q.staysRunning(e2e::ms(300)));
-        EXPECT_EQ(q.raw().size(), mark) << "nothing happens before a key";
-
-        q.send(std::string(1, kIgnored));
-        ASSERT_TRUE(q.waitQuiet());
+        ASSERT_TRUE(q.waitUntil([&] { return lastRedrawRows(q.raw().substr(mark)) == s.rows - 1; },
+                                "redrawn at the new size"));
+        ASSERT_TRUE(q.waitIdle());
         EXPECT_EQ(lastRedrawRows(q.raw().substr(mark)), s.rows - 1);
         // The status row is built anew for the new width.
         EXPECT_EQ(q.row(0).find("File 0: NotePad [Menu=four ESC]"), 0u) << q.row(0);

@@ -61,18 +61,27 @@ protected:
     }
 };
 
+// The top row keeps its line, and the cursor goes to the line now on the
+// last row; or, kept (a resize of the terminal), the cursor keeps its line
+// and the window scrolls down until it is on the last row.
 TEST_F(SetWindowSize, CursorBelowTheNewLastRowComesToIt)
 {
     const struct {
         const char *what;
+        Keep keep;
         int line, row, rowmax;   // cursor before, new last row
         int wantline, wantrow;
     } cases[] = {
-        {"shrink below the cursor", 20, 9, 4, 15, 4},
-        {"shrink to the cursor's row", 20, 4, 4, 20, 4},
-        {"shrink above a cursor further up", 20, 2, 4, 20, 2},
-        {"grow", 20, 9, 30, 20, 9},
-        {"one row", 20, 9, 0, 11, 0},
+        {"shrink below the cursor", Keep::top, 20, 9, 4, 15, 4},
+        {"shrink to the cursor's row", Keep::top, 20, 4, 4, 20, 4},
+        {"shrink above a cursor further up", Keep::top, 20, 2, 4, 20, 2},
+        {"grow", Keep::top, 20, 9, 30, 20, 9},
+        {"one row", Keep::top, 20, 9, 0, 11, 0},
+        {"kept, shrink below the cursor", Keep::cursor, 20, 9, 4, 20, 4},
+        {"kept, shrink to the cursor's row", Keep::cursor, 20, 4, 4, 20, 4},
+        {"kept, shrink above a cursor further up", Keep::cursor, 20, 2, 4, 20, 2},
+        {"kept, grow", Keep::cursor, 20, 9, 30, 20, 9},
+        {"kept, one row", Keep::cursor, 20, 9, 0, 20, 0},
     };
     std::vector<std::string> text = numbered(40);
     for (const auto &c : cases) {
@@ -80,15 +89,57 @@ TEST_F(SetWindowSize, CursorBelowTheNewLastRowComesToIt)
         puttext(text);
         cursorto(c.line, c.row);
         int top = rowline(0);
-        setwindowsize(c.rowmax, COLMAX);
+        setwindowsize(c.rowmax, COLMAX, c.keep);
         EXPECT_EQ(ROWMAX, c.rowmax);
         EXPECT_EQ(lncount, c.wantline);
         EXPECT_EQ(row, c.wantrow);
-        EXPECT_EQ(rowline(0), top) << "the top row keeps its line";
+        if (c.keep == Keep::top) {
+            EXPECT_EQ(rowline(0), top) << "the top row keeps its line";
+        }
         check(text, c.what);
-        setwindowsize(9, COLMAX);
+        setwindowsize(9, COLMAX, c.keep);
         check(text, std::string(c.what) + ", back to 10 rows");
     }
+}
+
+// Rows lent to a dialog below the window come back to whatever size the
+// window has by then; a resize meanwhile leaves them lent.
+TEST_F(SetWindowSize, LentRowsComeBackToTheSizeOfTheDay)
+{
+    std::vector<std::string> text = numbered(40);
+    puttext(text);
+    {
+        LentRows lent(2);
+        EXPECT_TRUE(lent.lent());
+        EXPECT_EQ(ROWMAX, 7);
+        EXPECT_EQ(rowslent, 2);
+        setwindowsize(4, COLMAX, Keep::cursor);   // as the terminal's resize would
+        {
+            LentRows more(1);
+            EXPECT_EQ(ROWMAX, 3);
+            EXPECT_EQ(rowslent, 3);
+        }
+        EXPECT_EQ(ROWMAX, 4);
+        check(text, "lent");
+    }
+    EXPECT_EQ(ROWMAX, 6);
+    EXPECT_EQ(rowslent, 0);
+    check(text, "given back");
+    LentRows none(ROWMAX + 1);
+    EXPECT_FALSE(none.lent()) << "a window of no rows";
+    EXPECT_EQ(rowslent, 0);
+}
+
+// While the rows stand in the line store, a resize noted is left for later.
+TEST_F(SetWindowSize, NoResizeWhileTheRowsArePacked)
+{
+    std::vector<std::string> text = numbered(20);
+    puttext(text);
+    ASSERT_EQ(PackScreenBuffer(0), 0);
+    EXPECT_FALSE(resizewaiting());
+    EXPECT_EQ(ROWMAX, 9);
+    UnPackScreenBuffer(0);
+    check(text, "unpacked");
 }
 
 // What is typed after a shrink goes into the line shown at the cursor, and
@@ -118,15 +169,21 @@ TEST_F(SetWindowSize, ColumnOutsideTheNewWidth)
     puttext({std::string(78, 'x')});
     const struct {
         const char *what;
+        Keep keep;
         int curoff, col, colmax;
         int wantoff, wantcol;
     } cases[] = {
-        {"right of the new last column: to it, the view kept", 0, 30, 20, 0, 20},
-        {"inside the new width: unchanged", 0, 10, 20, 0, 10},
-        {"scrolled, right of it", 30, 25, 20, 30, 20},
+        {"right of the new last column: to it, the view kept", Keep::top, 0, 30, 20, 0, 20},
+        {"inside the new width: unchanged", Keep::top, 0, 10, 20, 0, 10},
+        {"scrolled, right of it", Keep::top, 30, 25, 20, 30, 20},
         // MAXLN 80: a view scrolled 35 columns with 60 of them shown would
         // reach past the line limit, so it comes back; the text column stays.
-        {"scrolled far, wider window", 35, 10, 59, 20, 25},
+        {"scrolled far, wider window", Keep::top, 35, 10, 59, 20, 25},
+        // Kept, the cursor keeps its text column: the view scrolls to it.
+        {"kept, right of the new last column", Keep::cursor, 0, 30, 20, 10, 20},
+        {"kept, inside the new width", Keep::cursor, 0, 10, 20, 0, 10},
+        {"kept, scrolled, right of it", Keep::cursor, 30, 25, 20, 35, 20},
+        {"kept, scrolled far, wider window", Keep::cursor, 35, 10, 59, 20, 25},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,7 +191,7 @@ TEST_F(SetWindowSize, ColumnOutsideTheNewWidth)
         curoff = c.curoff;
         setoffset(curoff);
         col = c.col;
-        setwindowsize(ROWMAX, c.colmax);
+        setwindowsize(ROWMAX, c.colmax, c.keep);
         EXPECT_EQ(COLMAX, c.colmax);
         EXPECT_EQ(curoff, c.wantoff);
         EXPECT_EQ(col, c.wantcol);
@@ -157,13 +214,18 @@ TEST_F(SetWindowSize, NeverMoreRowsThanRowBuffers)
 TEST_F(SetWindowSize, RowsPastTheEndStayOutsideTheText)
 {
     std::vector<std::string> text = {"a", "", "c"};
-    puttext(text);
-    row = 8;
-    lncount = 9;
-    for (int rowmax : {3, 2, 25, 0, 9}) {
-        setwindowsize(rowmax, COLMAX);
-        EXPECT_EQ(lastline, 3);
-        check(text, "to " + std::to_string(rowmax));
+    for (Keep keep : {Keep::top, Keep::cursor}) {
+        puttext(text);
+        row = 8;
+        lncount = 9;
+        for (int rowmax : {3, 2, 25, 0, 9}) {
+            setwindowsize(rowmax, COLMAX, keep);
+            EXPECT_EQ(lastline, 3);
+            // Kept, the window still goes no further than the last line on
+            // its top row.
+            EXPECT_LE(rowline(0), 3);
+            check(text, "to " + std::to_string(rowmax));
+        }
     }
 }
 
@@ -213,6 +275,7 @@ TEST_F(SetWindowSize, ANegativeSizeIsRefused)
 
 TEST_F(SetWindowSize, AnyMixOfMovesAndResizes)
 {
+    for (Keep keep : {Keep::top, Keep::cursor})
     for (unsigned seed = 1; seed <= 10; seed++) {
         std::mt19937 rng(seed);
         std::vector<std::string> text;
@@ -223,7 +286,7 @@ TEST_F(SetWindowSize, AnyMixOfMovesAndResizes)
             int op = (int)(rng() % 6);
             std::string what = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " + std::to_string(op);
             switch (op) {
-            case 0: setwindowsize((int)(rng() % 45), 10 + (int)(rng() % 60)); break;
+            case 0: setwindowsize((int)(rng() % 45), 10 + (int)(rng() % 60), keep); break;
             case 1: Crefreshh((int)(rng() % 120) - 60); break;
             case 2: {   // the cursor to another row of the window
                 int top = rowline(0);
