@@ -4,6 +4,7 @@
 #include "console/defaultkeys.h"
 
 #include <cstddef>
+#include <iterator>
 
 #include "console/keytable.h"
 #include "engine/keycodes.h"
@@ -13,7 +14,9 @@ namespace qx {
 namespace {
 
 // Bytes are written in octal; each comment shows the key in key notation and
-// its name. 1182 and 1183 have keys but no command: the keys do nothing.
+// its name (in parentheses the key a terminal sends it for, when the name
+// tables give none). 1182 and 1183 have keys but no command: the keys do
+// nothing.
 constexpr KeyBinding bound[] = {
     {KC_MENU, "\037"},                  //   0  '^_'
     {KC_TAB, "\011"},                   //   1  '\t'  Tab
@@ -180,7 +183,35 @@ constexpr KeyBinding bound[] = {
     {KC_CLOSE, "\013\021"},             // 162  '^K^Q'
     {KC_FINDWINDOW, "\013\001"},        // 163  '^K^A'
     {KC_PRINT, "\013\020"},             // 164  '^K^P'
+    // The same keys as other terminals send them: xterm in its normal
+    // cursor mode, tmux, screen and the Linux console, rxvt; and the
+    // Linux console's F5.
+    {KC_HOME, "\033[H"},                // 165  '\E[H'  Home
+    {KC_END, "\033[F"},                 // 166  '\E[F'  END
+    {KC_HOME, "\033[1~"},               // 167  '\E[1~'
+    {KC_END, "\033[4~"},                // 168  '\E[4~'
+    {KC_HOME, "\033[7~"},               // 169  '\E[7~'
+    {KC_END, "\033[8~"},                // 170  '\E[8~'
+    {KC_UP, "\033[A"},                  // 171  '\E[A'  R8,UP
+    {KC_DOWN, "\033[B"},                // 172  '\E[B'  R14,DOWN
+    {KC_LEFT, "\033[D"},                // 173  '\E[D'  R10,LEFT
+    {KC_RIGHT, "\033[C"},               // 174  '\E[C'  R12,RIGHT
+    {KC_BACKTAB, "\033[Z"},             // 175  '\E[Z'  (Shift-Tab)
+    {KC_SEARCHFWD, "\033[[E"},          // 176  '\E[[E'  (F5)
+    {KC_MENU, "\033[G"},                // 177  '\E[G'  (KP_Begin)
+    {KC_MENU, "\033Ou"},                // 178  '\EOu'  KP5
+    {KC_SCROLLBACK, "\033Oa"},          // 179  '\EOa'  (^Up)
+    {KC_SCROLLFWD, "\033Ob"},           // 180  '\EOb'  (^Down)
+    {KC_NEXTWORD, "\033Oc"},            // 181  '\EOc'  (^Right)
+    {KC_PREVWORD, "\033Od"},            // 182  '\EOd'  (^Left)
+    {KC_FILETOP, "\033[7^"},            // 183  '\E[7\^'  (^Home)
+    {KC_FILEEND, "\033[8^"},            // 184  '\E[8\^'  (^End)
+    {KC_WORDERASE, "\033[3^"},          // 185  '\E[3\^'  (^Delete)
+    {KC_REPLACE, "\033[15^"},           // 186  '\E[15\^'  (^F5)
+    {KC_PROMPTWORD, "\033[21^"},        // 187  '\E[21\^'  (^F10)
 };
+
+static_assert(std::size(bound) == NBOUNDKEYS);
 
 // The slots after the bindings are free, and so is the record after the
 // last slot.

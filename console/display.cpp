@@ -2,6 +2,8 @@
 #include "console/display.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "console/screen.h"
@@ -16,31 +18,90 @@ namespace qx {
 
 int nodisp, halfdone;
 std::string drawbuff;
+bool utf8terminal;
 
 void resetdisplay()
 {
     nodisp = halfdone = 0;
     drawbuff = std::string();
+    utf8terminal = false;
 }
+
+bool utf8locale(const char *lcall, const char *lcctype, const char *lang)
+{
+    // The first that is set and not empty decides, as for the C library.
+    const char *v = lcall && *lcall ? lcall : lcctype && *lcctype ? lcctype : lang ? lang : "";
+    std::string name;
+    for (; *v && *v != '@'; v++)
+        if (*v != '-' && *v != '_') name += (char)std::tolower((unsigned char)*v);
+    const size_t dot = name.find('.');
+    return dot != std::string::npos && name.compare(dot + 1, std::string::npos, "utf8") == 0;
+}
+
+void readcharset() { utf8terminal = utf8locale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")); }
 
 const char *restorecolours() { return *UNIXtextfgbg ? UNIXtextfgbg : NORMVIDEO; }
 
-void showbyte(std::string &out, unsigned char c, const char *restore)
+// The length of the well-formed UTF-8 character at p, 0 when none begins
+// there (an overlong form, a surrogate, a byte missing), so that no other
+// spelling of a C1 control is passed as text.
+static int utf8length(const unsigned char *p)
 {
-    if (c < 32) {
-        out += REVVIDEO;
-        out += (char)(c + 64);
-        out += restore;
+    const unsigned c = p[0];
+    unsigned lo = 0x80, hi = 0xBF;
+    int n;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
     } else {
-        out += (char)c;
+        return 0;
     }
+    if (p[1] < lo || p[1] > hi) return 0;
+    for (int i = 2; i < n; i++)
+        if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+    return n;
+}
+
+void TextShow::letter(std::string &out, unsigned char c)
+{
+    out += REVVIDEO;
+    out += (char)c;
+    out += restore_;
+}
+
+void TextShow::add(std::string &out, const unsigned char *p)
+{
+    const unsigned char c = *p;
+    if (owed_ > 0 && c >= 0x80 && c <= 0xBF) {
+        owed_--;
+        out += (char)c;
+        return;
+    }
+    owed_ = 0;
+    if (c < 32) return letter(out, (unsigned char)(c + 64));
+    // A byte of this range that continues no character: on a UTF-8
+    // terminal at best a stray byte, on any other a control.
+    if (c >= 0x80 && c <= 0x9F) return letter(out, (unsigned char)(c - 0x40));
+    if (utf8terminal) {
+        if (c == 0xC2 && p[1] >= 0x80 && p[1] <= 0x9F) return letter(out, '~');
+        if (int n = utf8length(p)) owed_ = n - 1;
+    }
+    out += (char)c;
 }
 
 int convertcontrols(std::string &out, const char *s, int n, const char *restore)
 {
     size_t start = out.size();
+    TextShow shown(restore);
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); n > 0 && *p; p++, n--)
-        showbyte(out, *p, restore);
+        shown.add(out, p);
     return (int)(out.size() - start);
 }
 

@@ -595,7 +595,7 @@ void unshowFileCursor()
                           col + 1 >= helpsheet.topcol && col + 1 <= helpsheet.botcol + 1;
     if (k < std::strlen(l) && !underbox) {
         std::string out;
-        showbyte(out, (unsigned char)l[k], restorecolours());
+        convertcontrols(out, l + k, 1, restorecolours());
         etype(out.c_str());
     }
     curses();

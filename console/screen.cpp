@@ -351,22 +351,29 @@ std::string keeplast(const std::string &s, int keep)
 }
 
 // Appends s as it shows on at most width columns of one row: the editor's
-// attribute sequences as they are, every control byte as a reverse-video
-// letter followed by base and the attributes met so far. Attribute
-// sequences are kept even past the cut, so the colours end as the caller
-// meant. Returns the columns used.
+// attribute sequences as they are, every other byte as TextShow shows it,
+// a reverse-video letter followed by base and the attributes met so far.
+// Attribute sequences are kept even past the cut, so the colours end as
+// the caller meant. Returns the columns used.
 int showmessage(std::string &out, const std::string &s, int width, const std::string &base)
 {
     std::string restore = base;
+    // A piece shows before the next attribute changes restore.
+    std::vector<Piece> all = pieces(s);
     int used = 0;
-    for (const Piece &p : pieces(s)) {
-        if (p.attribute) {
-            out.append(s, p.at, p.len);
-            restore.append(s, p.at, p.len);
-        } else if (used < width) {
-            showbyte(out, (unsigned char)s[p.at + p.len - 1], restore.c_str());
-            used++;
+    for (size_t i = 0; i < all.size();) {
+        if (all[i].attribute) {
+            out.append(s, all[i].at, all[i].len);
+            restore.append(s, all[i].at, all[i].len);
+            i++;
+            continue;
         }
+        TextShow shown(restore.c_str());
+        for (; i < all.size() && !all[i].attribute; i++)
+            if (used < width) {
+                shown.add(out, reinterpret_cast<const unsigned char *>(s.c_str()) + all[i].at + all[i].len - 1);
+                used++;
+            }
     }
     return used;
 }

@@ -1,10 +1,14 @@
 // The terminal description: termcap entries and the capabilities the screen uses.
 #include "console/termcap.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "console/settings.h"
 #include "console/terminal.h"
@@ -47,6 +51,9 @@ static const char *joinedbuf, *joinednames;
 // Whether the capability strings (and termtype) are heap copies made here.
 static bool ownstrings, ownname;
 
+// The last decoding wrote a "Bad TERMCAP" line.
+static bool badentry;
+
 static bool blankortab(int c) { return c == ' ' || c == '\t'; }
 
 // The length of the text up to and including its last field separator; a
@@ -77,6 +84,76 @@ static bool putfields(char *buf, int &len, const char *text)
     len = wholefields(buf, TCAPSIZE - 1);
     buf[len] = 0;
     return false;
+}
+
+// The first field after the names field that begins with the two-letter
+// name, passing over skip (the names field of an entry joined through
+// tc=): the position right after the name, or NULL.
+static const char *firstfield(const char *list, const char *skip, const char *name)
+{
+    for (const char *p = std::strchr(list, ':'); p; p = std::strchr(p, ':')) {
+        p++;
+        if (p == skip) continue;
+        if (p[0] == name[0] && p[1] == name[1]) return p + 2;
+    }
+    return nullptr;
+}
+
+// Where a string value beginning at s ends as tgetstr reads it: at the
+// first ':' that no backslash or caret takes as its character.
+static const char *valueend(const char *s)
+{
+    while (*s && *s != ':') s += (*s == '\\' || *s == '^') && s[1] ? 2 : 1;
+    return s;
+}
+
+// The capabilities decodetermcap reads, and tc, which joins another entry.
+static const char *const readcaps[] = {"cm", "al", "dl", "ce", "cd", "cs", "sf", "sr", "rs", "ks",
+                                       "ke", "so", "se", "md", "bl", "me", "co", "li", "tc"};
+
+// Puts an entry's text into buf (TCAPSIZE bytes); names is where the names
+// field of an entry joined through tc= begins in it, npos for none. An
+// entry too long for buf keeps its names field and, in their order, the
+// fields every lookup of the editor finds (each read capability's first
+// field, a string value as far as tgetstr reads it), so it reads the same;
+// what still does not fit is cut after a whole field.
+static void fitentry(char *buf, const std::string &text, size_t names)
+{
+    if (buf == joinedbuf) joinedbuf = joinednames = nullptr;
+    std::string kept;
+    size_t joined = names;
+    const size_t first = text.find(':');
+    if (text.size() <= (size_t)TCAPSIZE - 1 || first == std::string::npos) {
+        kept = text;
+    } else {
+        const char *s = text.c_str(), *skip = names == std::string::npos ? nullptr : s + names;
+        std::vector<std::pair<size_t, size_t>> spans;
+        for (const char *id : readcaps) {
+            const char *p = firstfield(s, skip, id);
+            if (!p) continue;
+            const char *end = *p == '=' ? valueend(p + 1) : p + std::strcspn(p, ":");
+            spans.push_back({(size_t)(p - 2 - s), (size_t)(end - s)});
+        }
+        std::sort(spans.begin(), spans.end());
+        kept = text.substr(0, first + 1);
+        joined = std::string::npos;
+        size_t reach = 0;
+        // A field may lie inside another's value (after an escaped ':');
+        // that value, taken whole, holds it already.
+        for (auto [from, to] : spans) {
+            if (from < reach) continue;
+            if (names >= from && names < to) joined = kept.size() + (names - from);
+            kept.append(text, from, to - from);
+            kept += ':';
+            reach = to;
+        }
+    }
+    int len = 0;
+    putfields(buf, len, kept.c_str());
+    if (joined != std::string::npos && joined < (size_t)len) {
+        joinedbuf = buf;
+        joinednames = buf + joined;
+    }
 }
 
 // One line of a termcap file, read like the configuration lines: at most
@@ -137,36 +214,39 @@ char *findName(char *list, const char *name, int sep)
         }
     }
     if (!name[1]) return nullptr;
-    bool joined = list == joinedbuf;
-    for (char *p = std::strchr(list, ':'); p; p = std::strchr(p, ':')) {
-        p++;
-        if (joined && p == joinednames) continue;
-        if (p[0] == name[0] && p[1] == name[1]) return p + 2;
-    }
-    return nullptr;
+    return const_cast<char *>(firstfield(list, list == joinedbuf ? joinednames : nullptr, name));
 }
 
-int getEntry(FILE *f, char *buf, const char *name)
+// The entry named name, read whole from f into text (each line's whole
+// fields, continuations joined); 1, 0 or -1 as getEntry.
+static int readentry(FILE *f, std::string &text, const char *name)
 {
-    if (buf == joinedbuf) joinedbuf = joinednames = nullptr;
-    *buf = 0;
+    text.clear();
     if (!name || !*name) return -1;
     char ln[TCAPVALUE + 1];
     do {
         if (termline(ln, f) < 0) return 0;
     } while (!*ln || nothead((unsigned char)*ln) || !findName(ln, name, '|'));
 
-    int len = 0;
     for (;;) {
         const char *t = ln;
         while (blankortab((unsigned char)*t)) t++;
-        if (!putfields(buf, len, t) || len == 0 || buf[len - 1] != '\\') return 1;
-        buf[--len] = 0;
+        text += t;
+        if (text.empty() || text.back() != '\\') return 1;
+        text.pop_back();
         do {
             if (termline(ln, f) < 0) return -1;
             if (*ln && !nothead((unsigned char)*ln)) return 1;
         } while (*ln == '#' || allblank(ln));
     }
+}
+
+int getEntry(FILE *f, char *buf, const char *name)
+{
+    std::string text;
+    int result = readentry(f, text, name);
+    fitentry(buf, text, std::string::npos);
+    return result;
 }
 
 int tgetent(char *buf, const char *name)
@@ -179,8 +259,7 @@ int tgetent(char *buf, const char *name)
     int result;
     if (env && (env[0] == '/' || (env[0] && env[1] == ':'))) path = env;
     if (env && path == etc && findName(env, name, '|')) {
-        int len = 0;
-        putfields(buf, len, env);
+        fitentry(buf, env, std::string::npos);
         result = 1;
     } else {
         FILE *f = fopenregular(path, TERMCAPMOST);
@@ -198,15 +277,12 @@ int tgetent(char *buf, const char *name)
     ref[n] = 0;
     FILE *f = fopenregular(path, TERMCAPMOST);
     if (!f) return -1;
-    char other[TCAPSIZE];
-    result = getEntry(f, other, ref);
+    std::string other;
+    result = readentry(f, other, ref);
     std::fclose(f);
     if (result != 1) return result;
-    char *at = tc - 2;
-    int len = (int)(at - buf);
-    putfields(buf, len, other);
-    joinedbuf = buf;
-    joinednames = at;
+    const size_t at = (size_t)(tc - 2 - buf);
+    fitentry(buf, std::string(buf, at) + other, at);
     return 1;
 }
 
@@ -281,6 +357,7 @@ static char **const capstrings[] = {&cm_termcap, &al_termcap, &dl_termcap, &ce_t
 void decodetermcap(int result, const char *name)
 {
     eebuf = mytermcapbuf;
+    badentry = false;
     for (bool builtinentry = result != 1;; builtinentry = true) {
         if (builtinentry) {
             std::memcpy(mytermcapbuf, builtin, sizeof builtin);
@@ -296,6 +373,7 @@ void decodetermcap(int result, const char *name)
         egetstr("cm", &cm_termcap);
         if (!*cm_termcap) {
             etype("Bad TERMCAP cursor motion CM.\r\n");
+            badentry = true;
             continue;
         }
         egetstr("al", &al_termcap);
@@ -304,6 +382,7 @@ void decodetermcap(int result, const char *name)
         egetstr("cd", &cd_termcap);
         if (!*ce_termcap && !*cd_termcap) {
             etype("Bad TERMCAP CE and CD.\r\n");
+            badentry = true;
             continue;
         }
         break;
@@ -386,6 +465,13 @@ void loadtcap(int argc, char **argv)
 
     *mytermcapbuf = 0;
     decodetermcap(tgetent(mytermcapbuf, name), name);
+    if (badentry) {
+        // The terminal now gets the built-in entry's codes, which it may not
+        // know; the line saying why stays until the user has read it.
+        etype("Press RETURN to continue (ctrl-C aborts): ");
+        if (ccBIOS(0) == 3) quit(100);
+        etype("\r\n");
+    }
     resetWinSize(ROWMAX, COLMAX);
 }
 

@@ -25,8 +25,12 @@ extern char *termtype;   // the terminal name used
 extern int HASINSERTLINE, HASDELETELINE, HASSCROLL;
 
 void resettermcap();   // vt100 again, as before any description was read
+// Names the terminal and reads its description; after a "Bad TERMCAP" line
+// it waits for a key (^C ends the editor).
 void loadtcap(int argc, char **argv);
 // buf has TCAPSIZE bytes. 1 found, 0 not in the file, -1 no usable source.
+// An entry longer than buf keeps the fields the editor's lookups find and
+// drops the others.
 int tgetent(char *buf, const char *name);
 void decodetermcap(int result, const char *name);
 // Decodes into *area, which needs TCAPVALUE bytes; a value that does not

@@ -230,6 +230,7 @@ void qxmain(int argc, char **argv)
     progname = argv[0];
     loadinifile(argc, argv);
     loadtcap(argc, argv);
+    readcharset();
     insmode = INSMD;
     allocall();
     KEYMODE = 0;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "console/defaultkeys.h"
 #include "harness.h"
 #include "keys.h"
 
@@ -66,7 +67,8 @@ TEST(KeyMaps, RcFileBindsACommandThatHasNoKey)
     q.send(CTRLA);
     std::string r = report(q);
     EXPECT_NE(r.find("\r\n1: flag=-3, key=^A, keycode=1184 has one key. Keymap=^A\r\n"), std::string::npos) << r;
-    EXPECT_NE(r.find("Key array 1: ourkeys[] key seq count = 166\r\n"), std::string::npos);
+    EXPECT_NE(r.find("Key array 1: ourkeys[] key seq count = " + std::to_string(qx::NBOUNDKEYS + 1) + "\r\n"),
+              std::string::npos);
     EXPECT_NE(r.find("Key array 1: key conflict count (flag=-2) = 0\r\n"), std::string::npos);
 }
 

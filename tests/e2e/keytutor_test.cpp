@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "console/defaultkeys.h"
 #include "harness.h"
 #include "keys.h"
 
@@ -171,7 +172,7 @@ static std::string conflictreport(Qx &q)
 }
 
 // A key captured in the tutor and added shows in the conflict report under
-// its command; killed again, the command keeps only its first key and the
+// its command; killed again, the command keeps only its own keys and the
 // captured key runs nothing.
 TEST(KeyTutor, AKeyCapturedAddedAndKilledWithTheConflictReport)
 {
@@ -181,10 +182,12 @@ TEST(KeyTutor, AKeyCapturedAddedAndKilledWithTheConflictReport)
     ASSERT_TRUE(tutoron(q, "Last line of the file"));
     ASSERT_TRUE(addF2(q));
     std::string r = conflictreport(q);
-    EXPECT_NE(r.find("\r\n1: flag=-4, key=\\E[1;5F, keycode=1113 has multiple keys. Keymap=^End,F2,PF2\r\n"),
+    EXPECT_NE(r.find("\r\n1: flag=-4, key=\\E[1;5F, keycode=1113 has multiple keys. Keymap=^End,^[[8^,F2,PF2\r\n"),
               std::string::npos)
         << r;
-    EXPECT_NE(r.find("Key array 1: ourkeys[] key seq count = 167\r\n"), std::string::npos) << r;
+    EXPECT_NE(r.find("Key array 1: ourkeys[] key seq count = " + std::to_string(qx::NBOUNDKEYS + 2) + "\r\n"),
+              std::string::npos)
+        << r;
     EXPECT_NE(r.find("Key array 1: key conflict count (flag=-2) = 0\r\n"), std::string::npos) << r;
 
     ASSERT_TRUE(tutoron(q, "Last line of the file"));
@@ -194,9 +197,12 @@ TEST(KeyTutor, AKeyCapturedAddedAndKilledWithTheConflictReport)
     q.send(F2 + RET + RET);
     ASSERT_TRUE(q.waitIdle());
     r = conflictreport(q);
-    EXPECT_NE(r.find("\r\n1: flag=-3, key=\\E[1;5F, keycode=1113 has one key. Keymap=^End\r\n"), std::string::npos)
+    EXPECT_NE(r.find("\r\n1: flag=-4, key=\\E[1;5F, keycode=1113 has multiple keys. Keymap=^End,^[[8^\r\n"),
+              std::string::npos)
         << r;
-    EXPECT_NE(r.find("Key array 1: ourkeys[] key seq count = 166\r\n"), std::string::npos) << r;
+    EXPECT_NE(r.find("Key array 1: ourkeys[] key seq count = " + std::to_string(qx::NBOUNDKEYS + 1) + "\r\n"),
+              std::string::npos)
+        << r;
     q.send(F2);
     ASSERT_TRUE(q.waitIdle());
     EXPECT_NE(q.row(0).find("Ignored '^[OQ'"), std::string::npos) << "F2 runs nothing now: " << q.row(0);

@@ -72,4 +72,37 @@ TEST(Output, KeysTypedAheadArePaintedOnce)
     EXPECT_EQ(k.out.find("hello"), k.out.rfind("hello")) << "the text is written once";
 }
 
+// A file's bytes never drive the terminal: the UTF-8 forms of CSI (C2 9B)
+// and OSC (C2 9D) show as reverse-video marks where they stand, whether
+// the locale calls the terminal UTF-8 or not; UTF-8 text shows as itself
+// where it does, and the file keeps its bytes.
+TEST(Output, AFilesC1ControlsCannotDriveTheTerminal)
+{
+    const std::string text = "first line\nsecond \xc2\x9b" "2J\xc2\x9b" "5;20HINJECTED\n"
+                             "\xc2\x9d" "0;TITLE\x07 after\n"
+                             "\xc3\xa9\xe2\x82\xac\xe2\x80\x94\xd0\xb6\n";
+    for (const char *locale : {"C.UTF-8", "C"}) {
+        SCOPED_TRACE(locale);
+        e2e::Options o = withfile(text);
+        o.env = {{"LC_ALL", locale}};
+        Qx q(o);
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(q.row(1), "first line") << q.dump();
+        const bool utf8 = *locale == 'C' && locale[1] == '.';
+        if (utf8) {
+            EXPECT_EQ(q.row(2), "second ~[2J~[5;20HINJECTED");
+            EXPECT_EQ(q.row(3), "~]0;TITLEG after");
+            EXPECT_EQ(q.row(4), "\xc3\xa9\xe2\x82\xac\xe2\x80\x94\xd0\xb6");
+        }
+        for (int c : {7, 8}) EXPECT_TRUE(q.cell(2, c).reverse) << c;
+        EXPECT_EQ(q.row(2).find("second "), 0u);
+        EXPECT_NE(q.row(2).find("[2J"), std::string::npos);
+        EXPECT_NE(q.row(2).find("HINJECTED"), std::string::npos);
+        EXPECT_NE(q.row(3).find("0;TITLE"), std::string::npos);
+        EXPECT_NE(q.row(3).find(" after"), std::string::npos);
+        for (int r = 4; r < 24; r++) EXPECT_EQ(q.row(r).find("INJECTED"), std::string::npos) << r;
+        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(text));
+    }
+}
+
 }  // namespace

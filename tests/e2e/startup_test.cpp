@@ -105,4 +105,40 @@ TEST(StartUp, ATermcapThatIsNoRegularFileLeavesTheBuiltInDescription)
     }
 }
 
+// A terminal the description cannot drive (no cursor motion, or no way to
+// clear) gets the built-in description's codes: start-up says why and
+// waits until the user has read it; ^C leaves without a screen drawn.
+TEST(StartUp, ATerminalThatCannotBeDrivenIsToldBeforeTheScreenComes)
+{
+    const struct {
+        const char *entry, *message;
+    } cases[] = {
+        {"dumb|a dumb tty:am:co#80:bl=^G:cr=^M:do=^J:sf=^J:", "Bad TERMCAP cursor motion CM."},
+        {"plain|no clearing:am:co#80:li#24:cm=\\E[%i%d;%dH:cl=^Z:", "Bad TERMCAP CE and CD."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        for (const char *answer : {"\r", "\x03"}) {
+            e2e::Options o;
+            o.env = {{"TERMCAP", c.entry}};
+            o.files = {{"a.txt", "text\n"}};
+            o.args = {"a.txt"};
+            Qx q(o);
+            ASSERT_TRUE(q.waitFor("Press RETURN to continue (ctrl-C aborts):"));
+            ASSERT_TRUE(q.waitIdle());
+            EXPECT_EQ(q.row(0), c.message);
+            EXPECT_FALSE(q.screen().contains("text")) << q.dump();
+            q.send(answer);
+            if (*answer == '\r') {
+                ASSERT_TRUE(q.waitFor("File 1: a.txt"));
+                ASSERT_TRUE(q.waitIdle());
+                EXPECT_EQ(q.row(1), "text");
+                q.send(keys::QUIT);
+            }
+            ASSERT_TRUE(q.waitExit());
+            EXPECT_EQ(q.status(), *answer == '\r' ? 0 : 1);
+        }
+    }
+}
+
 }  // namespace

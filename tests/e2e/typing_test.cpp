@@ -49,6 +49,35 @@ TEST(Typing, EditingKeysChangeTheLineAsSaved)
     }
 }
 
+// Home, End and the arrows as tmux, GNU screen, the Linux console, xterm
+// and rxvt send them while the terminal is not in keypad transmit mode,
+// which a description without ks leaves it in. The keys come typed ahead,
+// and none throws away the ones after it.
+TEST(Typing, MovingKeysAsOtherTerminalsSendThem)
+{
+    const struct {
+        const char *terminal;
+        std::string home, end;
+    } cases[] = {
+        {"tmux, screen, Linux console", "\x1b[1~", "\x1b[4~"},
+        {"xterm", "\x1b[H", "\x1b[F"},
+        {"rxvt", "\x1b[7~", "\x1b[8~"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.terminal);
+        e2e::Options o = withfile("middle\nnext\n");
+        o.env = {{"TERM", "linux"},
+                 {"TERMCAP", "linux|a console without keypad transmit:co#80:li#24:cm=\\E[%i%d;%dH:ce=\\E[K:cd=\\E[J:"}};
+        Qx q(o);
+        ASSERT_TRUE(q.waitIdle());
+        q.send(c.end + "<" + c.home + ">" + "\x1b[B" + "[" + "\x1b[A" + c.end + "|" + "\x1b[D" + "\x1b[D" + "-" +
+               "\x1b[C" + "+");
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_FALSE(q.screen().contains("Console cleared")) << q.dump();
+        EXPECT_EQ(saved(q), ">middle-<+|\nn[ext\n");
+    }
+}
+
 // What the screen shows while typing: the echo, the cursor and the counter.
 TEST(Typing, ScreenFollowsTheEdits)
 {

@@ -62,6 +62,23 @@ void notation(const std::string &bytes)
     FUZZ_REQUIRE(v && bytes == v, field);
 }
 
+// Every capability the editor reads, looked up in the entry text at e.
+std::string readcaps(char *e)
+{
+    char *kept = qx::eebuf;
+    qx::eebuf = e;
+    std::string out;
+    for (const char *id : {"cm", "al", "dl", "ce", "cd", "cs", "sf", "sr", "rs", "ks", "ke", "so", "se", "md", "bl",
+                           "me"}) {
+        char area[qx::TCAPVALUE], *a = area;
+        const char *v = qx::tgetstr(id, &a);
+        out += std::string(id) + (v ? "=" + std::string(v) : "@") + ":";
+    }
+    out += std::to_string(qx::tgetnum("co")) + ":" + std::to_string(qx::tgetnum("li"));
+    qx::eebuf = kept;
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -93,6 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int r = qx::tgetent(qx::mytermcapbuf, name.c_str());
     FUZZ_REQUIRE(r >= -1 && r <= 1, std::to_string(r));
     FUZZ_REQUIRE(strnlen(qx::mytermcapbuf, qx::TCAPSIZE) < (size_t)qx::TCAPSIZE, "entry");
+    // An entry from TERMCAP, however long, reads as its whole text does,
+    // unless a tc= joined another to it.
+    if (!(mode & 1) && r == 1) {
+        std::string whole = text;
+        const char *tc = qx::findName(whole.data(), "tc", ':');
+        if (!tc || *tc != '=') FUZZ_REQUIRE(readcaps(qx::mytermcapbuf) == readcaps(whole.data()), whole);
+    }
     qx::decodetermcap(r, name.c_str());
 
     FUZZ_REQUIRE(*qx::cm_termcap, "no cursor motion");

@@ -56,6 +56,10 @@ seeds() {
         { printf '\001\005\007%s\000' "$name"; cat "$top/tests/data/termcap/main.tc"; } >"$dir/file-$name"
       done
       printf '\000\003\004vs100\000xterm|vs100|xterm terminal:cm=\\E[%%i%%d;%%dH:ce=\\E[K:co#80:li#24:' >"$dir/entry"
+      # An entry longer than the entry buffer, what the editor reads last.
+      { printf '\000\003\004long\000long|a long entry:'
+        for i in $(seq 1 150); do printf 'k%d=\\E[%d~:' $((i % 10)) "$i"; done
+        printf 'cm=\\E[%%i%%d;%%dH:ce=\\E[K:ks=\\E=:xx=a\\:so=b:so=\\E[7m:co#100:'; } >"$dir/long-entry"
       ;;
     rcfile)
       cp "$top/support/SYSqx.rc" "$dir/SYSqx.rc"

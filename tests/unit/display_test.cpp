@@ -69,24 +69,73 @@ protected:
 
 TEST_F(Display, ControlBytesShowAsReverseLetters)
 {
+    auto L = [](char c) { return REV + c + TEXT; };
     const struct {
+        bool utf8;   // the terminal reads UTF-8
         const char *text;
         std::string shown;
     } cases[] = {
-        {"a\x01" "b", "a" + REV + "A" + TEXT + "b"},
-        {"\t\x1b\x1f", REV + "I" + TEXT + REV + "[" + TEXT + REV + "_" + TEXT},
-        {"\x7f\x80\x9b\xff", "\x7f\x80\x9b\xff"},   // only 1..31 are changed
-        {"", ""},
+        {false, "a\x01" "b", "a" + L('A') + "b"},
+        {false, "\t\x1b\x1f", L('I') + L('[') + L('_')},
+        {false, "", ""},
+        // C1 controls, on an 8-bit terminal the single bytes 0x80..0x9F.
+        {false, "\x7f\x80\x9b\x9d\x9f\xa0\xff", "\x7f" + L('@') + L('[') + L(']') + L('_') + "\xa0\xff"},
+        {false, "\xc2\x9b" "2J", "\xc2" + L('[') + "2J"},
+        // On a UTF-8 terminal their two-byte form, and any other byte
+        // 0x80..0x9F that continues no character (stray, after an overlong
+        // form or a character cut short); UTF-8 text goes as it is.
+        {true, "\xc2\x9b" "2J\xc2\x9d" "0;t\x07", L('~') + L('[') + "2J" + L('~') + L(']') + "0;t" + L('G')},
+        {true, "\xc3\xa9 \xe2\x82\xac \xd0\xb6", "\xc3\xa9 \xe2\x82\xac \xd0\xb6"},
+        {true, "\xe2\x80\x94\xf0\x9f\x98\x80\xc2\xa0", "\xe2\x80\x94\xf0\x9f\x98\x80\xc2\xa0"},
+        {true, "\x9b\xe0\x82\x9b\xc0\x9b\xed\xa0\x80", L('[') + "\xe0" + L('B') + L('[') + "\xc0" + L('[') + "\xed\xa0" + L('@')},
+        {true, "\xe2\x82", "\xe2" + L('B')},
+        {true, "\x01\xa9", L('A') + "\xa9"},
     };
     for (auto &c : cases) {
+        utf8terminal = c.utf8;
         ePrint(c.text);
-        EXPECT_EQ(output(), c.shown) << c.text;
+        EXPECT_EQ(shown(output()), shown(c.shown)) << c.utf8 << " " << shown(c.text);
     }
+    // A row cut between the two bytes of a C1 control shows the first as
+    // its mark; a piece of a row that begins with the second shows it.
+    utf8terminal = true;
+    ePrint("abcdefghi\xc2\x9b");
+    EXPECT_EQ(output(), "abcdefghi" + L('~'));
+    xPrint("\x9b" "2J", 1, 3);
+    EXPECT_EQ(output(), "\x1b[3;4H" + L('[') + "2J");
+    // Messages show them so too, file names in them included.
+    banner(outsidetext("f\xc2\x9b" "2J").c_str());
+    std::string out = output();
+    EXPECT_EQ(out.find("\xc2\x9b"), std::string::npos) << shown(out);
+    EXPECT_NE(out.find("f" + L('~') + L('[') + "2J"), std::string::npos) << shown(out);
+    utf8terminal = false;
+
     // Without text colours the letter is ended by the attributes-off string.
     ansimode = 0;
     setansicolors();
     ePrint("\x02");
     EXPECT_EQ(output(), REV + "B" + NORMVIDEO);
+}
+
+// The locale tells a UTF-8 terminal: LC_ALL, else LC_CTYPE, else LANG,
+// the first set and not empty.
+TEST(Charset, TheLocaleNamesUTF8)
+{
+    const struct {
+        const char *all, *ctype, *lang;
+        bool utf8;
+    } cases[] = {
+        {nullptr, nullptr, "en_US.UTF-8", true},   {nullptr, nullptr, "C.utf8", true},
+        {nullptr, nullptr, "de_DE.UTF-8@euro", true}, {nullptr, nullptr, "en_US", false},
+        {nullptr, nullptr, "en_US.ISO-8859-1", false}, {nullptr, nullptr, "C", false},
+        {nullptr, nullptr, nullptr, false},        {nullptr, nullptr, "utf8", false},
+        {"C", nullptr, "en_US.UTF-8", false},      {"", "C.UTF-8", "C", true},
+        {nullptr, "POSIX", "C.UTF-8", false},      {"en_GB.UTF-8", "C", "C", true},
+        {nullptr, nullptr, "en_US.UTF-16", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(utf8locale(c.all, c.ctype, c.lang), c.utf8)
+            << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-") << " " << (c.lang ? c.lang : "-");
 }
 
 TEST_F(Display, ARowShowsAtMostTheScreenWidth)

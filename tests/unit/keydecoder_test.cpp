@@ -130,7 +130,7 @@ TEST(DefaultKeys, SlotsHoldTheBindingsThenFreeRecords)
     for (int i = 0; i < MAXKEYS + 1; i++) {
         const KeyBinding &k = ourkeysLINUX[i];
         ASSERT_NE(k.sequence, nullptr) << i;
-        if (i < 165) {
+        if (i < NBOUNDKEYS) {
             EXPECT_TRUE(k.keycode > 1000 && k.keycode <= 1196) << "slot " << i;
             EXPECT_NE(*k.sequence, 0) << "slot " << i;
         } else {
@@ -169,10 +169,10 @@ TEST(DefaultKeys, SampleSlots)
 TEST(DefaultKeys, NoBindingHidesAnotherAndOnlyTheRemoveKeyIsBoundTwice)
 {
     std::map<std::string, std::set<int>> codes;
-    for (int i = 0; i < 165; i++) {
+    for (int i = 0; i < NBOUNDKEYS; i++) {
         std::string a = ourkeysLINUX[i].sequence;
         codes[a].insert(ourkeysLINUX[i].keycode);
-        for (int j = 0; j < 165; j++) {
+        for (int j = 0; j < NBOUNDKEYS; j++) {
             std::string b = ourkeysLINUX[j].sequence;
             EXPECT_FALSE(b.size() > a.size() && b.compare(0, a.size(), a) == 0)
                 << "slot " << i << " is a prefix of slot " << j;
@@ -186,13 +186,13 @@ TEST(DefaultKeys, NoBindingHidesAnotherAndOnlyTheRemoveKeyIsBoundTwice)
         else
             EXPECT_EQ(kcs.size(), 1u) << seq;
     }
-    EXPECT_EQ(codes.size(), 164u);
+    EXPECT_EQ(codes.size(), (size_t)NBOUNDKEYS - 1);
 }
 
 TEST(DefaultKeys, LeadInBytesOfLongerKeys)
 {
     std::set<int> leads;
-    for (int i = 0; i < 165; i++)
+    for (int i = 0; i < NBOUNDKEYS; i++)
         if (std::strlen(ourkeysLINUX[i].sequence) > 1) leads.insert((unsigned char)ourkeysLINUX[i].sequence[0]);
     EXPECT_EQ(leads, (std::set<int>{0x1b, 0x0f, 0x11, 0x0b, 0x15}));
 }
@@ -223,7 +223,7 @@ TEST_F(Keys, SortPutsFreeSlotsFirstAndHighBytesLast)
 {
     std::set<int> seen(iSort, iSort + MAXKEYS);
     EXPECT_EQ(seen.size(), (size_t)MAXKEYS);
-    for (int i = 0; i < MAXKEYS - 165; i++) EXPECT_EQ(ourkeys[iSort[i]].keycode, -1) << i;
+    for (int i = 0; i < MAXKEYS - NBOUNDKEYS; i++) EXPECT_EQ(ourkeys[iSort[i]].keycode, -1) << i;
     for (int i = 1; i < MAXKEYS; i++)
         EXPECT_LE(MYstrcmp(ourkeys[iSort[i - 1]].sequence, ourkeys[iSort[i]].sequence), 0) << i;
     EXPECT_EQ(iSort[MAXKEYS - 2], 14) << "\\200 sorts after every ASCII key";
@@ -245,7 +245,7 @@ TEST_F(Keys, LeadInStringFollowsTheTable)
 
 TEST_F(Keys, EveryDefaultKeyDecodesToItsKeycode)
 {
-    for (int i = 0; i < 165; i++) {
+    for (int i = 0; i < NBOUNDKEYS; i++) {
         type(ourkeysLINUX[i].sequence);
         int k = getkey();
         if (std::string(ourkeysLINUX[i].sequence) == keys("\\E[3z"))
@@ -253,6 +253,82 @@ TEST_F(Keys, EveryDefaultKeyDecodesToItsKeycode)
         else
             EXPECT_EQ(k, ourkeysLINUX[i].keycode) << "slot " << i;
         EXPECT_EQ(getkeynchars, 0);
+    }
+    EXPECT_EQ(statblank, 0) << "no key was reported as unknown";
+}
+
+// Every key the default table names, and Shift-Tab, as the terminals people
+// use send it: each is read whole as that key's command, none is reported
+// unknown and nothing of it is left to be typed. What a terminal cannot
+// tell from another key is not listed for it: on the Linux console the
+// control keys send what the plain ones do and keypad Enter is Return; the
+// Alt keys there and in rxvt send ESC before the key, and ESC ESC is ENTER
+// already.
+TEST_F(Keys, EveryNamedKeyAsCommonTerminalsSendIt)
+{
+    const std::map<std::string, int> command = {
+        {"Tab", KC_TAB},           {"Alt-Tab", KC_BACKTAB},        {"Shift-Tab", KC_BACKTAB}, {"^H", KC_REPLACE},
+        {"BackSp", KC_BACKSPACE},  {"KP_Begin", KC_MENU},          {"ENTER", KC_ENTERARG},    {"Up", KC_UP},
+        {"Down", KC_DOWN},         {"Left", KC_LEFT},              {"Right", KC_RIGHT},       {"Home", KC_HOME},
+        {"End", KC_END},           {"^Right", KC_NEXTWORD},        {"^Left", KC_PREVWORD},    {"^Up", KC_SCROLLBACK},
+        {"^Down", KC_SCROLLFWD},   {"^Home", KC_FILETOP},          {"^End", KC_FILEEND},      {"Alt-Home", KC_SCREENTOP},
+        {"Alt-End", KC_SCREENBOTTOM}, {"PageUp", KC_PAGEUP},       {"PageDn", KC_PAGEDOWN},   {"Insert", KC_INSERTMODE},
+        {"Delete", KC_DELCHAR},    {"^Delete", KC_WORDERASE},      {"F5", KC_SEARCHFWD},      {"F6", KC_SEARCHREV},
+        {"F7", KC_MACRORUN},       {"F8", KC_MACRORECORD},         {"F9", KC_COPYLINE},       {"F10", KC_PASTELINE},
+        {"F11", KC_FILLREGX},      {"F12", KC_ENTERARG},           {"^F5", KC_REPLACE},       {"^F10", KC_PROMPTWORD},
+        {"Alt-x", KC_QUIT},
+    };
+    using Forms = std::map<std::string, std::string>;
+    // xterm in keypad transmit mode, which its description's ks turns on.
+    const Forms xterm = {
+        {"Tab", "\\t"},           {"Alt-Tab", "\\E\\t"},       {"Shift-Tab", "\\E[Z"},    {"^H", "^H"},
+        {"BackSp", "\\b"},        {"KP_Begin", "\\EOE"},       {"ENTER", "\\EOM"},        {"Up", "\\EOA"},
+        {"Down", "\\EOB"},        {"Left", "\\EOD"},           {"Right", "\\EOC"},        {"Home", "\\EOH"},
+        {"End", "\\EOF"},         {"^Right", "\\E[1;5C"},      {"^Left", "\\E[1;5D"},     {"^Up", "\\E[1;5A"},
+        {"^Down", "\\E[1;5B"},    {"^Home", "\\E[1;5H"},       {"^End", "\\E[1;5F"},      {"Alt-Home", "\\E[1;3H"},
+        {"Alt-End", "\\E[1;3F"},  {"PageUp", "\\E[5~"},        {"PageDn", "\\E[6~"},      {"Insert", "\\E[2~"},
+        {"Delete", "\\E[3~"},     {"^Delete", "\\E[3;5~"},     {"F5", "\\E[15~"},         {"F6", "\\E[17~"},
+        {"F7", "\\E[18~"},        {"F8", "\\E[19~"},           {"F9", "\\E[20~"},         {"F10", "\\E[21~"},
+        {"F11", "\\E[23~"},       {"F12", "\\E[24~"},          {"^F5", "\\E[15;5~"},      {"^F10", "\\E[21;5~"},
+        {"Alt-x", "\\Ex"},
+    };
+    auto with = [](Forms forms, const Forms &changes, std::initializer_list<const char *> cannot = {}) {
+        for (auto &[key, form] : changes) forms[key] = form;
+        for (const char *key : cannot) forms.erase(key);
+        return forms;
+    };
+    const Forms normal = {{"Up", "\\E[A"}, {"Down", "\\E[B"}, {"Left", "\\E[D"}, {"Right", "\\E[C"}};
+    const Forms application = {{"Up", "\\EOA"}, {"Down", "\\EOB"}, {"Left", "\\EOD"}, {"Right", "\\EOC"}};
+    const Forms tmux = with(xterm, {{"Home", "\\E[1~"}, {"End", "\\E[4~"}, {"KP_Begin", "\\EOu"}});
+    const Forms linux = with(with(tmux, normal),
+                             {{"Shift-Tab", "\\E\\t"}, {"KP_Begin", "\\E[G"}, {"F5", "\\E[[E"}},
+                             {"ENTER", "^Right", "^Left", "^Up", "^Down", "^Home", "^End", "Alt-Home", "Alt-End",
+                              "^Delete", "^F5", "^F10"});
+    const Forms rxvt = with(with(xterm, normal),
+                            {{"Home", "\\E[7~"}, {"End", "\\E[8~"}, {"KP_Begin", "\\EOu"}, {"^Up", "\\EOa"},
+                             {"^Down", "\\EOb"}, {"^Right", "\\EOc"}, {"^Left", "\\EOd"}, {"^Home", "\\E[7\\^"},
+                             {"^End", "\\E[8\\^"}, {"^Delete", "\\E[3\\^"}, {"^F5", "\\E[15\\^"}, {"^F10", "\\E[21\\^"}},
+                            {"Alt-Home", "Alt-End"});
+    const struct {
+        const char *terminal;
+        Forms forms;
+    } terminals[] = {
+        {"xterm", xterm},
+        {"xterm, keypad transmit off", with(with(xterm, normal), {{"Home", "\\E[H"}, {"End", "\\E[F"}, {"KP_Begin", "\\E[E"}},
+                                            {"ENTER"})},
+        {"tmux, GNU screen", tmux},
+        {"tmux, GNU screen, keypad transmit off", with(tmux, normal, {"ENTER", "KP_Begin"})},
+        {"Linux console", linux},
+        {"Linux console, application cursor keys", with(linux, application)},
+        {"rxvt", rxvt},
+        {"rxvt, application cursor keys", with(rxvt, application)},
+    };
+    for (const auto &t : terminals) {
+        for (auto &[key, form] : t.forms) {
+            type(keys(form.c_str()) + "x");
+            EXPECT_EQ(getkey(), command.at(key)) << t.terminal << ": " << key << " " << form;
+            EXPECT_EQ(getkey(), 'x') << t.terminal << ": " << key << " " << form;
+        }
     }
     EXPECT_EQ(statblank, 0) << "no key was reported as unknown";
 }
@@ -280,7 +356,7 @@ TEST_F(Keys, HighBytesAreCharactersUnlessBound)
 {
     type("\xc3\xa9\xe2\x82\xac");
     EXPECT_EQ(getkeys(5), (std::vector<int>{0xC3, 0xA9, 0xE2, 0x82, 0xAC}));
-    bind(170, KC_SAVE, "\xe9");
+    bind(NBOUNDKEYS + 5, KC_SAVE, "\xe9");
     type("\xe9\xe8");
     EXPECT_EQ(getkeys(2), (std::vector<int>{KC_SAVE, 0xE8}));
 }
@@ -302,8 +378,8 @@ TEST_F(Keys, NineteenBytesAreAKeyTwentyAreNot)
     const std::string twenty = "\x1b]" + std::string(17, '8') + "~";
     ASSERT_EQ(nineteen.size(), 19u);
     ASSERT_EQ(twenty.size(), 20u);
-    bind(170, KC_SAVE, nineteen.c_str());
-    bind(171, KC_QUIT, twenty.c_str());
+    bind(NBOUNDKEYS + 5, KC_SAVE, nineteen.c_str());
+    bind(NBOUNDKEYS + 6, KC_QUIT, twenty.c_str());
     type(nineteen + twenty + "x");
     EXPECT_EQ(getkeys(3), (std::vector<int>{KC_SAVE, KC_NOOP, 'x'}));
     EXPECT_EQ(statblank, 0) << "twenty bytes are dropped without a message";
@@ -311,7 +387,7 @@ TEST_F(Keys, NineteenBytesAreAKeyTwentyAreNot)
 
 TEST_F(Keys, UnknownSequenceIsReported)
 {
-    type(keys("\\E[Z"));
+    type(keys("\\E[Y"));
     EXPECT_EQ(getkey(), KC_NOOP);
     EXPECT_EQ(statblank, 1);
     EXPECT_EQ(getkeynchars, 0);
@@ -328,7 +404,7 @@ TEST_F(Keys, UnknownSequenceSilentlyDroppedWhole)
     } cases[] = {
         {"\\E[99~x", {KC_NOOP, 'x'}},        // broken off inside the parameters
         {"\\E[1;7Cx", {KC_NOOP, 'x'}},       // a modifier the table lacks
-        {"\\E[Zx", {KC_NOOP, 'x'}},          // the final byte broke it off
+        {"\\E[Yx", {KC_NOOP, 'x'}},          // the final byte broke it off
         {"\\EO2Px", {KC_NOOP, 'x'}},         // SS3 with a parameter
         {"\\Eqx", {KC_NOOP, 'x'}},           // Alt-q: two bytes, no more
         {"\\E[12\\rx", {KC_RETURN, 'x'}},    // a control byte ends it and counts
@@ -550,8 +626,8 @@ TEST_F(Keys, EnterBeforeAKeyBoundToAHighCode)
     std::vector<std::string> text;
     for (int i = 1; i <= 30; i++) text.push_back("L" + std::to_string(i));
     qxtest::puttext(text);
-    bind(165, KC_MACROSAVE, "\x0bx");
-    bind(166, KC_GOTOLINE + ENTERFORM, "\x0by");
+    bind(NBOUNDKEYS, KC_MACROSAVE, "\x0bx");
+    bind(NBOUNDKEYS + 1, KC_GOTOLINE + ENTERFORM, "\x0by");
     const std::string enter = keys("\\E\\E");
 
     type(enter + "5" + "\x0bx");
@@ -604,8 +680,8 @@ TEST_F(Keys, RepeatCountOfTheRunKeyAndTheRepeatCommand)
 
 TEST_F(Keys, MacroStartedFromAMacroReturnsToIt)
 {
-    bind(165, MACROKEY + 1, "\x0bx");
-    bind(166, MACROKEY + 2, "\x0by");
+    bind(NBOUNDKEYS, MACROKEY + 1, "\x0bx");
+    bind(NBOUNDKEYS + 1, MACROKEY + 2, "\x0by");
     setmacro(1, "a\x0by" "b");
     setmacro(2, "c" + F7);
     type("\x0bx");
@@ -618,7 +694,7 @@ TEST_F(Keys, MacroStartedFromAMacroReturnsToIt)
 
 TEST_F(Keys, NestingTooDeepStopsTheReplaysOnly)
 {
-    bind(165, MACROKEY + 1, "\x0bx");
+    bind(NBOUNDKEYS, MACROKEY + 1, "\x0bx");
     setmacro(1, "\x0bx");   // a macro that starts itself
     std::memcpy(macrobuf[0], "abc", 4);
     macromax[0] = 3;

@@ -168,7 +168,7 @@ TEST_F(KeyMaps, KeyLines)
     EXPECT_EQ(kc("\x04"), KC_DELETELINE);
     EXPECT_EQ(kc("\x12"), KC_STATUSLINE);
     EXPECT_EQ(badkeys(), 4);
-    EXPECT_EQ(used(), 167);
+    EXPECT_EQ(used(), NBOUNDKEYS + 2);
     EXPECT_EQ(loadkeymap((tmp / "missing.keys").c_str()), 0);
 }
 
@@ -226,7 +226,7 @@ TEST_F(KeyMaps, KeywordsInsideALineAreText)
     EXPECT_EQ(kc("x"), -99);
     EXPECT_EQ(std::strchr(LeadinSTR, 'x'), nullptr) << "a letter is no lead-in";
     EXPECT_EQ(kc("\x01"), -99);
-    EXPECT_EQ(used(), 166);
+    EXPECT_EQ(used(), NBOUNDKEYS + 1);
     EXPECT_EQ(kc("\x12"), KC_KEYCONFLICT) << "a key line indented with a tab";
 }
 
@@ -239,7 +239,7 @@ TEST_F(KeyMaps, BlocksOfOtherKeycodesArePassedOver)
          "15101 past the last macro\n key=^E\n macro=zzz\n"
          "6032\n key=^Y\n"
          "65 the letter A\n key=^T\n");
-    EXPECT_EQ(used(), 167);
+    EXPECT_EQ(used(), NBOUNDKEYS + 2);
     for (const char *k : {"\x01", "\x12", "\x17", "\x05"}) EXPECT_EQ(kc(k), -99) << (int)*k;
     EXPECT_EQ(macromax[MACNUM], 0);
     EXPECT_EQ(kc("\x19"), KC_SAVE + ENTERFORM);

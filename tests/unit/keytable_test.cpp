@@ -100,8 +100,8 @@ TEST_F(KeyTable, ConflictCheckOnTheCompiledInTable)
     EXPECT_EQ(msg, "keycode=1011 has multiple keys. Keymap=Delete,REMOVE");
 
     EXPECT_EQ(keyconflict("\x1bOP", k, slot, msg), KEY_FREE);
-    EXPECT_EQ(slot, 165);
-    EXPECT_EQ(getkeyslot(), 165);
+    EXPECT_EQ(slot, NBOUNDKEYS);
+    EXPECT_EQ(getkeyslot(), NBOUNDKEYS);
 
     fill();
     EXPECT_EQ(getkeyslot(), -1);
@@ -112,9 +112,9 @@ TEST_F(KeyTable, ConflictCheckOnTheCompiledInTable)
 TEST_F(KeyTable, IdentifyNamesEveryKeyOfAKeycode)
 {
     std::string text;
-    EXPECT_EQ(identifykey(KC_SEARCHFWD, text), 4);
-    EXPECT_EQ(text, "Keymap=F5,^G,^[[228z,^Of");
-    EXPECT_EQ(lastidentifykey, 86);
+    EXPECT_EQ(identifykey(KC_SEARCHFWD, text), 5);
+    EXPECT_EQ(text, "Keymap=F5,^G,^[[228z,^Of,^[[[E");
+    EXPECT_EQ(lastidentifykey, 176);
     EXPECT_EQ(identifykey(KC_INFO, text), 0);
     EXPECT_EQ(text, "Zero keymaps");
     EXPECT_EQ(lastidentifykey, -1);
@@ -344,8 +344,16 @@ TEST_F(KeyTable, KeysOutsideTheMacroSlotsAreCommandKeys)
 
 TEST_F(KeyTable, NoMacroSlotLeft)
 {
+    // The key table has fewer free slots than there are macro slots: the
+    // first macros are saved without a key.
     for (int n = 1; n <= MACNUM; n++) {
         recorded("m" + std::to_string(n));
+        if (n <= MACNUM - 20) {
+            macrobuf[n] = core(macromax[0] + 1);
+            std::memcpy(macrobuf[n], macrobuf[0], macromax[0] + 1);
+            macromax[n] = macromax[0];
+            continue;
+        }
         ASSERT_EQ(keyinsert(("\x1b[" + std::to_string(n) + "q").c_str(), KEYS_MACRO, 0), KEY_DONE);
     }
     recorded("one more");
@@ -409,22 +417,23 @@ TEST_F(KeyTable, ConflictReport)
         four += l.find("flag=-4,") != std::string::npos;
         two += l.find("flag=-2,") != std::string::npos;
     }
-    EXPECT_EQ(array1, 165);
-    EXPECT_EQ(three, 113);
-    EXPECT_EQ(four, 52);
+    const int n = NBOUNDKEYS;
+    EXPECT_EQ(array1, n);
+    EXPECT_EQ(three, 101);
+    EXPECT_EQ(four, n - 101);
     EXPECT_EQ(two, 0);
-    EXPECT_EQ(lines[19], "1: flag=-4, key=^_, keycode=1088 has multiple keys. Keymap=^_,KP_Begin,^[[E");
+    EXPECT_EQ(lines[19], "1: flag=-4, key=^_, keycode=1088 has multiple keys. Keymap=^_,KP_Begin,^[[E,^[[G,KP5");
     EXPECT_EQ(lines[19 + 55], "1: flag=-4, key=\\E[3z, keycode=1011 has multiple keys. Keymap=Delete,REMOVE");
-    EXPECT_EQ(lines[19 + 165], "Key array 1: ourkeys[] key seq count = 165");
-    EXPECT_EQ(lines[20 + 165], "Key array 1: ourkeys[] key code count = 133");
-    EXPECT_EQ(lines[21 + 165], "Key array 1: key conflict count (flag=-2) = 0");
-    EXPECT_EQ(lines[22 + 165], "");
-    EXPECT_EQ(lines[23 + 165], "Checking key array 2: translateTable[]");
-    EXPECT_EQ(lines[24 + 165], "2: index=0, key= \x1b, translation=Esc");
-    EXPECT_EQ(lines[24 + 165 + 73], "2: index=73, key= \x1b[1;3F, translation=Alt-End");
-    EXPECT_EQ(lines[25 + 165 + 73], "Key array 2: translateTable[] size =74");
-    EXPECT_EQ(lines[26 + 165 + 73], "Key array 2: translateTable[], duplicates found: 0");
-    EXPECT_EQ(lines.size(), 27u + 165 + 73);
+    EXPECT_EQ(lines[19 + n], "Key array 1: ourkeys[] key seq count = " + std::to_string(n));
+    EXPECT_EQ(lines[20 + n], "Key array 1: ourkeys[] key code count = 133");
+    EXPECT_EQ(lines[21 + n], "Key array 1: key conflict count (flag=-2) = 0");
+    EXPECT_EQ(lines[22 + n], "");
+    EXPECT_EQ(lines[23 + n], "Checking key array 2: translateTable[]");
+    EXPECT_EQ(lines[24 + n], "2: index=0, key= \x1b, translation=Esc");
+    EXPECT_EQ(lines[24 + n + 73], "2: index=73, key= \x1b[1;3F, translation=Alt-End");
+    EXPECT_EQ(lines[25 + n + 73], "Key array 2: translateTable[] size =74");
+    EXPECT_EQ(lines[26 + n + 73], "Key array 2: translateTable[], duplicates found: 0");
+    EXPECT_EQ(lines.size(), 27u + n + 73);
 }
 
 TEST_F(KeyTable, ConflictReportCountsAnOverlapAtItsLaterSlot)

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -77,6 +78,54 @@ TEST(Manual, TheShippedManualNamesEveryCommandOnce)
     }
     for (const KeycodeInfo &k : keycodes) EXPECT_EQ(rows[k.name], 1) << k.name;
     EXPECT_EQ(rows.size(), (size_t)nkeycodes) << "no row for a name that is no command";
+}
+
+// Whether s holds an HTML entity: "&name;", "&#digits;" or "&#xhex;".
+bool hasentity(const std::string &s)
+{
+    for (size_t at = s.find('&'); at != std::string::npos; at = s.find('&', at + 1)) {
+        size_t i = at + 1;
+        using Test = bool (*)(unsigned char);
+        Test ok = [](unsigned char c) { return std::isalnum(c) != 0; };
+        if (i < s.size() && s[i] == '#') {
+            i++;
+            const bool hex = i < s.size() && (s[i] == 'x' || s[i] == 'X');
+            if (hex) i++;
+            ok = hex ? Test([](unsigned char c) { return std::isxdigit(c) != 0; })
+                     : Test([](unsigned char c) { return std::isdigit(c) != 0; });
+        } else if (i >= s.size() || !std::isalpha((unsigned char)s[i])) {
+            continue;
+        }
+        size_t from = i;
+        while (i < s.size() && ok((unsigned char)s[i])) i++;
+        if (i > from && i < s.size() && s[i] == ';') return true;
+    }
+    return false;
+}
+
+// What the viewer shows of the shipped manual (every line that is not
+// markup, and the section titles) holds no HTML entity: the viewer shows
+// text as it stands, so "&amp;" would reach the user as five characters.
+TEST(Manual, TheShippedManualShowsNoEntities)
+{
+    for (const char *s : {"^O&amp;", "a &lt; b", "&#38;", "&#x26;"}) EXPECT_TRUE(hasentity(s)) << s;
+    for (const char *s : {"^O&", "a & b; c", "&", "&#;", "&#x;", "&1a;", "& amp;"}) EXPECT_FALSE(hasentity(s)) << s;
+
+    std::string path = QX_BINARY;
+    std::ifstream f(path.substr(0, path.rfind('/') + 1) + "qxhelp.htm");
+    ASSERT_TRUE(f.good());
+    std::string l, title;
+    int n = 0, shown = 0;
+    while (std::getline(f, l)) {
+        n++;
+        if (isaheader(l.c_str(), title))
+            l = title;
+        else if (!l.empty() && l[0] == '<')
+            continue;
+        shown++;
+        EXPECT_FALSE(hasentity(l)) << "line " << n << ": " << l;
+    }
+    EXPECT_GT(shown, 1000);
 }
 
 }  // namespace

@@ -118,8 +118,8 @@ TEST_F(Paste, MarkersInTheInput)
 // and bytes that begin one marker and then another all come out as text.
 TEST_F(Paste, TheKeyTablesMarkersCount)
 {
-    ourkeys[170] = {KC_PASTEEND, "\x1d"};
-    ourkeys[171] = {KC_PASTEEND, "%\x1b%!"};
+    ourkeys[NBOUNDKEYS] = {KC_PASTEEND, "\x1d"};
+    ourkeys[NBOUNDKEYS + 1] = {KC_PASTEEND, "%\x1b%!"};
     sorttable();
     bracketedpasteStart();
     type("a\x1d" "q");

@@ -123,8 +123,8 @@ TEST(SupportFiles, PrintfilterUsesThePrintCommandThereIs)
 // command's default keys in key notation, separated by ", ", each maybe
 // followed by a blank and its key name in brackets ("\EOH [Home], \E[1;3D"),
 // or "(no key)". Key notation writes a comma as "\,", so a bare comma
-// before a blank ends a key; &amp; &lt; &gt; &quot; stand for their
-// characters.
+// before a blank ends a key. Characters stand as themselves, as the text
+// manual shows them: the manual holds no entities.
 
 struct KeyList {
     std::string name;                // the command's name in the row
@@ -132,25 +132,6 @@ struct KeyList {
     std::string cell;                // the keys as the manual writes them
     std::string fault;               // what is wrong with the row's form
 };
-
-std::string unescapehtml(const std::string &s)
-{
-    static const std::pair<const char *, char> entities[] = {
-        {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&amp;", '&'}};
-    std::string out;
-    for (size_t i = 0; i < s.size();) {
-        bool done = false;
-        for (auto [e, c] : entities)
-            if (s.compare(i, std::strlen(e), e) == 0) {
-                out += c;
-                i += std::strlen(e);
-                done = true;
-                break;
-            }
-        if (!done) out += s[i++];
-    }
-    return out;
-}
 
 std::string trim(const std::string &s)
 {
@@ -162,7 +143,7 @@ std::string trim(const std::string &s)
 // read whole, else what is wrong with it.
 std::string readkeys(const std::string &cell, std::vector<std::string> &keys)
 {
-    const std::string text = trim(unescapehtml(cell));
+    const std::string text = trim(cell);
     if (text == "(no key)") return "";
     if (text.empty()) return "an empty keys cell (\"(no key)\" for none)";
     std::vector<std::string> items;
@@ -258,8 +239,7 @@ std::string manualfromtable()
         for (const KeyBinding &b : ourkeysLINUX)
             if (b.keycode == info.code && *b.sequence) {
                 if (!keys.empty()) keys += ", ";
-                for (char c : translateSequence(b.sequence))
-                    keys += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+                keys += translateSequence(b.sequence);
                 if (b.sequence[0] == '\x1b' && b.sequence[1] == '[') keys += " [F,x y]";
             }
         m += std::string("<tr data-keycode=\"") + info.name + "\"><td class=\"name\">\nThe command\n" +
@@ -292,7 +272,7 @@ TEST(SupportFiles, ManualKeyListsAreReadAndChecked)
         {"a name of no command", "\"KC_LITERAL\"", "\"KC_LITTERAL\"", "no such command: KC_LITTERAL"},
         {"a command listed twice", "\"KC_LITERAL\"", "\"KC_SAVE\"", "listed twice: KC_SAVE"},
         {"a row without its keys cell", "<td class=\"keys\">\n  ^X", "<td>\n  ^X", "no keys cell"},
-        {"an entity left undecoded", "^O&amp;", "^O&amp;amp;", "not a default key of it (^O&amp;)"},
+        {"an entity is no character", "\n  ^O&\n", "\n  ^O&amp;\n", "not a default key of it (^O&amp;)"},
     };
     for (const auto &c : cases) {
         std::string bad = good;

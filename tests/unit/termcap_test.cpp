@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <optional>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -458,51 +459,107 @@ TEST_F(Termcap, TgotoStaysWithinItsBuffer)
     }());
 }
 
-TEST_F(Termcap, LongEntriesAreCutAfterAWholeField)
+// What the editor reads of the entry eebuf holds: each capability's value
+// or absence.
+std::string readcaps()
 {
-    // TERMCAP holding an entry longer than the buffer.
-    std::string text = "big|big one:cm=\\E[%i%d;%dH:ce=\\E[K:";
-    for (int i = 0; text.size() < 1520; i++) text += "x" + std::to_string(i % 10) + "=abcdefgh:";
-    text += "zz=\\E[0123456789:co#120:";
+    std::string out;
+    for (const char *id : {"cm", "al", "dl", "ce", "cd", "cs", "sf", "sr", "rs", "ks", "ke", "so", "se", "md", "bl", "me"})
+        out += std::string(id) + "=" + cap(id) + "\n";
+    for (const char *id : {"co", "li"}) out += std::string(id) + "#" + std::to_string(tgetnum(id)) + "\n";
+    return out;
+}
+
+// The same, looked up in the whole text however long it is.
+std::string readcapsof(std::string text)
+{
+    char *kept = eebuf;
+    eebuf = text.data();
+    std::string out = readcaps();
+    eebuf = kept;
+    return out;
+}
+
+TEST_F(Termcap, ALongEntryKeepsWhatTheEditorReads)
+{
+    // As the database writes an entry in full: what the editor reads lies
+    // past the first 1535 bytes, among many fields it does not read.
+    std::string text = "big|big one:am:xn:";
+    for (int i = 0; text.size() < 1600; i++) text += "k" + std::to_string(i % 10) + "=\\E[" + std::to_string(i) + "~:";
+    text += "cm=\\E[%i%d;%dH:ce=\\E[K:ks=\\E[?1h\\E=:ke=\\E[?1l\\E>:so=\\E[7m:me=\\E[0m:co#120:li#40:";
     setenv("TERMCAP", text.c_str(), 1);
     ASSERT_EQ(load("big"), 1);
-    std::string kept = mytermcapbuf;
-    EXPECT_LE(kept.size(), 1535u);
-    EXPECT_EQ(kept, text.substr(0, kept.size()));
-    EXPECT_EQ(kept.back(), ':');
-    EXPECT_EQ(cap("zz"), "<absent>");   // not half of it
+    EXPECT_STREQ(mytermcapbuf, "big|big one:cm=\\E[%i%d;%dH:ce=\\E[K:ks=\\E[?1h\\E=:ke=\\E[?1l\\E>:so=\\E[7m:"
+                               "me=\\E[0m:co#120:li#40:");
     EXPECT_STREQ(cm_termcap, "\x1b[%i%d;%dH");
+    EXPECT_STREQ(ks_termcap, "\x1b[?1h\x1b=");
+    EXPECT_STREQ(REVVIDEO, "\x1b[7m");
+    EXPECT_EQ(COLMAX, 118);
+    EXPECT_EQ(ROWMAX, 38);
     EXPECT_STREQ(termtype, "big");
 
-    // The same in a file, over continuation lines; then as the target of a
-    // tc= that must fit after the entry that names it.
-    std::string file = "big|big one:cm=\\E[%i%d;%dH:ce=\\E[K:\\\n", joined = "big|big one:cm=\\E[%i%d;%dH:ce=\\E[K:";
-    for (int i = 0; i < 60; i++) {
-        std::string field = ":y" + std::to_string(i % 10) + "=" + std::string(30, 'q') + ":";
-        file += "\t" + field + "\\\n";
-        joined += field;
+    // Entries of every form a lookup can meet, read from TERMCAP: the first
+    // field of a name decides, a cancelled one (cm@) included, and a field
+    // may stand inside another's value after an escaped ':'.
+    std::mt19937 random(31);
+    auto pick = [&](std::initializer_list<const char *> from) { return *(from.begin() + random() % from.size()); };
+    for (int n = 0; n < 300; n++) {
+        std::string entry = "t|random entry:";
+        while (entry.size() < 1400 + random() % 800) {
+            const std::string id = pick({"cm", "al", "dl", "ce", "cd", "cs", "sf", "sr", "rs", "ks", "ke", "so", "se",
+                                         "md", "bl", "me", "co", "li", "zz", "k1"});
+            switch (random() % 6) {
+            case 0: entry += id + "=" + pick({"\\E[K", "a\\:b", "a^:b", "\\\\", "", "\\072x", "^", "\\E\\"}); break;
+            case 1: entry += id + "@"; break;
+            case 2: entry += id + "#" + std::to_string(random() % 300) + pick({"", "x"}); break;
+            case 3: entry += "xx=v\\:" + id + "=" + pick({"evil", "\\E[J", "5*\\EM"}); break;
+            case 4: entry += id; break;
+            default: entry += "zz=" + std::string(random() % 60, 'f'); break;
+            }
+            entry += ':';
+        }
+        setenv("TERMCAP", entry.c_str(), 1);
+        ASSERT_EQ(tgetent(mytermcapbuf, "t"), 1);
+        eebuf = mytermcapbuf;
+        const std::string kept = mytermcapbuf;
+        EXPECT_LE(kept.size(), 1535u);
+        EXPECT_EQ(readcaps(), readcapsof(entry)) << entry << "\nkept: " << kept;
     }
-    file += "\t:co#120:\n";
-    joined += ":co#120:";
-    file += "small|s:co#90:" + std::string(60, 'p') + ":tc=big:\n";
+
+    // From a file, over continuation lines, and joined through tc= with an
+    // entry that is long too: the first field of each name decides (co#90),
+    // and the joined entry's names (linux) hide no capability (li).
+    std::string file = "linux|linux console:\\\n", filler;
+    for (int i = 0; i < 60; i++) filler += "\t:y" + std::to_string(i % 10) + "=" + std::string(30, 'q') + ":\\\n";
+    file += filler + "\t:li#25:co#80:cm=\\E[%i%d;%dH:ce=\\E[K:so=\\E[7m:\n";
+    file += "small|s:co#90:\\\n" + filler + "\t:tc=linux:ks=\\E=:\n";
     usefile(file);
-    ASSERT_EQ(load("big"), 1);
-    kept = mytermcapbuf;
-    EXPECT_LE(kept.size(), 1535u);
-    EXPECT_GT(kept.size(), 1535u - 35u);   // no more than the field that did not fit is dropped
-    EXPECT_EQ(kept, joined.substr(0, kept.size()));
-    EXPECT_EQ(kept.back(), ':');
-    EXPECT_EQ(kept.substr(kept.rfind('=') + 1, 31), std::string(30, 'q') + ":");
-    EXPECT_EQ(tgetnum("co"), -1);
     ASSERT_EQ(load("small"), 1);
-    kept = mytermcapbuf;
-    joined = "small|s:co#90:" + std::string(60, 'p') + ":" + joined;
-    EXPECT_LE(kept.size(), 1535u);
-    EXPECT_GT(kept.size(), 1535u - 35u);
-    EXPECT_EQ(kept, joined.substr(0, kept.size()));
-    EXPECT_EQ(kept.back(), ':');
+    EXPECT_STREQ(mytermcapbuf, "small|s:co#90:li#25:cm=\\E[%i%d;%dH:ce=\\E[K:so=\\E[7m:");
+    EXPECT_EQ(tgetnum("li"), 25);
     EXPECT_EQ(COLMAX, 88);
+    EXPECT_EQ(ROWMAX, 23);
     EXPECT_STREQ(ce_termcap, "\x1b[K");
+    EXPECT_STREQ(REVVIDEO, "\x1b[7m");
+    EXPECT_STREQ(ks_termcap, "") << "fields after tc= are replaced by the joined entry";
+}
+
+// What still does not fit, only the read capabilities being far too long,
+// is cut after a whole field.
+TEST_F(Termcap, AnEntryOfReadCapabilitiesTooLongIsCutAfterAWholeField)
+{
+    std::string text = "huge|h:cm=\\E[%i%d;%dH:ce=\\E[K:";
+    for (const char *id : {"al", "dl", "cs", "sf", "sr", "rs"}) text += std::string(id) + "=" + std::string(300, 'v') + ":";
+    text += "co#120:";
+    setenv("TERMCAP", text.c_str(), 1);
+    ASSERT_EQ(load("huge"), 1);
+    const std::string kept = mytermcapbuf;
+    EXPECT_LE(kept.size(), 1535u);
+    EXPECT_GT(kept.size(), 1535u - 305u);   // no more than the field that did not fit is dropped
+    EXPECT_EQ(kept, text.substr(0, kept.size()));
+    EXPECT_EQ(kept.back(), ':');
+    EXPECT_EQ(cap("rs"), "<absent>");   // not half of it
+    EXPECT_STREQ(cm_termcap, "\x1b[%i%d;%dH");
 }
 
 TEST_F(Termcap, LongLinesAndCapabilities)
