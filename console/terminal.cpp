@@ -222,6 +222,7 @@ void leaveterminal()
 [[noreturn]] static void endofinput() { keepandexit(1); }
 
 int unattended;
+int (*unattendedkey)();
 
 static int waitingbytes()
 {
@@ -234,7 +235,7 @@ static int readbyte()
 {
     // Unattended (tests), a wait for a key that nobody typed ahead is
     // answered with Return instead of blocking.
-    if (unattended && waitingbytes() == 0) return '\r';
+    if (unattended && waitingbytes() == 0) return unattendedkey ? unattendedkey() & 0xFF : '\r';
     for (;;) {
         // An end, a stop or a continue from outside is acted on before the
         // wait and ends it when it arrives during it.
@@ -521,6 +522,7 @@ void resetterminal()
     termout = -1;
     termin = 0;
     unattended = 0;
+    unattendedkey = nullptr;
     pastemarks = 0;
     havesettings = released = sizeheld = false;
     savcount = curchr = abortkeycount = 0;
