@@ -11,7 +11,7 @@
 //  - marks: no byte of the editor's own marks (the loader's 0x02, a
 //    NotePad record's 0x01, a bookmark's stamp) reaches a file that held
 //    none and was never given one (with the file's own such bytes, only
-//    what cannot be one of them);
+//    a 0x02 before the bytes of a long line, which is the loader's);
 //  - shown: what is saved is what the rows show, a row showing the cut
 //    mark of a continued line joined onto the line before and every other
 //    row a line of its own (the editor's bookmark rows are never saved);
@@ -60,8 +60,7 @@ inline int tagclass(unsigned char b)
 }
 inline char longtag(int j, int k) { return (char)(0xA0 + 8 * j + k % 8); }
 
-// A stamp no bookmark of the editor's can have: a file's own line in the
-// bookmark form.
+// A file's own line in the bookmark form.
 inline const std::string &ownstamp()
 {
     static const std::string s = "\x11\x11 Bookmarked at 00:00 XX at line 7";
@@ -834,15 +833,17 @@ private:
     {
         // A bookmark line typed into is text, but one as the editor made
         // it (a stamp, a time and "at line N" to the line's end) is not.
+        // The file's own lines of that form may be edited into anything,
+        // so only files without them are searched for stamps.
         const std::string head = "\x11\x11 Bookmarked at ", tail = " at line ";
-        for (size_t at = 0; (at = text.find(head, at)) != std::string::npos; at++) {
+        for (size_t at = 0; !run.markers && (at = text.find(head, at)) != std::string::npos; at++) {
             size_t end = text.find_first_of(std::string("\r\n", 2), at);
             if (end == std::string::npos) end = text.size();
             const size_t t = text.rfind(tail, end);
             if (t == std::string::npos || t < at + head.size() || t + tail.size() == end) continue;
             bool digits = true;
             for (size_t k = t + tail.size(); k < end; k++) digits &= text[k] >= '0' && text[k] <= '9';
-            if (digits && (!run.markers || text.compare(at, ownstamp().size(), ownstamp()) != 0))
+            if (digits)
                 fail("marks", "a bookmark was saved: ..." + shown(text, at < 30 ? 0 : at - 30, 90));
         }
         if (!run.markers) {

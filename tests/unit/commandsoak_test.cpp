@@ -2,12 +2,13 @@
 // commandsoak.h after every step. The test run takes fixed seeds and a fixed
 // number of steps each; by hand, from build-test/:
 //
-//   QX_SOAK_SECONDS=600 tests/qx_unit --gtest_filter='CommandSoak.*'
+//   QX_SOAK_SECONDS=600 ./qx_unit --gtest_filter='CommandSoak.Files*'
 //       seeds from QX_SOAK_SEED (else the clock) on, for that long
-//   QX_SOAK_SEED=N tests/qx_unit --gtest_filter='CommandSoak.*'
+//   QX_SOAK_SEED=N ./qx_unit --gtest_filter='CommandSoak.Files*'
 //       that seed alone (QX_SOAK_STEPS steps, 400 by default)
 //   QX_SOAK_CHECKS=marks,shown,joins,rows,pairs,walk
-//       only those checks (all by default)
+//       only those checks (all by default; "none" leaves the sanitizers,
+//       hangs and the save command's file)
 //   QX_SOAK_LIN=N
 //       the editor's line limit (80 by default; the files are made for 80,
 //       so with 800 nothing is cut: what fails then has nothing to do
@@ -23,7 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "commandsoak.h"
