@@ -237,6 +237,7 @@ void leaveterminal()
 [[noreturn]] static void endofinput() { keepandexit(1); }
 
 int unattended;
+int (*unattendedkey)();
 
 static int waitingbytes()
 {
@@ -261,7 +262,7 @@ static int readbyte()
 {
     // Unattended (tests), a wait for a key that nobody typed ahead is
     // answered with Return instead of blocking.
-    if (unattended && waitingbytes() == 0) return '\r';
+    if (unattended && waitingbytes() == 0) return unattendedkey ? unattendedkey() & 0xFF : '\r';
     for (;;) {
         // An end, a stop or a continue from outside is acted on before the
         // wait and ends it when it arrives during it; so is a resize.
@@ -584,6 +585,7 @@ void resetterminal()
     termout = -1;
     termin = 0;
     unattended = 0;
+    unattendedkey = nullptr;
     pastemarks = 0;
     havesettings = released = sizeheld = screenours = false;
     savcount = curchr = abortkeycount = 0;

@@ -11,6 +11,10 @@ extern struct termios tmp2;   // the settings as found, put back on release
 extern int termout;           // descriptor of "/dev/tty" for output, -1 while released
 extern int termin;            // descriptor keys are read from
 extern int unattended;        // no one at the keyboard: an unanswered wait reads Return
+// Tests only: while set, an unattended wait that finds nothing typed reads
+// the byte it returns (0..255) instead of Return, so a test can answer
+// questions one byte at a time, as slowly as a user types.
+extern int (*unattendedkey)();
 
 void resetterminal();         // as a run begins: no terminal, nothing typed ahead, no colours
 void setup();                 // termSetup: used at start-up and to take the terminal back

@@ -12,7 +12,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 here=$top/tests/fuzz
 build=$top/build-fuzz
-all=(roundtrip termcap rcfile rcrewrite keydecoder)
+all=(roundtrip termcap rcfile rcrewrite keydecoder commands)
 
 usage() { sed -n '5,10p' "$0" | sed 's/^# \{0,1\}//'; }
 
@@ -80,6 +80,7 @@ flags() {
   case $1 in
     roundtrip) echo -max_len=4096 -len_control=0 ;;
     keydecoder) echo -max_len=2048 ;;
+    commands) echo -max_len=2048 -len_control=0 ;;
     *) echo -max_len=4096 ;;
   esac
 }

@@ -103,6 +103,24 @@ TEST_F(TypeAhead, ClrconDropsBufferedAndWaitingBytes)
     EXPECT_EQ(getkeynchars, 0);
 }
 
+// With no one at the keyboard a wait reads Return, or what a test's typist
+// gives; bytes typed ahead still come first.
+TEST_F(TypeAhead, AnUnattendedWaitReadsTheTypistsByte)
+{
+    Keys k;
+    unattended = 1;
+    EXPECT_EQ(ccBIOS(0), '\r');
+    static int given;
+    given = 0;
+    unattendedkey = [] { return 0x100 + "ab"[given++ % 2]; };   // the low byte only
+    k.type("z");
+    EXPECT_EQ(bufget(), 'z');
+    EXPECT_EQ(bufget(), 'a');
+    EXPECT_EQ(bufget(), 'b');
+    unattendedkey = nullptr;
+    EXPECT_EQ(ccBIOS(0), '\r');
+}
+
 TEST_F(TypeAhead, AbortBytesCountOnlyInARow)
 {
     Keys k;

@@ -1,0 +1,269 @@
+// Random editing over the whole command set, with the checks of
+// commandsoak.h after every step. The test run takes fixed seeds and a fixed
+// number of steps each; by hand, from build-test/:
+//
+//   QX_SOAK_SECONDS=600 ./qx_unit --gtest_filter='CommandSoak.Files*'
+//       seeds from QX_SOAK_SEED (else the clock) on, for that long
+//   QX_SOAK_SEED=N ./qx_unit --gtest_filter='CommandSoak.Files*'
+//       that seed alone (QX_SOAK_STEPS steps, 400 by default)
+//   QX_SOAK_CHECKS=marks,shown,joins,rows,pairs,walk
+//       only those checks (all by default; "none" leaves the sanitizers,
+//       hangs and the save command's file)
+//   QX_SOAK_LIN=N
+//       the editor's line limit (80 by default; the files are made for 80,
+//       so with 800 nothing is cut: what fails then has nothing to do
+//       with the pieces of long lines)
+//   QX_SOAK_FAILURES=N
+//       stop after N failing seeds (10 by default)
+//   QX_SOAK_MINIMISE=1
+//       each failure shrunk to the fewest steps and file lines that still
+//       fail the same check, and printed again
+//
+// A failure prints the seed, the settings, the file, every step and the
+// window; the same seed and checks fail the same way again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "commandsoak.h"
+
+namespace {
+
+using namespace qxtest::soak;
+
+unsigned envnumber(const char *name, unsigned otherwise)
+{
+    const char *v = std::getenv(name);
+    return v && *v ? (unsigned)std::strtoul(v, nullptr, 10) : otherwise;
+}
+
+class CommandSoak : public testing::Test {
+protected:
+    qxtest::TempFolder tmp;
+    std::unique_ptr<qxtest::EnvVar> home;
+    unsigned checks = checksnamed(std::getenv("QX_SOAK_CHECKS"));
+
+    void SetUp() override { home = std::make_unique<qxtest::EnvVar>("HOME", tmp.path()); }
+    void TearDown() override { onstuck() = nullptr; }
+
+    // One seed: a file made from it, then that many random steps. The
+    // report of what failed, "" when nothing did.
+    std::string one(unsigned seed, bool markers, size_t steps)
+    {
+        RandomChooser ch(seed);
+        Start run = FileMaker(ch).make(markers, 80);
+        run.seed = seed;
+        run.maxln = (int)envnumber("QX_SOAK_LIN", (unsigned)run.maxln);
+        std::string report;
+        std::vector<std::vector<Step>> done;
+        std::string kind;
+        {
+            Session s(run, tmp.path(), checks);
+            if (!s.loaded) return "seed " + std::to_string(seed) + ": the file was not loaded";
+            onstuck() = [&s] { std::fprintf(stderr, "\n%s\n", s.report().c_str()); };
+            Walker(ch, s).run(steps);
+            onstuck() = nullptr;
+            if (!s.failed()) return "";
+            report = s.report();
+            done = s.donemoves();
+            kind = s.kind();
+        }
+        if (envnumber("QX_SOAK_MINIMISE", 0)) {
+            auto least = minimise(run, tmp.path(), checks, done, kind);
+            Start small = minimisefile(run, tmp.path(), checks, least, kind);
+            Session s(small, tmp.path(), checks);
+            replay(s, least);
+            report += "\n\nshrunk to:\n" + s.report();
+        }
+        return report;
+    }
+
+    // The seeds given, or by hand the ones the environment asks for.
+    void seeds(bool markers, unsigned first, unsigned count, size_t steps)
+    {
+        const unsigned seconds = envnumber("QX_SOAK_SECONDS", 0);
+        const char *seed = std::getenv("QX_SOAK_SEED");
+        if (seconds || (seed && *seed)) {
+            steps = envnumber("QX_SOAK_STEPS", 400);
+            first = envnumber("QX_SOAK_SEED", (unsigned)std::time(nullptr));
+            count = seconds ? UINT_MAX : 1;
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int failures = 0;
+        for (unsigned i = 0; i < count; i++) {
+            if (seconds && std::chrono::steady_clock::now() > end) break;
+            const std::string r = one(first + i, markers, steps);
+            if (r.empty()) continue;
+            ADD_FAILURE() << r;
+            if (++failures >= (int)envnumber("QX_SOAK_FAILURES", 10)) break;
+        }
+    }
+};
+
+// Files with no byte like the editor's own marks, nothing typed like them:
+// any mark byte saved is the editor's.
+TEST_F(CommandSoak, FilesWithoutMarkBytes) { seeds(false, 1000, 20, 400); }
+
+// Files holding 0x01, 0x02 at line starts and lines in the bookmark form
+// beside lines cut at load.
+TEST_F(CommandSoak, FilesWithTheirOwnMarkBytes) { seeds(true, 5000, 6, 300); }
+
+// Short sequences the random steps found, each shrunk to the few steps
+// that show one way text went wrong, with the check that caught it. The
+// line limit is 80: a line of 100 is a row of 79 and a piece of 21 after
+// its 0x02.
+TEST_F(CommandSoak, ShortSequences)
+{
+    using namespace qx;
+    const std::string a100(100, 'a'), a200(200, 'a');
+    using S = Step;
+    const struct {
+        const char *what;
+        std::vector<std::string> lines;
+        std::vector<Step> steps;
+        unsigned checks;
+        int insert = 1;
+    } cases[] = {
+        // Lines put in above a piece.
+        {"^N above a piece", {a100, "end"}, {S::place(2, 0), S::press(KC_INSERTLINE), S::press('x')}, CHECK_ROWS},
+        {"the kill list pasted above a piece",
+         {a100, "end", "xyz"},
+         {S::place(4, 0), S::press(KC_DELETELINE), S::place(2, 0), S::press(KC_PASTELINE)},
+         CHECK_ROWS},
+        {"a NotePad paste of lines above a piece",
+         {a100, "end", "xyz"},
+         {S::place(4, 0), S::entered(KC_KILLTONOTEPAD, "-1"), S::place(2, 0), S::press(KC_PASTEBLOCK, "1y")},
+         CHECK_ROWS},
+        {"the recover dialog above a piece",
+         {a100, "end", "xyz"},
+         {S::place(4, 0), S::press(KC_DELETELINE), S::place(3, 0), S::press(KC_COPYLINE), S::place(2, 0),
+          S::press(KC_RECOVERLINES, "y")},
+         CHECK_ROWS},
+        // Edits inside a piece's row that take its cut mark.
+        {"^O^E inside a piece", {a100, "end"}, {S::place(2, 5), S::press(KC_KILLTOSTART)}, CHECK_ROWS},
+        {"^Delete on a piece's mark", {a100, "end"}, {S::place(2, 0), S::press(KC_WORDERASE)}, CHECK_ROWS},
+        {"Delete on a piece's mark", {a100, "end"}, {S::place(2, 0), S::press(KC_DELCHAR)}, CHECK_ROWS},
+        {"BackSp just after a piece's mark", {a100, "end"}, {S::place(2, 1), S::press(KC_BACKSPACE)}, CHECK_ROWS},
+        {"BackSp just after a piece's mark, overwriting",
+         {a100, "end"},
+         {S::place(2, 1), S::press(KC_BACKSPACE)},
+         CHECK_ROWS,
+         0},
+        {"kill to the end from a piece's mark", {a100, "end"}, {S::place(2, 0), S::press(KC_KILLTOEND)},
+         CHECK_ROWS},
+        {"clearing a piece's row", {a100, "end"}, {S::place(2, 5), S::press(KC_CLEARLINE)}, CHECK_ROWS},
+        // Lines deleted before a piece.
+        {"the first row of a long line deleted: its piece's tab",
+         {std::string(79, 'x') + "\tTAIL", "end"},
+         {S::place(1, 0), S::press(KC_DELETELINE)},
+         CHECK_ROWS},
+        {"the first row of a long line to the NotePad: its piece's tab",
+         {std::string(79, 'x') + "\tTAIL", "end"},
+         {S::place(1, 0), S::press(KC_KILLTONOTEPAD)},
+         CHECK_ROWS},
+        {"a bookmark between a piece and its line deleted",
+         {a100, "end"},
+         {S::place(2, 0), S::press(KC_SETBOOKMARK), S::place(2, 0), S::press(KC_DELETELINE)},
+         CHECK_ROWS},
+        // Pairs that must give the file back.
+        {"^N and ^D on a piece",
+         {"a", "b", a100, "end"},
+         {S::place(4, 0), S::marked(PAIR_INSERT), S::press(KC_INSERTLINE), S::press(KC_DELETELINE), S::compared()},
+         CHECK_PAIRS},
+        {"a NotePad paste above a piece answered N",
+         {a100, "end", "xyz"},
+         {S::place(4, 0), S::entered(KC_KILLTONOTEPAD, "-1"), S::place(2, 0), S::marked(PAIR_NOTEPADN),
+          S::press(KC_PASTEBLOCK, "1n"), S::compared()},
+         CHECK_PAIRS},
+        {"ENTER 1 F10 above a piece answered N",
+         {a100, "end", "xyz"},
+         {S::place(4, 0), S::entered(KC_KILLTONOTEPAD, "-1"), S::place(2, 0), S::marked(PAIR_ENTERPASTEN),
+          S::entered(KC_PASTELINE, "1", "n"), S::compared()},
+         CHECK_PAIRS},
+        {"the recover dialog above a piece answered N",
+         {a100, "end", "xyz"},
+         {S::place(4, 0), S::press(KC_DELETELINE), S::place(3, 0), S::press(KC_COPYLINE), S::place(2, 0),
+          S::marked(PAIR_RECOVERN), S::press(KC_RECOVERLINES, "n"), S::compared()},
+         CHECK_PAIRS},
+        {"a piece deleted and pasted back",
+         {a200, "end"},
+         {S::place(2, 0), S::marked(PAIR_DELETEPASTE), S::press(KC_HOME), S::press(KC_DELETELINE),
+          S::press(KC_PASTELINE), S::compared()},
+         CHECK_PAIRS},
+        {"^J on a piece's mark, then BackSp",
+         {a100, "end"},
+         {S::place(2, 0), S::marked(PAIR_NEWLINE), S::press(KC_NEWLINE), S::press(KC_BACKSPACE).incolumn(0),
+          S::compared()},
+         CHECK_PAIRS},
+        {"a piece to the NotePad and back",
+         {a200, "end"},
+         {S::place(2, 0), S::marked(PAIR_KILLNOTEPAD), S::entered(KC_KILLTONOTEPAD, "-1"),
+          S::press(KC_PASTEBLOCK, "1y"), S::compared()},
+         CHECK_PAIRS},
+        {"lines from a piece on to the NotePad and back",
+         {a100, "end", "xyz"},
+         {S::place(2, 0), S::press(KC_MARKBLOCK), S::place(3, 0), S::marked(PAIR_BLOCK), S::press(KC_MOVEBLOCK, "y"),
+          S::place(2, 0), S::press(KC_PASTEBLOCK, "1y"), S::compared()},
+         CHECK_PAIRS},
+        // A long line of the NotePad pasted above a piece of another: the
+        // bytes 0xA0.. and 0xA8.. tell the two lines apart.
+        {"a long line through the NotePad above another's piece",
+         {std::string(100, '\xa0'), "x", std::string(100, '\xa8')},
+         {S::place(1, 0), S::entered(KC_DELETELINE, "2"), S::place(3, 0), S::press(KC_PASTEBLOCK, "1y")},
+         CHECK_JOINS},
+        // Marks of the editor's own saved.
+        {"a paint-over of NotePad lines holding a piece",
+         {std::string(100, 'A') + std::string(100, 'B'), "x1", "x2", "x3"},
+         {S::place(2, 0), S::entered(KC_DUPTONOTEPAD, "2"), S::place(5, 0), S::press(KC_PASTEBLOCK, "3y")},
+         CHECK_MARKS},
+        {"a bookmark killed and pasted at a line's end",
+         {"cat one", "bat two", "rat three"},
+         {S::place(2, 0), S::press(KC_SETBOOKMARK), S::press(KC_DELETELINE), S::press(KC_FILEEND),
+          S::press(KC_PASTELINE)},
+         CHECK_MARKS},
+        {"a bookmark copied to the NotePad and painted over a line",
+         {"cat one", "bat two", "rat three"},
+         {S::place(2, 0), S::press(KC_SETBOOKMARK), S::press(KC_DUPTONOTEPAD), S::place(4, 0),
+          S::press(KC_PASTEBLOCK, "3y")},
+         CHECK_MARKS},
+        // Tabs, and undone NotePad pastes.
+        {"a line with a tab deleted and pasted back",
+         {"first", "\trecipe one", "last"},
+         {S::place(2, 0), S::marked(PAIR_DELETEPASTE), S::press(KC_HOME), S::press(KC_DELETELINE),
+          S::press(KC_PASTELINE), S::compared()},
+         CHECK_PAIRS},
+        {"a line with a tab to the NotePad and back",
+         {"first", "\trecipe one", "\trecipe two", "last"},
+         {S::place(2, 0), S::marked(PAIR_KILLNOTEPAD), S::entered(KC_KILLTONOTEPAD, "-1"),
+          S::press(KC_PASTEBLOCK, "1y"), S::compared()},
+         CHECK_PAIRS},
+        {"a NotePad paste past the end answered N",
+         {"XY", "ZW", "last"},
+         {S::place(1, 0), S::entered(KC_DUPTONOTEPAD, "2"), S::place(9, 0), S::marked(PAIR_NOTEPADN),
+          S::press(KC_PASTEBLOCK, "1n"), S::compared()},
+         CHECK_PAIRS},
+        {"a matrix pasted past a line's end answered N",
+         {"XY", "ZW", "last"},
+         {S::place(1, 0), S::entered(KC_DUPTONOTEPAD, "2"), S::place(3, 6), S::marked(PAIR_NOTEPADN),
+          S::press(KC_PASTEBLOCK, "2n"), S::compared()},
+         CHECK_PAIRS},
+    };
+    for (const auto &c : cases) {
+        Start run;
+        run.lines = c.lines;
+        run.insert = c.insert;
+        Session s(run, tmp.path(), c.checks);
+        ASSERT_TRUE(s.loaded) << c.what;
+        std::vector<std::vector<Step>> moves;
+        for (const Step &st : c.steps) moves.push_back({st});
+        replay(s, moves);
+        EXPECT_FALSE(s.voided) << c.what << ": the sequence no longer reaches what it shows";
+        EXPECT_FALSE(s.failed()) << c.what << ":\n" << s.report();
+    }
+}
+
+}  // namespace
