@@ -61,10 +61,15 @@ std::string putKeyLines(const char *bytes, const char *prefix)
 
 static const char MACROPREFIX[] = " macro=";
 
-bool macrofits(const char *bytes) { return printseq(MACROPREFIX, bytes, SHOW_NOTATION).size() <= (size_t)RCLINEMOST; }
+static bool linefits(const char *prefix, const char *bytes)
+{
+    return printseq(prefix, bytes, SHOW_NOTATION).size() <= (size_t)RCLINEMOST;
+}
+
+bool macrofits(const char *bytes) { return linefits(MACROPREFIX, bytes); }
 
 // A key's line, " kill=" being the longer prefix.
-static bool recordfits(const char *bytes) { return printseq(" kill=", bytes, SHOW_NOTATION).size() <= (size_t)RCLINEMOST; }
+static bool recordfits(const char *bytes) { return linefits(" kill=", bytes); }
 
 std::string putMacroLines(const char *bytes) { return putKeyLines(bytes, MACROPREFIX); }
 
@@ -644,16 +649,22 @@ int newtooltitle(int keycode) { return keycode > 0 ? getTitle(keycode, TITLE_TOO
 // ---- Dumps ----
 
 // The lines of every key-table slot bound to keycode, in slot order; count
-// gets the number of keys.
+// gets the number of keys written. A key whose line the reader would take
+// back cut is left out: the rest of its line would be read as a line of
+// its own, a header or a key of something else.
 static std::string keylines(int keycode, int &count)
 {
     std::string s;
     count = 0;
-    for (int i = 0; i < MAXKEYS; i++)
-        if (ourkeys[i].keycode == keycode && keycode != -1) {
-            s += putKeyLines(keysequence(i), " key=");
-            count++;
+    for (int i = 0; i < MAXKEYS; i++) {
+        if (ourkeys[i].keycode != keycode || keycode == -1) continue;
+        if (!linefits(" key=", keysequence(i))) {
+            s += commentline("#A key of keycode " + std::to_string(keycode) + " is too long for one line: not written");
+            continue;
         }
+        s += putKeyLines(keysequence(i), " key=");
+        count++;
+    }
     return s;
 }
 
@@ -678,9 +689,10 @@ std::string macrodump()
         int count;
         out += keylines(k, count);
         keys += count;
-        if (count == 0) out += commentline("#Zero keys assigned to Macro Keycode " + std::to_string(k));
         std::string text;
-        if (identifykey(k, text) > 1) out += commentline("#Multiple " + text);
+        const int bound = identifykey(k, text);
+        if (bound == 0) out += commentline("#Zero keys assigned to Macro Keycode " + std::to_string(k));
+        if (bound > 1) out += commentline("#Multiple " + text);
     }
     char trailer[128];
     std::snprintf(trailer, sizeof trailer, "# Macro key sequences defined: %d [MAXKEYS=%d,MACNUM=%d]", keys, MAXKEYS,

@@ -57,6 +57,7 @@ int newtooltitle(int keycode);    // getTitle for a keycode above 0, else 0
 
 // The dump files, written whole or not at all: 1 done; 0 when keymap.dat
 // cannot be read (the key dump) or the file could not be written (said).
+// A key or macro whose line the reader would cut is left out, as a comment.
 std::string macrodump();   // the macro dump: every saved macro's block, then the trailer
 int qxdumpkey();           // keymap.dat with each keycode's keys, then the macro dump, into DUMPKEY
 int qxmacrodump();         // the macro dump into QXMACROS

@@ -5,9 +5,11 @@
 #include <csignal>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -657,6 +659,74 @@ TEST_F(RcRewrite, TheMacroFileReadsBack)
     int k = 0;
     EXPECT_TRUE(isInOurkeys("\x1bOQ", k));
     EXPECT_EQ(k, MACROKEY + 2);
+}
+
+// A key whose line the reader would cut is left out of the dumps, as a
+// comment: the rest of its line would be read as a line of its own, a
+// header of some keycode or a key of another. Every dump loads back to the
+// keys it holds.
+TEST_F(RcRewrite, EveryDumpLoadsBackToItsKeys)
+{
+    // In key notation four characters a byte, "\351": cut anywhere, the
+    // rest reads as a header ("51\351..." for the character 3).
+    const std::string longkey = "\x1b" + std::string(127, '\xe9'), otherlong = "\x1bO" + std::string(126, '\xe9');
+    const std::vector<std::pair<int, std::string>> keys = {{KC_KEYCONFLICT, "\x01"},
+                                                           {KC_KEYCONFLICT, longkey},
+                                                           {MACROKEY + 2, "\x1bOP"},
+                                                           {MACROKEY + 2, otherlong},
+                                                           {MACROKEY + 3, otherlong + "z"}};
+    auto bindall = [&] {
+        loaddefaultkeys();
+        for (auto &[k, seq] : keys) ASSERT_TRUE(bindkey(getkeyslot(), k, seq.c_str()));
+        sorttable();
+    };
+    setmacro(2, "hi");
+    setmacro(3, "x");
+    bindall();
+    ASSERT_EQ(qxdumpkey(), 1);
+    ASSERT_EQ(qxmacrodump(), 1);
+    const std::string dump = readbytes(DUMPKEY), macros = readbytes(QXMACROS);
+    EXPECT_NE(dump.find("\n1184 Key conflict report [KC_KEYCONFLICT]\n key=^A\n#decoded=^A\n"
+                        "#A key of keycode 1184 is too long for one line: not written\n"),
+              std::string::npos)
+        << dump;
+
+    // The bindings of the keycodes a dump has blocks for, but the long ones.
+    auto ismacro = [](int k) { return k > MACROKEY && k <= MACROKEY + MACNUM; };
+    auto bindings = [](auto inblock) {
+        std::set<std::pair<int, std::string>> b;
+        for (int i = 0; i < MAXKEYS; i++)
+            if (ourkeys[i].keycode != -1 && inblock(ourkeys[i].keycode) && std::strlen(keysequence(i)) < 100)
+                b.emplace(ourkeys[i].keycode, keysequence(i));
+        return b;
+    };
+    const auto dumpkeys = bindings([&](int k) { return k == SAVE || k == KC_KEYCONFLICT || ismacro(k); });
+    const auto macrokeys = bindings(ismacro);
+    ASSERT_EQ(macrokeys.size(), 1u);
+
+    for (auto [path, file, want] : {std::tuple{DUMPKEY, dump, dumpkeys}, {QXMACROS, macros, macrokeys}}) {
+        size_t at = 0;
+        for (size_t end; (end = file.find('\n', at)) != std::string::npos; at = end + 1)
+            EXPECT_LE(end - at, (size_t)RCLINEMOST) << path << ": " << file.substr(at, end - at);
+        EXPECT_NE(file.find("\n key=\\EOP\n#decoded=F1\n#A key of keycode 15002 is too long for one line: not written\n"),
+                  std::string::npos)
+            << file;
+        EXPECT_NE(file.find("\n15003 Untitled [MACROKEY+3]\n macro=x\n#decoded=x\n"
+                            "#A key of keycode 15003 is too long for one line: not written\n\n"),
+                  std::string::npos)
+            << file << ": not \"Zero keys\", one is bound";
+
+        // Loaded on an empty table: the same keys.
+        loaddefaultkeys();
+        tblkill(NOBLOCK, "*all");
+        loadkeymap(path);
+        std::set<std::pair<int, std::string>> loaded;
+        for (int i = 0; i < MAXKEYS; i++)
+            if (ourkeys[i].keycode != -1) loaded.emplace(ourkeys[i].keycode, keysequence(i));
+        EXPECT_EQ(loaded, want) << path;
+        EXPECT_EQ(std::string(macrobuf[2], (size_t)macromax[2]), "hi");
+        bindall();
+    }
 }
 
 }   // namespace
