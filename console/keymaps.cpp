@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <vector>
 
+#include "console/defaultkeys.h"
 #include "console/fileprompts.h"
 #include "console/keydecoder.h"
 #include "console/keynames.h"
@@ -27,7 +30,15 @@ static const char COMPILEDKEYS[] = "Compiled keys";
 
 std::string INIFILE = COMPILEDKEYS;
 
-void resetkeymaps() { INIFILE = COMPILEDKEYS; }
+// The key table the rc file's key lines were read on at start-up; empty:
+// the compiled-in one.
+static std::vector<std::pair<int, std::string>> beforerc;
+
+void resetkeymaps()
+{
+    INIFILE = COMPILEDKEYS;
+    beforerc.clear();
+}
 
 const char *skipto(const char *chars, const char *text)
 {
@@ -116,48 +127,55 @@ static void badkey(const std::string &key)
     bellpressany(shown.c_str());
 }
 
-int ourkeystblinsert(int keycode, const char *value)
+static int freeslot(const KeyMapTarget &t)
+{
+    for (int i = 0; i < MAXKEYS; i++)
+        if (t.keycode(i) == -1) return i;
+    return -1;
+}
+
+static int insertkey(KeyMapTarget &t, int keycode, const char *value)
 {
     std::string key = tcap_to_string(value);
     // An empty key would take a slot that no key reaches.
     if (key.empty()) {
-        badkey(key);
+        t.refused(key);
         return KEYLINE_BAD;
     }
     for (int i = 0; i < MAXKEYS; i++) {
-        if (ourkeys[i].keycode == -1) continue;
-        int o = isinside(keysequence(i), key.c_str());
+        if (t.keycode(i) == -1) continue;
+        int o = isinside(t.sequence(i), key.c_str());
         if (o == OVERLAP_NONE) continue;
-        if (o == OVERLAP_EQUAL && ourkeys[i].keycode == keycode) return KEYLINE_HELD;
-        badkey(key);
+        if (o == OVERLAP_EQUAL && t.keycode(i) == keycode) return KEYLINE_HELD;
+        t.refused(key);
         return KEYLINE_BAD;
     }
-    int slot = getkeyslot();
+    int slot = freeslot(t);
     if (slot < 0) {
-        bellpressany("Key table full");
+        t.full();
         return KEYLINE_FULL;
     }
-    return bindkey(slot, keycode, key.c_str()) ? KEYLINE_BOUND : KEYLINE_FULL;
+    return t.bind(slot, keycode, key.c_str()) ? KEYLINE_BOUND : KEYLINE_FULL;
 }
 
-void tblkill(int keycode, const char *value)
+static void killkeys(KeyMapTarget &t, int keycode, const char *value)
 {
     const std::string key = tcap_to_string(value);
     const bool all = key == "*all";
     while (*value == ' ') value++;
     const bool every = *value == '*';
     for (int i = 0; i < MAXKEYS; i++) {
-        if (ourkeys[i].keycode == -1) continue;
+        if (t.keycode(i) == -1) continue;
         if (all) {
-            nulloutkey(i);
+            t.empty(i);
             continue;
         }
         if (keycode == NOBLOCK) return;   // no block: only "*all" means anything
-        if (ourkeys[i].keycode != keycode) continue;
+        if (t.keycode(i) != keycode) continue;
         if (every) {
-            nulloutkey(i);
-        } else if (key == keysequence(i)) {
-            nulloutkey(i);
+            t.empty(i);
+        } else if (key == t.sequence(i)) {
+            t.empty(i);
             return;
         }
     }
@@ -165,9 +183,8 @@ void tblkill(int keycode, const char *value)
 
 // ---- Macros, accent pairs, the browser ----
 
-static void loadmacro(int n, const char *value)
+static void loadmacro(int n, const std::string &text)
 {
-    std::string text = tcap_to_string(value);
     char *copy = nullptr;
     if (!safecore(&copy, text.c_str())) copy = nullptr;
     std::free(macrobuf[n]);
@@ -193,10 +210,34 @@ static void loadaccents(const char *value)
     NUMACCENT = (int)(pairs.size() / 2);
 }
 
-int loadkeymap(const char *path)
+// The editor's own key table and stores.
+class EditorKeys : public KeyMapTarget {
+public:
+    int keycode(int slot) const override { return ourkeys[slot].keycode; }
+    const char *sequence(int slot) const override { return keysequence(slot); }
+    bool bind(int slot, int keycode, const char *seq) override { return bindkey(slot, keycode, seq); }
+    void empty(int slot) override { nulloutkey(slot); }
+    void refused(const std::string &key) override { badkey(key); }
+    void full() override { bellpressany("Key table full"); }
+    void macro(int n, const std::string &text) override { loadmacro(n, text); }
+    void accents(const char *value) override { loadaccents(value); }
+    void browser(const char *command) override { BROWSER = command; }
+};
+
+int ourkeystblinsert(int keycode, const char *value)
 {
-    FILE *f = fopenregular(path, RCFILEMOST);
-    if (!f) return 0;
+    EditorKeys t;
+    return insertkey(t, keycode, value);
+}
+
+void tblkill(int keycode, const char *value)
+{
+    EditorKeys t;
+    killkeys(t, keycode, value);
+}
+
+int readkeylines(FILE *f, KeyMapTarget &t)
+{
     char buf[512];
     // Before the first header there is no keycode; a header the table
     // cannot hold passes over its whole block.
@@ -214,26 +255,78 @@ int loadkeymap(const char *path)
         const char *value;
         switch (keylinekind(buf, &value)) {
         case KeyLine::key:
-            if (keycode != NOBLOCK) ourkeystblinsert(keycode, value);
+            if (keycode != NOBLOCK) insertkey(t, keycode, value);
             break;
         case KeyLine::kill:
-            tblkill(keycode, value);
+            killkeys(t, keycode, value);
             break;
         case KeyLine::macro:
-            if (ismacrokeycode(keycode)) loadmacro(keycode - MACROKEY, value);
+            if (ismacrokeycode(keycode)) t.macro(keycode - MACROKEY, tcap_to_string(value));
             break;
         case KeyLine::foreign:
-            loadaccents(value);
+            t.accents(value);
             break;
         case KeyLine::browser:
-            if (*value) BROWSER = value;
+            if (*value) t.browser(value);
             break;
         case KeyLine::other:
             break;
         }
     }
+    return keycode;
+}
+
+int loadkeymap(const char *path)
+{
+    FILE *f = fopenregular(path, RCFILEMOST);
+    if (!f) return 0;
+    EditorKeys t;
+    readkeylines(f, t);
     std::fclose(f);
     return 1;
+}
+
+// ---- What the next start makes of an rc text ----
+
+// A copy of the key table an rc text is tried on: nothing is shown, what
+// the reader would say is kept.
+class TrialKeys : public KeyMapTarget {
+public:
+    explicit TrialKeys(RcOutcome &o) : out(o) {}
+    int keycode(int slot) const override { return out.slots[slot].first; }
+    const char *sequence(int slot) const override { return out.slots[slot].second.c_str(); }
+    bool bind(int slot, int keycode, const char *seq) override
+    {
+        out.slots[slot] = {keycode, seq};
+        return true;
+    }
+    void empty(int slot) override { out.slots[slot] = {-1, ""}; }
+    void refused(const std::string &key) override { out.refused.push_back(key); }
+    void full() override { out.full++; }
+    void macro(int n, const std::string &text) override { out.macros[n] = text; }
+    void accents(const char *) override {}
+    void browser(const char *) override {}
+
+private:
+    RcOutcome &out;
+};
+
+RcOutcome rcoutcome(const std::string &text)
+{
+    RcOutcome o;
+    o.slots = beforerc;
+    if (o.slots.empty())
+        for (int i = 0; i < MAXKEYS; i++)
+            o.slots.emplace_back(ourkeysLINUX[i].keycode, ourkeysLINUX[i].sequence ? ourkeysLINUX[i].sequence : "");
+    o.read = true;
+    if (text.empty()) return o;
+    FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+    o.read = f != nullptr;
+    if (!f) return o;
+    TrialKeys t(o);
+    o.endkeycode = readkeylines(f, t);
+    std::fclose(f);
+    return o;
 }
 
 // ---- Start-up ----
@@ -262,6 +355,8 @@ void loadkeys(int argc, char **argv)
         if (*set && loadkeymap(set)) name = set;
     }
     INIFILE = name.empty() ? COMPILEDKEYS : name;
+    beforerc.clear();
+    for (int i = 0; i < MAXKEYS; i++) beforerc.emplace_back(ourkeys[i].keycode, keysequence(i));
     if (USERFILE && *USERFILE) loadkeymap(USERFILE);
     // Its macros can run shell commands: only the user's own file is read.
     if (QXMACROS && *QXMACROS) {

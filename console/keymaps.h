@@ -2,7 +2,11 @@
 // start-up order of the key maps, and the key sets.
 #pragma once
 
+#include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/keyloop.h"
 
@@ -30,6 +34,42 @@ bool headerline(const char *line, int &keycode);
 // pairs and the browser command; 0 when it cannot be read. The caller
 // sorts the table.
 int loadkeymap(const char *path);
+
+// Where the key-map reader puts what it reads: the editor's own table and
+// stores, or a copy an rc text is tried on.
+class KeyMapTarget {
+public:
+    virtual ~KeyMapTarget() = default;
+    virtual int keycode(int slot) const = 0;            // -1 for a free slot
+    virtual const char *sequence(int slot) const = 0;   // "" for a free slot
+    virtual bool bind(int slot, int keycode, const char *seq) = 0;   // false: no memory
+    virtual void empty(int slot) = 0;
+    virtual void refused(const std::string &key) = 0;   // "Bad key ignored: "
+    virtual void full() = 0;                            // "Key table full"
+    virtual void macro(int n, const std::string &text) = 0;
+    virtual void accents(const char *value) = 0;
+    virtual void browser(const char *command) = 0;
+};
+// Reads the lines of an open key-map file into target; the keycode of the
+// block the file ends in, NOBLOCK when none.
+int readkeylines(FILE *f, KeyMapTarget &target);
+
+// What the next start makes of an rc text: the key table this run read the
+// rc file on (the compiled-in one when it read none) after the text's key
+// lines, the macro texts they set and the keys they refused.
+struct RcOutcome {
+    bool read = false;   // the text could be tried
+    std::vector<std::pair<int, std::string>> slots;   // keycode and sequence of each slot
+    std::map<int, std::string> macros;
+    std::vector<std::string> refused;
+    int full = 0;                  // lines refused for want of a slot
+    int endkeycode = NOBLOCK;      // the block the text ends in
+    bool same(const RcOutcome &o) const
+    {
+        return read && o.read && slots == o.slots && macros == o.macros && refused == o.refused && full == o.full;
+    }
+};
+RcOutcome rcoutcome(const std::string &text);
 
 // One key line: what became of the key.
 enum KeyLineResult : int {

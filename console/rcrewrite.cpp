@@ -61,10 +61,15 @@ std::string putKeyLines(const char *bytes, const char *prefix)
 
 static const char MACROPREFIX[] = " macro=";
 
-bool macrofits(const char *bytes) { return printseq(MACROPREFIX, bytes, SHOW_NOTATION).size() <= (size_t)RCLINEMOST; }
+static bool linefits(const char *prefix, const char *bytes)
+{
+    return printseq(prefix, bytes, SHOW_NOTATION).size() <= (size_t)RCLINEMOST;
+}
+
+bool macrofits(const char *bytes) { return linefits(MACROPREFIX, bytes); }
 
 // A key's line, " kill=" being the longer prefix.
-static bool recordfits(const char *bytes) { return printseq(" kill=", bytes, SHOW_NOTATION).size() <= (size_t)RCLINEMOST; }
+static bool recordfits(const char *bytes) { return linefits(" kill=", bytes); }
 
 std::string putMacroLines(const char *bytes) { return putKeyLines(bytes, MACROPREFIX); }
 
@@ -161,10 +166,10 @@ static bool laterheader(const RcLine &l, int &keycode)
     return found;
 }
 
-// The rc text with one key change made: in the block of keycode the key's
-// old lines go and its new line comes at the block's end; a keycode
+// The rc text with one key change made in the first block of keycode: the
+// key's old lines go and its new line comes at the block's end; a keycode
 // without a block gets one at the end of the file.
-static std::string rewritekeys(const std::string &old, int keycode, const std::string &key, int mode)
+static std::string inblock(const std::string &old, int keycode, const std::string &key, int mode)
 {
     const int n = ismacro(keycode) ? keycode - MACROKEY : 0;
     const std::string macro = n ? macrotext(n) : "";
@@ -242,6 +247,110 @@ static std::string rewritekeys(const std::string &old, int keycode, const std::s
         w.add(commentline(head) + pending());
     }
     return w.out;
+}
+
+// The rc text with one key change at its end: the old lines, each kept,
+// dropped or made a comment, then the change's lines in the block the file
+// ends in when that is the keycode's, else under a header of their own.
+struct AtEnd {
+    enum Fate : char { KEEP, DROP, COMMENT };
+    std::vector<RcLine> lines;
+    std::vector<Fate> fate;
+    std::string header;   // "" when the file ends in the keycode's block
+    std::string record;   // the key or kill line with its comment, "" when left out
+    std::string macro;    // the macro's line with its comment, "" when left out
+
+    std::string text() const
+    {
+        RcWriter w;
+        for (size_t i = 0; i < lines.size(); i++) {
+            if (fate[i] == KEEP) w.copy(lines[i]);
+            else if (fate[i] == COMMENT) w.copy(lines[i], '#');
+        }
+        if (!record.empty() || !macro.empty()) w.add(header + record + macro);
+        return w.out;
+    }
+};
+
+// The reader reads the file once, top to bottom: a later line can undo an
+// earlier one (a kill line, "kill=*all", a key line refused while another
+// keycode holds the key), and the slot a key takes depends on every
+// binding read before it. So what the next start must load is the old file
+// with the change read last, at its end. The change goes into the
+// keycode's first block, where it has always gone, when the next start
+// reads the same from there: the same key table slot for slot, the same
+// macros, the same keys refused. Otherwise it goes at the end, and of the
+// old lines those go that the next start does not need: the key's own key
+// and kill lines, the macro's older texts (kept as comments). Every other
+// line stays byte for byte.
+static std::string rewritekeys(const std::string &old, int keycode, const std::string &key, int mode)
+{
+    const int n = ismacro(keycode) ? keycode - MACROKEY : 0;
+    const std::string macro = n && mode == RC_BOUND ? macrotext(n) : "";
+    const RcOutcome before = rcoutcome(old);
+
+    AtEnd d;
+    d.lines = splitrc(old);
+    d.fate.assign(d.lines.size(), AtEnd::KEEP);
+    if (before.endkeycode != keycode) {
+        char head[512];
+        if (!getHeaderLine(keycode, head)) std::snprintf(head, sizeof head, "%d", keycode);
+        d.header = commentline(head);
+    }
+    d.record = putKeyLines(key.c_str(), mode == RC_BOUND ? " key=" : " kill=");
+    if (!macro.empty()) d.macro = putMacroLines(macro.c_str());
+    const RcOutcome want = rcoutcome(d.text());
+    if (!before.read || !want.read) return d.text();
+
+    const std::string placed = inblock(old, keycode, key, mode);
+    if (rcoutcome(placed).same(want)) return placed;
+
+    // The old lines that may go, the last first: whole lines of the key,
+    // and the macro's own lines where a new text is written.
+    struct Stale {
+        size_t line;
+        AtEnd::Fate fate;
+    };
+    std::vector<Stale> stale;
+    int current = NOBLOCK;
+    for (size_t i = 0; i < d.lines.size(); i++) {
+        const RcLine &l = d.lines[i];
+        const char *value = "";
+        const bool comment = isacommentline(l.text());
+        int k;
+        const KeyLine kind = comment || header(l.pieces[0], k) ? KeyLine::other : keylinekind(l.text(), &value);
+        if (l.whole() && (kind == KeyLine::key || kind == KeyLine::kill) && tcap_to_string(value) == key)
+            stale.push_back({i, AtEnd::DROP});
+        if (l.whole() && kind == KeyLine::macro && !macro.empty() && current == keycode)
+            stale.push_back({i, tcap_to_string(value) == macro ? AtEnd::DROP : AtEnd::COMMENT});
+        for (const std::string &p : l.pieces)
+            if (!isacommentline(p.c_str()) && header(p, k)) current = k;
+    }
+    // Each try reads the whole text again: the nearest few are enough.
+    constexpr size_t TRIES = 16;
+    if (stale.size() > TRIES) stale.erase(stale.begin(), stale.end() - TRIES);
+
+    // Left out, one at a time, what the next start reads the same without:
+    // the change's own lines first, so the user's lines stay where they can.
+    auto without = [&](std::string &part) {
+        if (part.empty()) return false;
+        std::string kept;
+        kept.swap(part);
+        if (rcoutcome(d.text()).same(want)) return true;
+        part.swap(kept);
+        return false;
+    };
+    for (bool again = true; again;) {
+        again = without(d.record);
+        again = without(d.macro) || again;
+        for (auto s = stale.rbegin(); s != stale.rend(); ++s) {
+            if (d.fate[s->line] != AtEnd::KEEP) continue;
+            d.fate[s->line] = s->fate;
+            if (rcoutcome(d.text()).same(want)) again = true;
+            else d.fate[s->line] = AtEnd::KEEP;
+        }
+    }
+    return d.text();
 }
 
 // ---- Reading and replacing files ----
@@ -337,6 +446,16 @@ static void writeerror(const char *path)
     bellpressany(outsidetext(msg.c_str()).c_str());
 }
 
+// A new rc text longer than the reader takes is not written (said): the
+// next start would stop reading before its end.
+static bool toobig(const std::string &text)
+{
+    if (text.size() <= (size_t)RCFILEMOST) return false;
+    std::string msg = std::string(USERFILE) + " would be too big: not recorded";
+    bellpressany(outsidetext(msg.c_str()).c_str());
+    return true;
+}
+
 // ---- Key changes ----
 
 const char *macroSaveinQXSET(int keycode, const char *bytes, int mode)
@@ -360,6 +479,7 @@ const char *macroSaveinQXSET(int keycode, const char *bytes, int mode)
         return USERFILE;
     }
     const std::string text = rewritekeys(old, keycode, bytes, mode);
+    if ((had && text == old) || toobig(text)) return USERFILE;
     std::string temp;
     if (replacefile(USERFILE, text, true, temp) != REPLACE_DONE) writeerror(USERFILE);
     return USERFILE;
@@ -456,6 +576,9 @@ static std::string rewritetitle(const std::string &old, int keycode, int kind, c
         if (header(l.pieces[0], k)) {
             if (kind == TITLE_MACRO && k == keycode) {
                 w.add(macrohead);
+                // What the reader takes after the header's first 511 bytes
+                // stays, as the lines it was read as.
+                if (!l.whole()) w.copy(RcLine{l.raw.substr(RCLINEMOST), l.lf, {}});
                 met = true;
                 continue;
             }
@@ -511,7 +634,7 @@ int getTitle(int keycode, int kind)
         return 1;
     }
     const std::string text = rewritetitle(old, keycode, kind, title);
-    if (text == old) return 1;
+    if (text == old || toobig(text)) return 1;
     std::string temp;
     Replaced r = replacefile(USERFILE, text, true, temp);
     if (r == REPLACE_NOTEMP) {
@@ -530,16 +653,22 @@ int newtooltitle(int keycode) { return keycode > 0 ? getTitle(keycode, TITLE_TOO
 // ---- Dumps ----
 
 // The lines of every key-table slot bound to keycode, in slot order; count
-// gets the number of keys.
+// gets the number of keys written. A key whose line the reader would take
+// back cut is left out: the rest of its line would be read as a line of
+// its own, a header or a key of something else.
 static std::string keylines(int keycode, int &count)
 {
     std::string s;
     count = 0;
-    for (int i = 0; i < MAXKEYS; i++)
-        if (ourkeys[i].keycode == keycode && keycode != -1) {
-            s += putKeyLines(keysequence(i), " key=");
-            count++;
+    for (int i = 0; i < MAXKEYS; i++) {
+        if (ourkeys[i].keycode != keycode || keycode == -1) continue;
+        if (!linefits(" key=", keysequence(i))) {
+            s += commentline("#A key of keycode " + std::to_string(keycode) + " is too long for one line: not written");
+            continue;
         }
+        s += putKeyLines(keysequence(i), " key=");
+        count++;
+    }
     return s;
 }
 
@@ -564,9 +693,10 @@ std::string macrodump()
         int count;
         out += keylines(k, count);
         keys += count;
-        if (count == 0) out += commentline("#Zero keys assigned to Macro Keycode " + std::to_string(k));
         std::string text;
-        if (identifykey(k, text) > 1) out += commentline("#Multiple " + text);
+        const int bound = identifykey(k, text);
+        if (bound == 0) out += commentline("#Zero keys assigned to Macro Keycode " + std::to_string(k));
+        if (bound > 1) out += commentline("#Multiple " + text);
     }
     char trailer[128];
     std::snprintf(trailer, sizeof trailer, "# Macro key sequences defined: %d [MAXKEYS=%d,MACNUM=%d]", keys, MAXKEYS,

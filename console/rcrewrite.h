@@ -31,9 +31,13 @@ std::string putKeyLines(const char *bytes, const char *prefix);
 std::string putMacroLines(const char *bytes);   // " macro=" and the macro text, then its names
 bool macrofits(const char *bytes);              // its " macro=" line is one the reader takes whole
 
-// Records one key change in the rc file: a complete new file beside it,
-// the old one kept in the backup folder. A failure is said (with a wait)
-// and leaves the old file as it was. Returns USERFILE.
+// Records one key change in the rc file, so that the next start loads what
+// the old file followed by the change gives, slot for slot: the change goes
+// into the keycode's first block when that reads the same, else at the end
+// of the file, and only old lines the next start does not need go. A
+// complete new file is written beside it, the old one kept in the backup
+// folder. A failure, or a file that would outgrow what the reader takes, is
+// said (with a wait) and leaves the old file as it was. Returns USERFILE.
 const char *macroSaveinQXSET(int keycode, const char *bytes, int mode);
 
 // The header line of a keycode's block (dst: 512 bytes): a macro's made
@@ -53,6 +57,7 @@ int newtooltitle(int keycode);    // getTitle for a keycode above 0, else 0
 
 // The dump files, written whole or not at all: 1 done; 0 when keymap.dat
 // cannot be read (the key dump) or the file could not be written (said).
+// A key or macro whose line the reader would cut is left out, as a comment.
 std::string macrodump();   // the macro dump: every saved macro's block, then the trailer
 int qxdumpkey();           // keymap.dat with each keycode's keys, then the macro dump, into DUMPKEY
 int qxmacrodump();         // the macro dump into QXMACROS

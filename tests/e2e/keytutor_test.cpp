@@ -96,6 +96,44 @@ TEST(KeyTutor, AKeyAddedIsKeptInTheRcFileAndWorksAfterARestart)
     EXPECT_NE(q.row(0).find(counter(3, 3, 6)), std::string::npos) << "works after a restart: " << q.row(0);
 }
 
+// Save's own key moved to "Swap two lines", whose block in the rc file
+// stands above any block of Save: it swaps lines in this run and after a
+// restart, and the restart refuses nothing.
+TEST(KeyTutor, AKeyMovedToACommandAboveWorksAfterARestart)
+{
+    Umask mask(022);
+    const std::string text = "one\ntwo\nthree\n";
+    std::string now;
+    {
+        Qx q(editing(text, "1133 swap two lines\n key=^Kt\n"));
+        ASSERT_TRUE(q.waitIdle());
+        ASSERT_TRUE(tutoron(q, "Save the file"));
+        q.send("-");
+        ASSERT_TRUE(q.waitIdle());
+        // The find prompt offers the text found last: ^O^E takes it away.
+        ASSERT_TRUE(tutoron(q, "\x0f\x05Swap two lines"));
+        q.send("+");
+        ASSERT_TRUE(q.waitFor("New key"));
+        ASSERT_TRUE(q.waitIdle());
+        q.send(SAVE + RET + RET);
+        ASSERT_TRUE(q.waitFor("New key=^K^S"));
+        ASSERT_TRUE(q.waitIdle());
+        q.send("y");
+        ASSERT_TRUE(q.waitIdle());
+        q.send(DOWN + SAVE);   // the second line with the one above
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(q.row(1), "two") << "swapped at once\n" << q.dump();
+        now = readfile(q.workdir() + "/.qxrc");
+    }
+    Qx q(editing(text, now));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_FALSE(q.screen().contains("Bad key ignored")) << q.dump() << now;
+    q.send(DOWN + SAVE);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), "two") << "swapped after a restart\n" << q.dump() << now;
+    EXPECT_EQ(q.row(2), "one");
+}
+
 }  // namespace
 
 const std::string MACROTOOLS = "\x1bOS";   // F4, bound below

@@ -1,10 +1,11 @@
-// Fuzz target: a key change recorded in any rc file. Nothing of the old
-// file is lost but the lines the change replaces: every other line comes
-// back in order, byte for byte (an old macro text as a comment); every line
-// the editor writes is one the reader takes whole; no file is left beside
-// it. For a file of lines the reader takes whole, the reader then finds the
-// change: the key bound in the keycode's block (with the macro's text, for
-// a macro), or gone from it.
+// Fuzz target: a key change recorded in any rc file. The rc file is loaded
+// as a start loads it, the change is made in the key table as the key
+// tutor or the macro save makes it, and recorded. Then a fresh start loads
+// exactly the session's keys, slot for slot, and its macros, and refuses
+// no key the first start did not. Nothing of the old file is lost but the
+// lines the change makes stale: every other line comes back in order, byte
+// for byte (an old macro text as a comment); every line the editor writes
+// is one the reader takes whole; no file is left beside it.
 //
 // Input: a flag byte (bit 0: the key removed, else bound; bit 1: a macro
 // keycode), the key up to a NUL, for a macro its text up to a NUL, then the
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "freshstart.h"
 #include "fuzz.h"
 #include "headless.h"
 #include "tempfolder.h"
@@ -48,32 +50,11 @@ std::vector<Line> split(const std::string &bytes)
     return out;
 }
 
-// What the key-map reader finds in the blocks of keycode.
-struct Found {
-    std::set<std::string> keys, kills;
-    std::string macro;
-};
-
-Found read(const std::string &bytes, int keycode)
+// A start: the compiled-in keys, no macro, the rc file's key lines. The
+// number of keys refused.
+int start()
 {
-    Found f;
-    int current = NOBLOCK;
-    for (const Line &l : split(bytes))
-        for (const std::string &p : l.pieces) {
-            int k;
-            if (isacommentline(p.c_str())) continue;
-            if (headerline(p.c_str(), k)) {
-                current = k;
-                continue;
-            }
-            if (current != keycode) continue;
-            const char *v;
-            KeyLine kind = keylinekind(p.c_str(), &v);
-            if (kind == KeyLine::key) f.keys.insert(tcap_to_string(v));
-            if (kind == KeyLine::kill) f.kills.insert(tcap_to_string(v));
-            if (kind == KeyLine::macro) f.macro = tcap_to_string(v);
-        }
-    return f;
+    return qxtest::freshstart([] { loadkeymap(USERFILE); });
 }
 
 }   // namespace
@@ -91,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return t;
     }();
     if (size < 1) return 0;
-    const int mode = data[0] & 1 ? RC_REMOVED : RC_BOUND;
+    const bool removed = data[0] & 1;
     const bool ismacro = data[0] & 2;
     std::string rest(reinterpret_cast<const char *>(data) + 1, size - 1);
     auto field = [&](size_t most, const char *otherwise) {
@@ -101,30 +82,51 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (f.size() > most) f.resize(most);
         return f.empty() ? std::string(otherwise) : f;
     };
-    const std::string key = field(19, "\x0b\x0a");
+    std::string key = field(19, "\x0b\x0a");
+    for (char &c : key)
+        if (c == 0) c = (char)0x80;   // a NUL inside a key is stored so
     const std::string macro = ismacro ? field(200, "m") : "";
     const std::string old = rest;
-    const int keycode = ismacro ? MACROKEY + 3 : KC_SAVE;
-    std::free(macrobuf[3]);
-    macrobuf[3] = nullptr;
-    macromax[3] = 0;
-    if (ismacro) {
-        newcore(&macrobuf[3], macro.c_str());
-        macromax[3] = (int)macro.size();
-    }
-
+    if (old.size() > 1 << 13) return 0;   // what it shows fits the pipe
     qxtest::writebytes(USERFILE, old);
-    macroSaveinQXSET(keycode, key.c_str(), mode);
+    const int refusedatstart = start();
+
+    // The change, as the key table makes it: only what it would accept.
+    int kc = 0, slot = -1;
+    std::string msg;
+    const int flag = keyconflict(key.c_str(), kc, slot, msg);
+    if (removed) {
+        if (flag != KEY_ONEKEY && flag != KEY_MANYKEYS) return 0;
+        macroSaveinQXSET(kc, key.c_str(), RC_REMOVED);
+        nulloutkey(slot);
+    } else {
+        if (flag != KEY_FREE) return 0;
+        kc = ismacro ? MACROKEY + 3 : KC_SAVE;
+        if (ismacro) {
+            std::free(macrobuf[3]);
+            macrobuf[3] = nullptr;
+            newcore(&macrobuf[3], macro.c_str());
+            macromax[3] = (int)macro.size();
+        }
+        if (!bindkey(slot, kc, key.c_str())) return 0;
+        macroSaveinQXSET(kc, key.c_str(), RC_BOUND);
+    }
+    sorttable();
     const std::string now = qxtest::readbytes(USERFILE);
 
     for (auto &e : std::filesystem::directory_iterator(tmp->path())) {
         std::string n = e.path().filename();
         FUZZ_REQUIRE(n == "rc" || n == "keymap.dat", "left beside it: " + n);
     }
-    if (ismacro && !macrofits(macro.c_str())) {
+    if (ismacro && !removed && !macrofits(macro.c_str())) {
         FUZZ_REQUIRE(now == old, "a macro too long for a line was recorded");
         return 0;
     }
+
+    const qxtest::Keys was = qxtest::keysnow();
+    const int refused = start();
+    FUZZ_REQUIRE(qxtest::keysnow() == was, "the next start loads other keys from:\n" + now + "\nthe old file:\n" + old);
+    FUZZ_REQUIRE(refused == refusedatstart, "the next start refuses other keys from:\n" + now);
 
     const std::vector<Line> before = split(old), after = split(now);
     std::multiset<std::string> oldlines;
@@ -132,25 +134,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const Line &l : after)
         FUZZ_REQUIRE(l.raw.size() <= (size_t)RCLINEMOST || oldlines.count(l.raw), "a new line too long: " + l.raw);
 
-    // The old lines, in order, but for those the change may replace: in a
-    // block of the keycode, the key's own lines, macro lines and headers
-    // of the keycode again. A line may come back with its first byte made
-    // "#" only when it is one of those.
+    // The old lines, in order, but for those the change may make stale: the
+    // key's own key and kill lines, and in a block of the keycode its macro
+    // lines and headers of the keycode again. A line may come back with
+    // its first byte made "#" only when it is one of those.
     size_t at = 0;
     int current = NOBLOCK;
-    bool whole = true;
     for (const Line &l : before) {
         const std::string &p = l.pieces[0];
         int k;
         bool maygo = false;
-        if (current == keycode && !isacommentline(p.c_str())) {
+        if (!isacommentline(p.c_str()) && !headerline(p.c_str(), k)) {
             const char *v;
             KeyLine kind = keylinekind(p.c_str(), &v);
-            maygo = (headerline(p.c_str(), k) && k == keycode) || kind == KeyLine::macro ||
-                    ((kind == KeyLine::key || kind == KeyLine::kill) && tcap_to_string(v) == key);
+            maygo = (kind == KeyLine::key || kind == KeyLine::kill) && tcap_to_string(v) == key;
+        }
+        if (current == kc && !isacommentline(p.c_str())) {
+            const char *v;
+            maygo = maygo || (headerline(p.c_str(), k) && k == kc) || keylinekind(p.c_str(), &v) == KeyLine::macro;
         }
         const bool long_ = l.pieces.size() > 1;
-        whole = whole && !long_;
         if (!maygo || long_) {
             const std::string commented = maygo && !l.raw.empty() ? "#" + l.raw.substr(1) : l.raw;
             while (at < after.size() && after[at].raw != l.raw && after[at].raw != commented) at++;
@@ -159,16 +162,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         for (const std::string &piece : l.pieces)
             if (!isacommentline(piece.c_str()) && headerline(piece.c_str(), k)) current = k;
-    }
-    if (!whole) return 0;
-
-    const Found was = read(old, keycode), is = read(now, keycode);
-    if (mode == RC_BOUND) {
-        FUZZ_REQUIRE(is.keys.count(key) && !is.kills.count(key), "the key is not bound: " + now);
-        if (ismacro) FUZZ_REQUIRE(is.macro == macro, "the macro reads back as " + is.macro);
-    } else {
-        FUZZ_REQUIRE(!is.keys.count(key), "the key is still bound: " + now);
-        FUZZ_REQUIRE(is.kills.count(key) || was.keys.count(key), "the key is not killed: " + now);
     }
     return 0;
 }

@@ -4,12 +4,16 @@
 
 #include <csignal>
 #include <cstring>
+#include <random>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
+#include "freshstart.h"
 #include "inchild.h"
 #include "keyboard.h"
 #include "tempfolder.h"
@@ -84,8 +88,10 @@ TEST_F(RcRewrite, KeyChangesInTheBlocks)
         int mode;
         std::string now;
     } cases[] = {
-        {"a block without keys: the key before the next header", "rig=72\n1032 save\n1184\n key=^A\n", SAVE,
-         "\x0b\x0a", RC_BOUND, "rig=72\n1032 save\n" + KJ + "1184\n key=^A\n"},
+        {"a block without keys: the key before the next header", "rig=72\n1032 save\n1184\n tool=Report\n", SAVE,
+         "\x0b\x0a", RC_BOUND, "rig=72\n1032 save\n" + KJ + "1184\n tool=Report\n"},
+        {"a key bound further down would take the slot first: at the end", "rig=72\n1032 save\n1184\n key=^A\n",
+         SAVE, "\x0b\x0a", RC_BOUND, "rig=72\n1032 save\n1184\n key=^A\n1032 Save the file [KC_SAVE]\n" + KJ},
         {"the last block: at its end, its header once", "rig=72\n1032 save\n", SAVE, "\x0b\x0a", RC_BOUND,
          "rig=72\n1032 save\n" + KJ},
         {"no block: a new one with keymap.dat's header", "rig=72\n", SAVE, "\x0b\x0a", RC_BOUND,
@@ -124,6 +130,282 @@ TEST_F(RcRewrite, KeyChangesInTheBlocks)
     }
 }
 
+using qxtest::Keys;
+
+// The session's keys against what a fresh start in the same folder loads
+// from the rc file.
+class NextStart : public RcRewrite {
+protected:
+    std::string oldcwd;
+    int refusedatstart = 0;
+
+    void SetUp() override
+    {
+        RcRewrite::SetUp();
+        char buf[4096];
+        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
+        oldcwd = buf;
+        ASSERT_EQ(chdir(folder.path().c_str()), 0);   // no qx-macro.key of anyone else's
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(chdir(oldcwd.c_str()), 0);
+        RcRewrite::TearDown();
+    }
+    // Starts again as the editor does, the rc file's key lines after the
+    // compiled-in keys; the session goes on with what it loaded. The number
+    // of keys refused.
+    int restart()
+    {
+        qxtest::EnvVar noinit("QXEINIT", "");
+        char name[] = "qx";
+        char *argv[] = {name, nullptr};
+        return qxtest::freshstart([&] { loadkeys(1, argv); });
+    }
+    void start(const std::string &rctext)
+    {
+        writebytes(USERFILE, rctext);
+        refusedatstart = restart();
+    }
+    // What the next start loads is what the session holds, and it refuses
+    // what the first start refused, nothing more.
+    testing::AssertionResult samenextstart()
+    {
+        const Keys now = qxtest::keysnow();
+        const int refused = restart();
+        const Keys next = qxtest::keysnow();
+        if (!(next == now))
+            return testing::AssertionFailure() << "the session:" << now << "\nthe next start:" << next << "\nfrom:\n" << rc();
+        if (refused != refusedatstart)
+            return testing::AssertionFailure() << refused << " keys refused, " << refusedatstart << " at the first start, from:\n"
+                                               << rc();
+        return testing::AssertionSuccess();
+    }
+    void recorded(const std::string &text)
+    {
+        std::memcpy(macrobuf[0], text.c_str(), text.size() + 1);
+        macromax[0] = macmax = (int)text.size();
+        macbuf = macrobuf[0];
+    }
+};
+
+// The rc file is read once, top to bottom: a change written above a line
+// that undoes it, or a kill that frees a key for a refused line below it,
+// would be lost or turned into something else at the next start.
+TEST_F(NextStart, AChangeIsReadAfterWhatItMustWinOver)
+{
+    const char *KS = "\x0b\x13";   // ^K^S, Save's own key
+    struct Change {
+        int mode;   // KEYS_ADD or KEYS_KILL
+        int keycode;
+        const char *key;
+    };
+    struct Case {
+        const char *what;
+        std::string rc;
+        std::vector<Change> changes;
+    } cases[] = {
+        {"a compiled-in key moved to a command whose block stands above", "1133 swap two lines\n key=^Kt\n",
+         {{KEYS_KILL, SAVE, KS}, {KEYS_ADD, 1133, KS}}},
+        {"a key set appended with kill=*all below the keycode's block",
+         "1184 report\n key=\\EOP\n# my key set\n kill=*all\n1032 save\n key=^S\n", {{KEYS_ADD, 1184, "\x0b\x0a"}}},
+        {"a key refused at every start stays refused when the key goes elsewhere",
+         "1032 save\n tool=Save\n1 the byte ^A\n key=^K^S\n", {{KEYS_KILL, SAVE, KS}}},
+        {"a key bound below the block keeps its slot", "1032 save\n1184\n key=^A\n", {{KEYS_ADD, SAVE, "\x0b\x0a"}}},
+        {"a key killed and bound again", "1184\n key=^A\n", {{KEYS_KILL, SAVE, KS}, {KEYS_ADD, 1184, "\x0b\x0a"}, {KEYS_ADD, SAVE, KS}}},
+    };
+    for (const Case &c : cases) {
+        start(c.rc);
+        for (const Change &ch : c.changes) {
+            ASSERT_EQ(keyinsert(ch.key, ch.mode, ch.keycode), KEY_DONE) << c.what;
+            EXPECT_TRUE(samenextstart()) << c.what;
+        }
+    }
+}
+
+// A recorded change that the next start reads the same without the user's
+// lines leaves them; one it reads the same without its own lines is not
+// written at all.
+TEST_F(NextStart, OnlyWhatTheNextStartNeedsIsWritten)
+{
+    struct Case {
+        const char *what;
+        std::string rc;
+        int mode, keycode;
+        const char *key;
+        std::string now;
+    } cases[] = {
+        {"a key added last and killed again: its line goes", "1184\n key=^A\n1032 save\n key=^K^J\n", KEYS_KILL, SAVE,
+         "\x0b\x0a", "1184\n key=^A\n1032 save\n"},
+        {"a key added above another and killed: a kill line at the end", "1032 save\n key=^K^J\n1184\n key=^A\n", KEYS_KILL,
+         SAVE, "\x0b\x0a", "1032 save\n key=^K^J\n1184\n key=^A\n1032 Save the file [KC_SAVE]\n kill=^K\\n\n#decoded=^K^S\n"},
+        {"a compiled-in key killed is bound again: its kill line goes", "1184\n key=^A\n1032 save\n kill=^K^S\n",
+         KEYS_ADD, SAVE, "\x0b\x13", "1184\n key=^A\n1032 save\n key=^K^S\n#decoded=^K^S\n"},
+        {"a key on a macro the file holds already: no second copy of its text",
+         "15001 Mine [MACROKEY+1]\n macro=abc\n1184\n key=^A\n", KEYS_MACRO, 0, "\x1bOP",
+         "15001 Mine [MACROKEY+1]\n macro=abc\n1184\n key=^A\n15001 Mine [MACROKEY+1]\n key=\\EOP\n#decoded=F1\n"},
+    };
+    for (const Case &c : cases) {
+        start(c.rc);
+        recorded("abc");
+        ASSERT_EQ(keyinsert(c.key, c.mode, c.keycode), KEY_DONE) << c.what;
+        EXPECT_EQ(rc(), c.now) << c.what;
+        EXPECT_TRUE(samenextstart()) << c.what;
+    }
+}
+
+// Random rc files and random key changes: after every change a fresh
+// start loads the session's keys, slot for slot, and refuses nothing the
+// first start did not.
+class RandomRc {
+public:
+    explicit RandomRc(unsigned seed) : rng(seed) {}
+
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+    bool chance(int percent) { return pick(100) < percent; }
+    template <class T> const T &oneof(const std::vector<T> &v) { return v[(size_t)pick((int)v.size())]; }
+
+    // Compiled-in keys, free ones, and lead-ins that overlap many.
+    std::string key()
+    {
+        static const std::vector<std::string> free = {"\x0bt", "\x0bu", "\x0b\x0a", "\x01", "\x1b[99~", "\x1b[98~",
+                                                      "\x1bOP", "\x1bOQ", "\x0b", "\x1b"};
+        if (chance(50)) {
+            for (;;) {
+                const KeyBinding &b = ourkeysLINUX[(size_t)pick(MAXKEYS)];
+                if (b.keycode != -1 && b.sequence && *b.sequence) return b.sequence;
+            }
+        }
+        return oneof(free);
+    }
+    int command() { return oneof(std::vector<int>{SAVE, 1133, KC_KEYCONFLICT, KC_STATUSLINE, 1113}); }
+    int blockkeycode()
+    {
+        return oneof(std::vector<int>{SAVE, 1133, KC_KEYCONFLICT, KC_STATUSLINE, 1, 65, MACROKEY + 1, MACROKEY + 2,
+                                      MACROKEY + 3, 99999});
+    }
+    std::string text(int most)
+    {
+        std::string t;
+        for (int n = 1 + pick(most); n > 0; n--) t += chance(85) ? (char)('a' + pick(26)) : (char)(1 + pick(26));
+        return t;
+    }
+    std::string notation(const std::string &bytes) { return printseq("", bytes.c_str(), SHOW_NOTATION); }
+
+    std::string line()
+    {
+        switch (pick(16)) {
+        case 0:
+        case 1:
+            return std::to_string(blockkeycode()) + " " + text(8);
+        case 2:
+        case 3:
+        case 4:
+            return " key=" + notation(key());
+        case 5:
+        case 6:
+            return " kill=" + notation(key());
+        case 7:
+            return oneof(std::vector<std::string>{" kill=*", " kill=*all", "\tkill=*all", " kill=*x"});
+        case 8:
+            return " macro=" + notation(text(6));
+        case 9:
+            return "#decoded=" + text(5);
+        case 10:
+            return oneof(std::vector<std::string>{"rig=72", "; mine", "", " tool=" + text(6)});
+        case 11:
+            return std::string(1 + pick(3), ' ') + "key=" + notation(key());   // written by hand
+        case 12: {
+            // Longer than the reader takes: the rest is read as a line of its own.
+            const std::string rest = oneof(std::vector<std::string>{
+                std::to_string(blockkeycode()) + " inside", " key=" + notation(key()), " kill=*all", "tail"});
+            return oneof(std::vector<std::string>{"#", "; ", " key=", std::to_string(blockkeycode()) + " "}) +
+                   std::string(RCLINEMOST, 'x').substr(0, RCLINEMOST - 2 + pick(3)) + rest;
+        }
+        default:
+            return std::to_string(blockkeycode()) + " " + text(8) + "\n key=" + notation(key());
+        }
+    }
+    std::string file()
+    {
+        std::string f;
+        const bool crlf = chance(20);
+        for (int n = pick(14); n > 0; n--) f += line() + (crlf && chance(50) ? "\r\n" : "\n");
+        if (chance(25)) {
+            // A key set appended after older blocks.
+            const char *sets[] = {"emacs.keys", "qxkeys.keys", "wdstar.keys"};
+            f += readbytes(std::string(QX_SUPPORT_SOURCE) + "/" + sets[pick(3)]);
+            for (int n = pick(4); n > 0; n--) f += line() + "\n";
+        }
+        if (chance(15)) f += line();   // no line end at the end
+        return f;
+    }
+
+private:
+    std::mt19937 rng;
+};
+
+TEST_F(NextStart, RandomFilesAndChanges)
+{
+    const std::string CLEAR = "\x0f\x05";   // ^O^E: the old title goes
+    for (unsigned seed = 1; seed <= 60; seed++) {
+        RandomRc r(seed);
+        start(r.file());
+        const std::string first = rc();
+        for (int step = 0; step < 10; step++) {
+            std::string what;
+            switch (r.pick(6)) {
+            case 0: {
+                const std::string k = r.key();
+                const int kc = r.command();
+                what = "add " + r.notation(k) + " to " + std::to_string(kc);
+                keyinsert(k.c_str(), KEYS_ADD, kc);
+                break;
+            }
+            case 1: {
+                const int slot = r.pick(MAXKEYS);
+                if (ourkeys[slot].keycode == -1) continue;
+                const std::string k = keysequence(slot);
+                what = "kill " + r.notation(k) + " of " + std::to_string(ourkeys[slot].keycode);
+                keyinsert(k.c_str(), KEYS_KILL, ourkeys[slot].keycode);
+                break;
+            }
+            case 2: {
+                // A compiled-in key moved: killed where it is, then added to another command.
+                const KeyBinding &b = ourkeysLINUX[(size_t)r.pick(MAXKEYS)];
+                int kc = 0;
+                if (b.keycode == -1 || !isInOurkeys(b.sequence, kc) || kc != b.keycode) continue;
+                const int to = r.command();
+                what = "move " + r.notation(b.sequence) + " from " + std::to_string(kc) + " to " + std::to_string(to);
+                keyinsert(b.sequence, KEYS_KILL, kc);
+                ASSERT_TRUE(samenextstart()) << "seed " << seed << ", step " << step << ": " << what << "\nstarting from:\n" << first;
+                keyinsert(b.sequence, KEYS_ADD, to);
+                break;
+            }
+            case 3: {
+                const std::string k = r.key();
+                recorded(r.text(5));
+                what = "the recording " + r.notation(std::string(macbuf, (size_t)macmax)) + " on " + r.notation(k);
+                keyinsert(k.c_str(), KEYS_MACRO, 0);
+                break;
+            }
+            default: {
+                const bool macro = r.chance(50);
+                const int kc = macro ? MACROKEY + 1 + r.pick(3) : r.command();
+                std::string title;
+                for (int n = r.chance(10) ? 0 : 1 + r.pick(12); n > 0; n--) title += (char)('a' + r.pick(26));
+                what = "the title " + title + " for " + std::to_string(kc);
+                qxtest::Keyboard kb;
+                kb.type({CLEAR + title + "\r"});
+                getTitle(kc, macro ? TITLE_MACRO : TITLE_TOOL);
+                break;
+            }
+            }
+            ASSERT_TRUE(samenextstart()) << "seed " << seed << ", step " << step << ": " << what << "\nstarting from:\n" << first;
+        }
+    }
+}
+
 // A line longer than the reader takes is copied byte for byte, and where
 // the reader would find a header inside it, the block's new lines come
 // before it.
@@ -131,9 +413,9 @@ TEST_F(RcRewrite, LongLinesStayWhole)
 {
     const std::string longcomment = "#" + std::string(700, 'c');
     const std::string hidden = "; " + std::string(RCLINEMOST - 2, 'x') + "1184 inside\n";
-    writebytes(USERFILE, "1032\n" + longcomment + "\n" + hidden + " key=^A\n");
+    writebytes(USERFILE, "1032\n" + longcomment + "\n" + hidden + " tool=Report\n");
     macroSaveinQXSET(SAVE, "\x0b\x0a", RC_BOUND);
-    EXPECT_EQ(rc(), "1032\n" + longcomment + "\n key=^K\\n\n#decoded=^K,^J\n" + hidden + " key=^A\n");
+    EXPECT_EQ(rc(), "1032\n" + longcomment + "\n key=^K\\n\n#decoded=^K,^J\n" + hidden + " tool=Report\n");
 }
 
 TEST_F(RcRewrite, MacroBlocks)
@@ -174,6 +456,25 @@ TEST_F(RcRewrite, AFailedRewriteKeepsTheOldFile)
     });
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(rc(), old);
+    EXPECT_TRUE(others().empty());
+}
+
+// The next start reads no more of the rc file than the rewrite may read:
+// a change that would grow it past that is not recorded.
+TEST_F(RcRewrite, NoRewriteGrowsTheFilePastWhatTheReaderTakes)
+{
+    std::string big = "1032\n";
+    while (big.size() + 512 <= (size_t)RCFILEMOST) big += std::string(510, '#') + "\n";
+    big += std::string(RCFILEMOST - big.size() - 1, '#') + "\n";
+    ASSERT_EQ(big.size(), (size_t)RCFILEMOST);
+    writebytes(USERFILE, big);
+    macroSaveinQXSET(KC_KEYCONFLICT, "\x0b\x0a", RC_BOUND);
+    EXPECT_EQ(rc(), big);
+    qxtest::Keyboard kb;
+    kb.type({"Report\r", " "});
+    EXPECT_EQ(getTitle(SAVE, TITLE_TOOL), 1);
+    EXPECT_EQ(kb.finish(), 2) << "said, with a wait";
+    EXPECT_EQ(rc(), big);
     EXPECT_TRUE(others().empty());
 }
 
@@ -260,6 +561,8 @@ TEST_F(RcRewrite, MacroAndToolTitles)
 TEST_F(RcRewrite, NewTitlesAreWrittenIntoTheBlocks)
 {
     const std::string CLEAR = "\x0f\x05";   // ^O^E: everything before the cursor goes
+    // Cut after its first 511 bytes: the rest is a key line of the block.
+    const std::string longheader = "15002 " + std::string(RCLINEMOST - 6, 't') + " key=^A\n";
     struct Case {
         const char *what;
         const char *old;
@@ -276,6 +579,8 @@ TEST_F(RcRewrite, NewTitlesAreWrittenIntoTheBlocks)
          "15002 old [MACROKEY+2]\n"},
         {"a macro without a block gets one", "rig=72\n", MACROKEY + 2, TITLE_MACRO, CLEAR + "Mine\r", 1,
          "rig=72\n15002 Mine [MACROKEY+2]\n"},
+        {"a header longer than the reader takes: the rest is read as before", longheader.c_str(), MACROKEY + 2, TITLE_MACRO,
+         CLEAR + "Mine\r", 1, "15002 Mine [MACROKEY+2]\n key=^A\n"},
         {"a tool title replaced", "1032 save\n  tool=Old\n1184\n", SAVE, TITLE_TOOL, CLEAR + "Keep it\r", 1,
          "1032 save\n  tool=Keep it\n1184\n"},
         {"a tool title added at the block's end", "1032 save\n key=^A\n1184\n", SAVE, TITLE_TOOL, "Keep\r", 1,
@@ -376,6 +681,74 @@ TEST_F(RcRewrite, TheMacroFileReadsBack)
     int k = 0;
     EXPECT_TRUE(isInOurkeys("\x1bOQ", k));
     EXPECT_EQ(k, MACROKEY + 2);
+}
+
+// A key whose line the reader would cut is left out of the dumps, as a
+// comment: the rest of its line would be read as a line of its own, a
+// header of some keycode or a key of another. Every dump loads back to the
+// keys it holds.
+TEST_F(RcRewrite, EveryDumpLoadsBackToItsKeys)
+{
+    // In key notation four characters a byte, "\351": cut anywhere, the
+    // rest reads as a header ("51\351..." for the character 3).
+    const std::string longkey = "\x1b" + std::string(127, '\xe9'), otherlong = "\x1bO" + std::string(126, '\xe9');
+    const std::vector<std::pair<int, std::string>> keys = {{KC_KEYCONFLICT, "\x01"},
+                                                           {KC_KEYCONFLICT, longkey},
+                                                           {MACROKEY + 2, "\x1bOP"},
+                                                           {MACROKEY + 2, otherlong},
+                                                           {MACROKEY + 3, otherlong + "z"}};
+    auto bindall = [&] {
+        loaddefaultkeys();
+        for (auto &[k, seq] : keys) ASSERT_TRUE(bindkey(getkeyslot(), k, seq.c_str()));
+        sorttable();
+    };
+    setmacro(2, "hi");
+    setmacro(3, "x");
+    bindall();
+    ASSERT_EQ(qxdumpkey(), 1);
+    ASSERT_EQ(qxmacrodump(), 1);
+    const std::string dump = readbytes(DUMPKEY), macros = readbytes(QXMACROS);
+    EXPECT_NE(dump.find("\n1184 Key conflict report [KC_KEYCONFLICT]\n key=^A\n#decoded=^A\n"
+                        "#A key of keycode 1184 is too long for one line: not written\n"),
+              std::string::npos)
+        << dump;
+
+    // The bindings of the keycodes a dump has blocks for, but the long ones.
+    auto ismacro = [](int k) { return k > MACROKEY && k <= MACROKEY + MACNUM; };
+    auto bindings = [](auto inblock) {
+        std::set<std::pair<int, std::string>> b;
+        for (int i = 0; i < MAXKEYS; i++)
+            if (ourkeys[i].keycode != -1 && inblock(ourkeys[i].keycode) && std::strlen(keysequence(i)) < 100)
+                b.emplace(ourkeys[i].keycode, keysequence(i));
+        return b;
+    };
+    const auto dumpkeys = bindings([&](int k) { return k == SAVE || k == KC_KEYCONFLICT || ismacro(k); });
+    const auto macrokeys = bindings(ismacro);
+    ASSERT_EQ(macrokeys.size(), 1u);
+
+    for (auto [path, file, want] : {std::tuple{DUMPKEY, dump, dumpkeys}, {QXMACROS, macros, macrokeys}}) {
+        size_t at = 0;
+        for (size_t end; (end = file.find('\n', at)) != std::string::npos; at = end + 1)
+            EXPECT_LE(end - at, (size_t)RCLINEMOST) << path << ": " << file.substr(at, end - at);
+        EXPECT_NE(file.find("\n key=\\EOP\n#decoded=F1\n#A key of keycode 15002 is too long for one line: not written\n"),
+                  std::string::npos)
+            << file;
+        EXPECT_NE(file.find("\n15003 Untitled [MACROKEY+3]\n macro=x\n#decoded=x\n"
+                            "#A key of keycode 15003 is too long for one line: not written\n\n"),
+                  std::string::npos)
+            << file << ": not \"Zero keys\", one is bound";
+
+        // Loaded on an empty table: the same keys.
+        loaddefaultkeys();
+        tblkill(NOBLOCK, "*all");
+        loadkeymap(path);
+        std::set<std::pair<int, std::string>> loaded;
+        for (int i = 0; i < MAXKEYS; i++)
+            if (ourkeys[i].keycode != -1) loaded.emplace(ourkeys[i].keycode, keysequence(i));
+        EXPECT_EQ(loaded, want) << path;
+        EXPECT_EQ(std::string(macrobuf[2], (size_t)macromax[2]), "hi");
+        bindall();
+    }
 }
 
 }   // namespace
