@@ -433,7 +433,9 @@ TailCall literalcommand()
 
 TailCall highbitcommand()
 {
-    if (col < 1) return Tail::status;
+    // Left of the cursor must stand a character: the 0x02 a joined piece
+    // shows is none.
+    if (col < 1 || curoff + col <= cutlead(row)) return Tail::status;
     int c = (unsigned char)curchar()[-1] ^ 0x80;
     if (c == 0) c = 0x80;
     int saved = insmode;

@@ -215,9 +215,11 @@ static int paste()
 {
     const char *first = storedtext(killerlist[0]);
     const LineMarks marks = storedmarks(killerlist[0]);
-    // Text goes in after the 0x02 of a joined piece, as typing does; a
-    // whole line with marks goes in as a line before it.
-    if (!marks.bits) stepovercutmark();
+    // On the 0x02 of a joined piece the cursor stands before the piece's
+    // text: what is pasted there goes in as lines before it, as at the
+    // start of any line. A piece with no text has its end there: text
+    // goes in after the 0x02, into the piece.
+    if (!marks.bits && !*rowbody(row)) stepovercutmark();
     // An editor's bookmark line is never put into a line of text, where
     // its stamp would be saved: it goes in before the next line.
     if ((marks.bits & MARK_BOOKMARK) && curoff + col > 0) {
@@ -274,9 +276,10 @@ int killlineend(int append)
     const int before = lncount;
     eddn();
     // Nothing is kept and nothing changes unless the lines can be joined:
-    // room to move down, and a joined line within the limit.
+    // room to move down, and a joined line within the limit. Where the next
+    // row is a piece joined to this one there is no line end to kill.
     const bool moved = lncount != before;
-    if (!moved || !canjoin()) {
+    if (!moved || cutlead(row) || !canjoin()) {
         if (moved) {
             edup();
             bell();
@@ -328,7 +331,8 @@ int killlineToEnd()
         }
     } else if (t > 0 || (a && !killedcrlf)) {
         killlineend(a);
-    } else if (addtolist("", a, 1)) {
+    } else if (addtolist(keptline(row).c_str(), a, 1)) {
+        // An empty line goes whole, with the marks of its cuts.
         delln(sysvv);
     }
     curses();

@@ -65,8 +65,9 @@ int poplist(int purge);
 // The line end after the cursor line goes: the next line joins it, the
 // cursor at the join point, and the next kill's string stands for it
 // (`killedcrlf`). append: the kill continues a list (`secondkill`), else it
-// starts a fresh one. 1; 0 when there is no next line, no room or no memory
-// (nothing changed).
+// starts a fresh one. 1; 0 when there is no next line, the next row is a
+// piece joined to this one (no line end), no room or no memory (nothing
+// changed).
 int killlineend(int append);
 int killlineToEnd();     // the kill to the line's end; 1
 int killlineToStart();   // the kill to the line's start; 0 when nothing was done

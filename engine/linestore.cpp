@@ -356,6 +356,79 @@ LineMarks marksabove()
     return storedmarks(s);
 }
 
+// A stored line that continues at cut `from` continues at `to` instead,
+// and ends at `to` where it ended at `from`; the numbers take the same
+// bytes, so the line is changed where it lies. -1 when the line does not
+// continue at `from`; else 1 when it also ended there (the line goes on
+// after it), 0 when not.
+static int recut(char *stored, uint32_t from, uint32_t to)
+{
+    LineMarks m = storedmarks(stored);
+    if (!(m.bits & MARK_PIECE) || m.pid != from) return -1;
+    const char *text = storedtext(stored);
+    m.pid = to;
+    const bool on = (m.bits & MARK_CUTEND) && m.eid == from;
+    if (on) m.eid = to;
+    const std::string changed = storedwith(text, m);
+    std::memcpy(stored, changed.data(), (size_t)(text - stored));
+    return on ? 1 : 0;
+}
+
+// The stored lines of [from, to) one after another, as recut takes them;
+// true while the line goes on past the last.
+static bool recutlines(char *from, char *to, uint32_t was, uint32_t now)
+{
+    for (char *p = from; p < to; p += std::strlen(p) + 1) {
+        const int r = recut(p, was, now);
+        if (r != 1) return false;
+    }
+    return true;
+}
+
+// The rest of a long line after the row buffer rowbuf, which is to end at
+// cut `to` instead of `from`, takes that number too: the rows, the high
+// stack and the blocks after it, as far as the line goes on. False when
+// the line after rowbuf does not continue it (nothing changed).
+static bool renumbertail(const char *rowbuf, uint32_t from, uint32_t to)
+{
+    int r = 0;
+    while (r <= ROWMAX && line[r] != rowbuf) r++;
+    bool first = true;
+    for (r++; r <= ROWMAX; r++) {
+        if (!rowreal(r)) return !first;
+        LineMarks m = rowmarksof(line[r]);
+        if (!(m.bits & MARK_PIECE) || m.pid != from) return !first;
+        first = false;
+        m.pid = to;
+        const bool on = (m.bits & MARK_CUTEND) && m.eid == from;
+        if (on) m.eid = to;
+        setrowmarks(line[r], m);
+        if (!on) return true;
+    }
+    if (hbuf < ebuf) {
+        if (first && recut(hbuf, from, from) < 0) return false;
+        first = false;
+        if (!recutlines(hbuf, ebuf, from, to)) return true;
+    }
+    for (int k = finfo[curfile].lowblocks; k < finfo[curfile].blocks; k++) {
+        BlockInfo &e = meminfo[startindex(curfile) + k];
+        if (e.raw) {
+            // Its first line continues at cutin, and a block that is all
+            // one line's middle ends at the same cut.
+            if (e.cutin != from) return !first;
+            e.cutin = to;
+            if (e.cutout != from) return true;
+            e.cutout = to;
+        } else {
+            char *b = memblock[e.block];
+            if (first && (e.bytes <= 0 || recut(b, from, from) < 0)) return false;
+            if (!recutlines(b, b + e.bytes, from, to)) return true;
+        }
+        first = false;
+    }
+    return !first;
+}
+
 void splitmarks(char *first, char *second)
 {
     LineMarks a = rowmarksof(first), b = rowmarksof(second);
@@ -363,6 +436,14 @@ void splitmarks(char *first, char *second)
     b.eid = a.eid;
     a.bits &= (unsigned char)~MARK_CUTEND;
     a.eid = 0;
+    // A piece split in two leaves two lines that answer to the same cut
+    // number: the part after the split and the piece that continues it take
+    // a number of their own, so that no later move joins that piece to the
+    // line before the split.
+    if ((a.bits & MARK_PIECE) && (b.bits & MARK_CUTEND) && a.pid == b.eid) {
+        const uint32_t id = newcutid();
+        if (renumbertail(second, b.eid, id)) b.eid = id;
+    }
     setrowmarks(first, a);
     setrowmarks(second, b);
 }
@@ -373,6 +454,10 @@ void joinmarks(char *into, const char *from)
     const LineMarks b = rowmarksof(from);
     a.bits = (unsigned char)((a.bits & ~MARK_CUTEND) | (b.bits & MARK_CUTEND));
     a.eid = b.eid;
+    // A line joined whole again answers to one cut number, as it was read:
+    // the piece that continues it takes the number of the line's start.
+    if ((a.bits & MARK_PIECE) && (a.bits & MARK_CUTEND) && a.pid != a.eid && renumbertail(from, a.eid, a.pid))
+        a.eid = a.pid;
     setrowmarks(into, a);
 }
 
@@ -396,6 +481,9 @@ static bool fixlead(int r, bool real)
     if (st.marks.bits & MARK_PIECE) {
         const LineMarks before = r > 0 ? rowmarksof(line[r - 1]) : marksabove();
         want = joinsafter(before, st.marks, n);
+        // Back after the part it was cut from, a piece too long to show its
+        // 0x02 stays a line of its own: no later edit may join it.
+        if (!want && n > MAXLN - 2 && joinsafter(before, st.marks, 0)) st.marks.bits &= (unsigned char)~MARK_PIECE;
     }
     if (want == has) return false;
     if (want) {

@@ -261,8 +261,10 @@ int pushlines(int start, int width, char **strings, int count)
                                                  : joinsafter(before, m, (int)std::strlen(storedtext(l)));
                     before = m;
                     // The 0x02 of a joined piece is no text: its column is
-                    // empty, as past the line's end.
-                    cut = slice((std::string(lead ? " " : "") + screentext(l, from)).c_str(), start, width);
+                    // empty, as past the line's end; so is an editor's
+                    // bookmark line, whose stamp is never text.
+                    const std::string shown = m.bits & MARK_BOOKMARK ? "" : std::string(lead ? " " : "") + screentext(l, from);
+                    cut = slice(shown.c_str(), start, width);
                     cut = plainstored(cut.c_str());
                     s = cut.c_str();
                 }
@@ -372,13 +374,16 @@ int poplines(int matrix, int insert, int k, int *width, int *mismatch)
     int pasted = 0;
     std::vector<char> taken((size_t)STOREDLEN);
     for (size_t j = first; j < stop; j++) {
-        const char *text = storedtext(all[j].c_str());
+        // An editor's bookmark line is no text to put into lines: its stamp
+        // would be saved with them.
+        const bool bookmark = storedmarks(all[j].c_str()).bits & MARK_BOOKMARK;
+        const char *text = bookmark && matrix ? "" : storedtext(all[j].c_str());
         const int len = (int)std::strlen(text);
         if (!matrix) {
             if (!loPushStored(all[j].c_str())) break;
             lastline++;
         } else {
-            if (insert && *width > 0 && len != *width) {
+            if (insert && *width > 0 && len != *width && !bookmark) {
                 *mismatch = -1;
                 break;
             }
@@ -418,7 +423,12 @@ int poplines(int matrix, int insert, int k, int *width, int *mismatch)
     }
     lncount += pasted;
     UnPackScreenBuffer(row);
-    markpasted(pasted, *width, t, startrow);
+    if (pasted == 0) {
+        // Nothing went in: rows past the end made text for it go again.
+        if (lastline > lastpaste.oldlast) undopaste(matrix, 0);
+    } else {
+        markpasted(pasted, *width, t, startrow);
+    }
     killstatus();
     drawall();
     return pasted;

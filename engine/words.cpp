@@ -226,7 +226,7 @@ TailCall linetransposecommand() { return linetranspose() ? Tail::changed : Tail:
 
 TailCall accentcommand()
 {
-    if (col < 1 || !rowreal(row)) return Tail::status;
+    if (col < 1 || !rowreal(row) || curoff + col <= cutlead(row)) return Tail::status;
     const char *q = line[row];
     const int t = curoff + col, n = (int)std::strlen(q);
     // Left of the cursor beyond the line's end stands a blank, though not

@@ -185,8 +185,8 @@ TEST(CutPieces, APieceIsJoinedOnlyToThePartItWasCutFrom)
         std::vector<std::string> keys;   // each group sent once the editor is idle
         std::string file;
     } cases[] = {
-        {"a killed line pasted at the mark goes into the part before it", 0, A + "\nend\nxyz\n",
-         {DOWN + DOWN + DOWN + DELLINE + UP + UP + PASTE}, A1 + "xyz\n" + A2 + "\nend\n"},
+        {"a killed line pasted at the mark goes in before the piece", 0, A + "\nend\nxyz\n",
+         {DOWN + DOWN + DOWN + DELLINE + UP + UP + PASTE}, A1 + "\nxyz\n" + A2 + "\nend\n"},
         {"a line typed above a piece: the piece is a line of its own", 0, A + "\nend\n",
          {DOWN + NEWLINEABOVE + "xyz"}, A1 + "\nxyz\n" + A2 + "\nend\n"},
         {"NotePad lines pasted above a piece", 0, A + "\nend\nxyz\n",

@@ -354,6 +354,8 @@ struct Shown {
     std::string text;      // as the save writes the row (tabs kept), with the cut mark it shows
     bool cont = false;     // shows the cut mark: continues the line before
     bool bookmark = false; // the editor's own bookmark line, never saved
+    uint32_t endcut = 0;   // the cut the line ends at, 0 for none
+    uint32_t piececut = 0; // the cut the line continues, 0 for none
     std::string content() const { return cont ? text.substr(1) : text; }
     bool operator==(const Shown &o) const { return text == o.text && cont == o.cont && bookmark == o.bookmark; }
 };
@@ -361,8 +363,12 @@ struct Shown {
 inline Shown shownrow(int r)
 {
     Shown s;
-    s.text = qx::storedtext(qx::storedform(qx::line[r]));
     s.cont = qx::cutlead(r) != 0;
+    const qx::LineMarks m = qx::rowmarksof(qx::line[r]);
+    if (m.bits & qx::MARK_CUTEND) s.endcut = m.eid;
+    if (m.bits & qx::MARK_PIECE) s.piececut = m.pid;
+    // The stored form holds the text alone; the row shows the mark first.
+    s.text = (s.cont ? "\x02" : "") + std::string(qx::storedtext(qx::storedform(qx::line[r])));
     s.bookmark = qx::rowbookmark(r) != 0;
     return s;
 }
@@ -389,6 +395,20 @@ inline std::string describe(const std::vector<Shown> &rows, size_t from = 0, siz
         s += "\n   " + std::to_string(i + 1) + (rows[i].bookmark ? " bookmark " : rows[i].cont ? " ^B " : " ") +
              shown(rows[i].content());
     return s;
+}
+
+// Rows of one long line of the file: they share the bytes the file maker
+// gave that line, or the later one continues at the cut the earlier ends at
+// (a copy of a line of it).
+inline bool samelong(const Shown &before, const Shown &after)
+{
+    if (before.endcut != 0 && before.endcut == after.piececut) return true;
+    std::set<int> mine;
+    for (unsigned char b : after.content())
+        if (const int q = tagclass(b); q >= 0 && q < LONGCLASSES) mine.insert(q);
+    for (unsigned char b : before.content())
+        if (const int q = tagclass(b); q >= 0 && q < LONGCLASSES && mine.count(q)) return true;
+    return false;
 }
 
 // ---- The editor under test ----
@@ -634,6 +654,13 @@ public:
         case Step::same: break;
         case Step::key: press(s.code == KC_INJECT && s.answers.empty() ? injected(s) : s); break;
         }
+        // QX_SOAK_TRACE=1: every step and the text it left, as the save joins it.
+        static const bool trace = std::getenv("QX_SOAK_TRACE") != nullptr;
+        if (trace) {
+            std::string t = s.describe() + " ->";
+            for (const std::string &l : qxtest::gettext()) t += "\n   |" + shown(l);
+            std::fprintf(stderr, "%s\n", t.c_str());
+        }
         return check(s, before, line, real != 0, column);
     }
 
@@ -682,10 +709,12 @@ public:
         // A single line joins the NotePad's last record: two at least.
         if (pair == PAIR_BLOCK) return notlast && markset && markline < lncount;
         // A line end killed is not pasted back (a paste at the end of a
-        // line only appends), but an empty line killed whole is.
-        if (pair == PAIR_KILLEND) return (c >= 1 && c < len) || (len == 0 && c == 0 && notlast);
+        // line only appends), but an empty line killed whole is; before a
+        // piece joined to it there is no line end, and nothing is killed.
+        const bool nextjoined = lncount < (int)rows.size() && rows[(size_t)lncount].cont;
+        if (pair == PAIR_KILLEND) return (c >= 1 && c < len) || (len == 0 && c == 0 && notlast && !nextjoined);
         if (pair == PAIR_WORD) {
-            if (len == 0) return c == 0 && notlast;
+            if (len == 0) return c == 0 && notlast && !nextjoined;
             // The erase must reach the line's end, where the paste puts the
             // text back (inside a line it would split it; at column 0 it
             // opens a line), and must not take the line end.
@@ -879,7 +908,8 @@ private:
         size_t start = 0;
         for (size_t i = 0; i < now.size(); i++) {
             if (now[i].bookmark) continue;
-            const bool asloaded = originals.count(now[i].content()) > 0;
+            // A few bytes may match some loaded row by chance.
+            const bool asloaded = now[i].content().size() >= 8 && originals.count(now[i].content()) > 0;
             if (!now[i].cont) {
                 before = classes(now[i].text);
                 loaded = asloaded;
@@ -919,7 +949,10 @@ private:
                 if (k == i && i < want.size()) {
                     if (now[k].content() != want[k].content() || now[k].bookmark != want[k].bookmark)
                         return wrong("the row after a deleted line lost bytes", i, i + 2);
-                    if (want[k].cont && (head ? now[k].cont : !now[k].cont))
+                    // A piece may go on after a part of its own line that
+                    // now stands before it (the rows were exchanged).
+                    const bool ownbefore = k > 0 && samelong(now[k - 1], now[k]);
+                    if (want[k].cont && (head ? now[k].cont && !ownbefore : !now[k].cont))
                         return wrong(head ? "a piece whose line was deleted still continues the line before"
                                           : "a piece after a deleted piece no longer continues its line",
                                      i, i + 2);
@@ -953,8 +986,10 @@ private:
             const size_t k = now.size() - before.size();
             for (size_t q = p; q < before.size(); q++)
                 if (before[q].content() != now[q + k].content() || before[q].bookmark != now[q + k].bookmark) return;
+            // A line of the piece's own long line may end where it was cut
+            // (a block moved out and pasted back): that is its place.
             if (p < before.size() && before[p].cont && now[p + k].cont && !now[p + k - 1].cont &&
-                !now[p + k - 1].bookmark)
+                !now[p + k - 1].bookmark && !samelong(now[p + k - 1], now[p + k]))
                 return wrong("lines put in above a piece take it over", p, p + k + 1);
             return;
         }

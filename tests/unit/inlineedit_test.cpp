@@ -602,6 +602,12 @@ TEST_F(InlineEdit, HighBitFlipsTheByteLeftOfTheCursor)
     at(1, 0);
     EXPECT_EQ(command(KC_HIGHBIT).tail, Tail::status);
     check({"abc"}, "column 0");
+    // Right after the 0x02 a joined piece shows there is no character to flip.
+    puttext({"abc", "def"});
+    qxtest::cutafter(0);
+    at(2, 1);
+    EXPECT_EQ(command(KC_HIGHBIT).tail, Tail::status);
+    check({"abc", "\x02" "def"}, "after the mark of a cut");
 }
 
 TEST_F(InlineEdit, ClearLineClearsTheWholeLineAlsoWhenScrolled)

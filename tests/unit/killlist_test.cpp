@@ -175,6 +175,26 @@ TEST_F(KillList, ALineEndKilledAloneStartsAFreshList)
     EXPECT_EQ(history(0), (Lines{"old"}));
 }
 
+// Before a piece joined to the line there is no line end: killing it, by
+// the kill to the end or the word erase, kills nothing and changes nothing.
+TEST_F(KillList, NoLineEndIsKilledBeforeAJoinedPiece)
+{
+    for (int code : {KC_KILLTOEND, KC_WORDERASE}) {
+        resetkilllist();
+        loop.keycode = KC_NOOP;
+        puttext({"old", "abc", "def"});
+        at(1, 0);
+        press(KC_DELETELINE);
+        qxtest::cutafter(0);
+        at(1, 3);
+        press(KC_DOWN);
+        at(1, 3);
+        press(code);
+        EXPECT_EQ(gettext(), (Lines{"abc", "\x02" "def"})) << code;
+        EXPECT_EQ(current(), (Lines{"old"})) << code;
+    }
+}
+
 TEST_F(KillList, KillToStart)
 {
     puttext({"  abc def"});
