@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "console/display.h"
@@ -45,6 +46,11 @@ struct ShownWith {
 };
 static ShownWith *rowshown;
 
+static uint32_t lastcut;
+// The cut number a split gave the rest of a line, and the one it had: a
+// join that puts them together again makes one number of them.
+static std::unordered_map<uint32_t, uint32_t> splitfrom;
+
 // The NotePad's lines show their tabs as they are.
 static ShownWith shownnow() { return {DETABBER && curfile != 0, STOPS, BITSTRIP}; }
 
@@ -58,6 +64,8 @@ void getlinestorecore()
     roworig = core(MAXROWS * (MAXLN + 1));
     rowshown = reinterpret_cast<ShownWith *>(core(MAXROWS * (int)sizeof(ShownWith)));
     rowsinstore = 0;
+    lastcut = 0;
+    splitfrom.clear();
 }
 
 void releaselinestorecore()
@@ -91,8 +99,6 @@ int stillroom()
 static bool stripping() { return BLANKSTRIP && curfile != 0; }
 
 // ---- Line marks ----
-
-static uint32_t lastcut;
 
 uint32_t newcutid()
 {
@@ -442,7 +448,10 @@ void splitmarks(char *first, char *second)
     // line before the split.
     if ((a.bits & MARK_PIECE) && (b.bits & MARK_CUTEND) && a.pid == b.eid) {
         const uint32_t id = newcutid();
-        if (renumbertail(second, b.eid, id)) b.eid = id;
+        if (renumbertail(second, b.eid, id)) {
+            splitfrom[id] = b.eid;
+            b.eid = id;
+        }
     }
     setrowmarks(first, a);
     setrowmarks(second, b);
@@ -454,9 +463,12 @@ void joinmarks(char *into, const char *from)
     const LineMarks b = rowmarksof(from);
     a.bits = (unsigned char)((a.bits & ~MARK_CUTEND) | (b.bits & MARK_CUTEND));
     a.eid = b.eid;
-    // A line joined whole again answers to one cut number, as it was read:
-    // the piece that continues it takes the number of the line's start.
-    if ((a.bits & MARK_PIECE) && (a.bits & MARK_CUTEND) && a.pid != a.eid && renumbertail(from, a.eid, a.pid))
+    // A line split and joined again answers to one cut number again: the
+    // rest of the line takes the number of its start. Two lines joined
+    // keep theirs.
+    const auto split = splitfrom.find(a.eid);
+    if ((a.bits & MARK_PIECE) && (a.bits & MARK_CUTEND) && split != splitfrom.end() && split->second == a.pid &&
+        renumbertail(from, a.eid, a.pid))
         a.eid = a.pid;
     setrowmarks(into, a);
 }

@@ -34,6 +34,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <map>
 #include <set>
 #include <string>
 #include <sys/mman.h>
@@ -582,6 +583,8 @@ public:
             last = savedtext();
             walk(rows);
             for (const Shown &r : rows) originals.insert(r.content());
+            for (const Shown &r : rows)
+                for (char b : r.content()) ownmarks += b == '\x02';
         }
     }
     ~Session()
@@ -600,6 +603,8 @@ public:
     std::string marked;          // at the last mark
     std::vector<Shown> rows;     // the rows after the last step
     std::set<std::string> originals;   // the rows' texts as loaded
+    int ownmarks = 0;                  // the 0x02 bytes of the file as loaded
+    std::set<std::string> userjoined;  // rows as loaded that the user joined to the line before
     std::vector<Step> done;      // the steps run so far
     std::vector<size_t> moves;   // where each move (a step, or the steps of a pair) begins in done
     bool hasmark = false;
@@ -847,6 +852,12 @@ private:
             const std::string want = render(now, qx::outtexttype);
             if (want != text) fail("shown", "the rows show another text than is saved: " + difference(text, want));
         }
+        // A row as loaded that becomes a continuation where it was a line of
+        // its own was joined by the user (Backspace, a line end killed).
+        for (const Shown &r : now)
+            if (r.cont && originals.count(r.content()))
+                for (const Shown &b : before)
+                    if (!b.cont && b.content() == r.content()) userjoined.insert(r.content());
         if ((checks & CHECK_JOINS) && walked) checkjoins(now);
         if ((checks & CHECK_ROWS) && walked && s.kind == Step::key) checkrows(s, before, now, line, real, column);
         if ((checks & CHECK_PAIRS) && s.kind == Step::same && hasmark && text != marked)
@@ -882,12 +893,20 @@ private:
             return;
         }
         // The file's own 0x02 bytes begin lines of short text; the loader's
-        // stand before a byte of a long line.
-        for (size_t at = 0; (at = text.find('\x02', at)) != std::string::npos; at++) {
-            const int k = at + 1 < text.size() ? tagclass((unsigned char)text[at + 1]) : -1;
-            if (k >= 0 && k < LONGCLASSES)
-                fail("marks", "a cut mark was saved: ..." + shown(text, at < 40 ? 0 : at - 40, 100));
-        }
+        // would stand before a byte of a long line. Text pasted after a
+        // file's own 0x02 looks the same, so only more such bytes than the
+        // file held count.
+        auto cuts = [](const std::string &t) {
+            int n = 0;
+            for (size_t at = 0; (at = t.find('\x02', at)) != std::string::npos; at++) {
+                const int k = at + 1 < t.size() ? tagclass((unsigned char)t[at + 1]) : -1;
+                n += k >= 0 && k < LONGCLASSES;
+            }
+            return n;
+        };
+        if (cuts(text) > ownmarks) fail("marks", "a cut mark was saved: " + std::to_string(cuts(text)) +
+                                                     " 0x02 before a long line's byte, the file held " +
+                                                     std::to_string(ownmarks) + " 0x02 bytes");
     }
 
     // A continuation saved onto a line made of other long lines' rows. Only
@@ -906,10 +925,15 @@ private:
         std::set<int> before;   // of the saved line so far
         bool loaded = false;    // all of its rows are as loaded
         size_t start = 0;
+        // A row copied (or pasted over another) is no longer known to be
+        // where it was loaded: only rows found once count.
+        std::map<std::string, int> seen;
+        for (const Shown &r : now) seen[r.content()]++;
         for (size_t i = 0; i < now.size(); i++) {
             if (now[i].bookmark) continue;
             // A few bytes may match some loaded row by chance.
-            const bool asloaded = now[i].content().size() >= 8 && originals.count(now[i].content()) > 0;
+            const bool asloaded = now[i].content().size() >= 8 && originals.count(now[i].content()) > 0 &&
+                                  seen[now[i].content()] == 1 && !userjoined.count(now[i].content());
             if (!now[i].cont) {
                 before = classes(now[i].text);
                 loaded = asloaded;
@@ -951,8 +975,10 @@ private:
                         return wrong("the row after a deleted line lost bytes", i, i + 2);
                     // A piece may go on after a part of its own line that
                     // now stands before it (the rows were exchanged).
+                    // After a piece of its line it goes on; after a line the
+                    // user joined to it from elsewhere it may not.
                     const bool ownbefore = k > 0 && samelong(now[k - 1], now[k]);
-                    if (want[k].cont && (head ? now[k].cont && !ownbefore : !now[k].cont))
+                    if (want[k].cont && (head ? now[k].cont && !ownbefore : !now[k].cont && ownbefore))
                         return wrong(head ? "a piece whose line was deleted still continues the line before"
                                           : "a piece after a deleted piece no longer continues its line",
                                      i, i + 2);
@@ -1250,7 +1276,7 @@ private:
             }
             std::string a = answers(c.code);
             if (c.code == qx::KC_PASTEBLOCK && !a.empty() && a[0] != '1' && bookmarkbelow()) a = "1" + a.substr(1);
-            return step(Step::press(bookmarkrow() && editsrow(c.code) ? qx::KC_DOWN : c.code, a));
+            return step(Step::press(bookmarkrow() && editsrow(c.code) ? away() : c.code, a));
         }
         return true;
     }
@@ -1270,8 +1296,12 @@ private:
             KC_UPPERCHAR, KC_LOWERWORD,  KC_UPPERWORD,  KC_CAPITALIZE,    KC_CHARTRANSPOSE, KC_HIGHBIT, KC_LITERAL,
             KC_ZEROCHAR,  KC_ACCENT,     KC_TAB,        KC_BACKTAB,       KC_PASTEREGX,   KC_KILLREGX,  KC_NEWLINE,
             KC_SPLITLINE, KC_PASTELINE,  KC_RETURN};
-        return code <= 255 || codes.count(code) > 0;
+        // While drawing lines an arrow draws on the row it leaves.
+        const bool arrow = code == KC_UP || code == KC_DOWN || code == KC_LEFT || code == KC_RIGHT;
+        return code <= 255 || codes.count(code) > 0 || (drawline && arrow);
     }
+    // A key that leaves a bookmark row without writing on it.
+    static int away() { return qx::drawline ? qx::KC_NOOP : qx::KC_DOWN; }
     static bool bookmarkbelow()
     {
         using namespace qx;
@@ -1392,7 +1422,7 @@ private:
         if (k < 40) {
             for (unsigned i = 1 + ch.pick(4); i > 0; i--) {
                 const int c = (unsigned char)typedchar();
-                if (!step(Step::press(bookmarkrow() ? qx::KC_DOWN : c))) return false;
+                if (!step(Step::press(bookmarkrow() ? away() : c))) return false;
             }
             return true;
         }
