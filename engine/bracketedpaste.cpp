@@ -16,7 +16,7 @@
 #include "engine/buffers.h"
 #include "engine/inlineedit.h"
 #include "engine/keycodes.h"
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 #include "engine/linestore.h"
 
 namespace qx {

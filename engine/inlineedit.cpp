@@ -12,7 +12,7 @@
 #include "engine/buffers.h"
 #include "engine/cursor.h"
 #include "engine/fileslots.h"
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 #include "engine/killlist.h"
 #include "engine/linestore.h"
 #include "engine/settingscmds.h"

@@ -2,22 +2,9 @@
 // dispatch stages and the shared tails that end every command.
 #pragma once
 
+#include "engine/tail.h"
+
 namespace qx {
-
-// moved and typed end the keys that only move the cursor or type a
-// character: the status row's file part stays, only the counter's changed
-// tail is written (the full row comes back whenever something overwrote it).
-enum class Tail { none, status, changed, unmark, cursor, redraw, load, close, slot, switchto, gotoline, leave, moved, typed };
-
-// What a command hands back: its tail, and for the switch tail the slot to
-// make current.
-struct TailCall {
-    Tail tail;
-    int slot;
-    constexpr TailCall(Tail t, int s = -1) : tail(t), slot(s) {}
-};
-
-inline TailCall switchto(int slot) { return {Tail::switchto, slot}; }
 
 // The key loop's own state for the pass under way, which the commands of
 // other parts read and change.

@@ -11,7 +11,7 @@
 #include "engine/cursor.h"
 #include "engine/fileslots.h"
 #include "engine/inlineedit.h"
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 #include "engine/linestore.h"
 #include "engine/utilities.h"
 
