@@ -22,6 +22,14 @@
 #include "fuzz.h"
 #include "headless.h"
 
+#include "console/keydecoder.h"
+#include "console/keynames.h"
+#include "console/keytable.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/keycodes.h"
+#include "engine/statusrow.h"
+
 namespace {
 
 using namespace qx;

@@ -12,6 +12,14 @@
 #include "headless.h"
 #include "pipedterminal.h"
 
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/buffers.h"
+#include "engine/calculator.h"
+#include "engine/conversions.h"
+#include "engine/tail.h"
+#include "engine/utilities.h"
+
 namespace {
 
 using namespace qx;

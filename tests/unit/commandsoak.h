@@ -42,6 +42,24 @@
 
 #include "roundtrip.h"
 
+#include "console/keydecoder.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/blockmarks.h"
+#include "engine/buffers.h"
+#include "engine/cursor.h"
+#include "engine/fileslots.h"
+#include "engine/inlineedit.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/killlist.h"
+#include "engine/linestore.h"
+#include "engine/saving.h"
+#include "engine/statusrow.h"
+#include "engine/utilities.h"
+#include "engine/words.h"
+
 namespace qxtest::soak {
 
 // ---- The bytes of the generated files ----

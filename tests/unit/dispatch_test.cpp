@@ -10,6 +10,14 @@
 
 #include "headless.h"
 
+#include "console/keydecoder.h"
+#include "console/settings.h"
+#include "engine/commands.h"
+#include "engine/fileslots.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/tail.h"
+
 namespace {
 
 using namespace qx;

@@ -5,8 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/display.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/linestore.h"
+#include "engine/startup.h"
 
 namespace qxtest {
 

@@ -15,6 +15,8 @@
 
 #include "headless.h"
 
+#include "console/terminal.h"
+
 namespace qxtest {
 
 class Keyboard {

@@ -13,8 +13,24 @@
 #include <unistd.h>
 #include <vector>
 
-#include "console/defaultkeys.h"
 #include "headless.h"
+
+#include "console/defaultkeys.h"
+#include "console/display.h"
+#include "console/keydecoder.h"
+#include "console/keytable.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/buffers.h"
+#include "engine/commands.h"
+#include "engine/fileslots.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/linestore.h"
+#include "engine/startup.h"
+#include "engine/statusrow.h"
+#include "engine/tail.h"
+#include "engine/utilities.h"
 
 namespace {
 

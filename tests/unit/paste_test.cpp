@@ -11,8 +11,16 @@
 #include <unistd.h>
 #include <vector>
 
-#include "console/defaultkeys.h"
 #include "headless.h"
+
+#include "console/defaultkeys.h"
+#include "console/display.h"
+#include "console/keydecoder.h"
+#include "console/keytable.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/bracketedpaste.h"
+#include "engine/keycodes.h"
 
 namespace {
 

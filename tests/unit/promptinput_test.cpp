@@ -12,6 +12,20 @@
 #include "headless.h"
 #include "pipedterminal.h"
 
+#include "console/helpboxes.h"
+#include "console/keydecoder.h"
+#include "console/promptinput.h"
+#include "console/questions.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "console/windows.h"
+#include "engine/buffers.h"
+#include "engine/keycodes.h"
+#include "engine/linestore.h"
+#include "engine/search.h"
+#include "engine/searchdialog.h"
+
 namespace {
 
 using namespace qx;

@@ -11,6 +11,12 @@
 #include "headless.h"
 #include "pipedterminal.h"
 
+#include "console/keydecoder.h"
+#include "console/questions.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "engine/keycodes.h"
+
 namespace {
 
 using namespace qx;

@@ -18,6 +18,18 @@
 #include "keyboard.h"
 #include "tempfolder.h"
 
+#include "console/defaultkeys.h"
+#include "console/keydecoder.h"
+#include "console/keymaps.h"
+#include "console/keynames.h"
+#include "console/keytable.h"
+#include "console/rcfile.h"
+#include "console/rcrewrite.h"
+#include "console/settings.h"
+#include "engine/buffers.h"
+#include "engine/keycodes.h"
+#include "engine/utilities.h"
+
 namespace {
 
 using namespace qx;

@@ -15,6 +15,17 @@
 #include "inchild.h"
 #include "tempfolder.h"
 
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/linestore.h"
+#include "engine/rescue.h"
+#include "engine/saving.h"
+
 namespace {
 
 using namespace qx;

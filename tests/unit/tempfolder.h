@@ -14,6 +14,15 @@
 
 #include "headless.h"
 
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/tail.h"
+#include "engine/utilities.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 

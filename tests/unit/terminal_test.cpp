@@ -17,6 +17,14 @@
 
 #include "headless.h"
 
+#include "console/display.h"
+#include "console/keydecoder.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/termcap.h"
+#include "console/terminal.h"
+#include "engine/utilities.h"
+
 namespace {
 
 using namespace qx;
@@ -284,7 +292,6 @@ TEST(WindowSize, RestoredScrollRegionIsTheWholeTerminal)
     nodisp = 1;
     qxtest::teardown();
 }
-
 
 TEST(Colours, BuiltFromTheSettings)
 {
