@@ -31,6 +31,10 @@ void pushbackkey(int keycode);
 void keypass();                      // one pass of the loop
 void predispatch();                  // from the pre-dispatch treatments to the end of the pass
 int dispatchstages(int &keycode);    // runs keycode; the stage that took it, 0 for none
+// The hook for watching dispatch (the unit tests): while set, a code that
+// reaches a stage runs the handler the hook gives for it (none for NULL)
+// instead of its own. Unset (NULL) as a run begins.
+extern Handler (*handlerhook)(int code);
 void runtail(TailCall t, int keycode);
 int entkey();
 // A keycode picked in the key tutor or the macro library editor: k when the

@@ -46,7 +46,7 @@ struct Keyboard {
         qxtest::headless();
         if (pipe(fd) != 0) qxfuzz::fail("no pipe");
         termin = fd[0];
-        unattended = 1;   // a wait for a byte nobody typed reads Return
+        unattendedkey = qxtest::returnkey;   // a wait for a byte nobody typed reads Return
         // Three abort keys in a row pause for a second: too slow here.
         abortkey = 1000;
         sorttable();

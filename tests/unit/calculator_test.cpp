@@ -400,7 +400,7 @@ class CalcOnTheTerminal : public qxtest::PipedTerminal {};
 
 TEST_F(CalcOnTheTerminal, AnErrorWaitsForReturn)
 {
-    unattended = 0;
+    unattendedkey = nullptr;
     type("ab\r" "after");
     char text[100] = "2*Q";
     calculator(text);

@@ -590,7 +590,7 @@ public:
         original = r.bytes();
         writebytes(path, original);
         writebytes(injectpath, r.bytes(r.injected, true));
-        qx::unattendedkey = nullptr;
+        qx::unattendedkey = returnkey;
         const int before = qx::curfile;
         openfile(path);
         qx::insmode = r.insert;
@@ -604,7 +604,7 @@ public:
     }
     ~Session()
     {
-        qx::unattendedkey = nullptr;
+        qx::unattendedkey = returnkey;
         teardown();
     }
     Session(const Session &) = delete;

@@ -26,6 +26,9 @@ struct Sizes {
     int xms = 1024;         // blocks in the pool
 };
 
+// What a wait for a key reads while no one is at the keyboard.
+inline int returnkey() { return '\r'; }
+
 inline void headless(const Sizes &s = {})
 {
     qx::resetall();
@@ -33,7 +36,7 @@ inline void headless(const Sizes &s = {})
     qx::nodisp = 1;
     qx::termout = -1;
     qx::termin = -1;   // no keys: whatever the test runner's input is stays unread
-    qx::unattended = 1;   // and a wait for a key reads Return
+    qx::unattendedkey = returnkey;   // and a wait for a key reads Return
     qx::MAXLN = s.maxln;
     qx::SIZEKBLOCK = s.kblock;
     qx::MAXROWS = s.maxrows;

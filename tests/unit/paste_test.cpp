@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         qxtest::headless();
-        unattended = 0;   // the paste waits for the bytes the test writes
+        unattendedkey = nullptr;   // the paste waits for the bytes the test writes
         ASSERT_EQ(pipe(fd), 0);
         termin = fd[0];
         std::copy(ourkeys, ourkeys + NDEFAULTKEYS, savedkeys.begin());

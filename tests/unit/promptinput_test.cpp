@@ -97,7 +97,7 @@ protected:
     void SetUp() override
     {
         PipedTerminal::SetUp();
-        unattended = 0;
+        unattendedkey = nullptr;
         qxtest::puttext({"alpha beta  gamma", "short"});
     }
     // The answer to the keys typed into a prompt on a buffer of capacity
@@ -485,7 +485,7 @@ TEST(EndOfInput, EveryWaitEnds)
                 if (write(fd[1], c.typed.data(), c.typed.size()) != (ssize_t)c.typed.size()) std::_Exit(9);
                 close(fd[1]);
                 termin = fd[0];
-                unattended = 0;
+                unattendedkey = nullptr;
                 sorttable();
                 alarm(20);
                 c.wait();

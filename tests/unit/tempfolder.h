@@ -97,12 +97,12 @@ public:
     {
         if (pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
         qx::termin = fds_[0];
-        qx::unattended = 1;   // a wait nobody answered reads Return
+        qx::unattendedkey = returnkey;   // a wait nobody answered reads Return
     }
     ~Answers()
     {
         qx::termin = 0;
-        qx::unattended = 0;
+        qx::unattendedkey = nullptr;
         close(fds_[0]);
         close(fds_[1]);
     }
