@@ -75,13 +75,11 @@ protected:
         macromax[n] = (int)text.size();
     }
     // The files of the folder besides the rc file and keymap.dat.
-    std::vector<std::string> others()
+    std::set<std::string> others()
     {
-        std::vector<std::string> names;
-        for (auto &e : std::filesystem::directory_iterator(folder.path())) {
-            std::string n = e.path().filename();
-            if (n != ".qxrc" && n != "keymap.dat") names.push_back(n);
-        }
+        std::set<std::string> names = qxtest::entries(folder.path());
+        names.erase(".qxrc");
+        names.erase("keymap.dat");
         return names;
     }
 };

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -29,21 +28,11 @@
 namespace {
 
 using namespace qx;
+using qxtest::entries;
 using qxtest::gettext;
 using qxtest::present;
 using qxtest::readbytes;
 using qxtest::writebytes;
-
-std::set<std::string> entries(const std::string &dir)
-{
-    std::set<std::string> out;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d))
-            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) out.insert(e->d_name);
-        closedir(d);
-    }
-    return out;
-}
 
 std::string numbered(int n, const std::string &end = "\n")
 {

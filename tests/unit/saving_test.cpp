@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <dirent.h>
 #include <set>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -27,20 +26,10 @@
 namespace {
 
 using namespace qx;
+using qxtest::entries;
 using qxtest::present;
 using qxtest::readbytes;
 using qxtest::writebytes;
-
-std::set<std::string> entries(const std::string &dir)
-{
-    std::set<std::string> out;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d))
-            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) out.insert(e->d_name);
-        closedir(d);
-    }
-    return out;
-}
 
 int modeof(const std::string &path)
 {

@@ -2,13 +2,17 @@
 // and file slots; every folder made here is removed again.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <set>
 #include <string>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,9 +26,6 @@
 #include "engine/keyloop.h"
 #include "engine/tail.h"
 #include "engine/utilities.h"
-
-#include <gtest/gtest.h>
-#include <memory>
 
 namespace qxtest {
 
@@ -66,6 +67,18 @@ inline bool present(const std::string &path)
 {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
+}
+
+// The names in a folder, without "." and ".."; none when it cannot be read.
+inline std::set<std::string> entries(const std::string &dir)
+{
+    std::set<std::string> out;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d))
+            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) out.insert(e->d_name);
+        closedir(d);
+    }
+    return out;
 }
 
 // Sets an environment variable for the life of the object.
