@@ -3,7 +3,7 @@
 // holds MAXFN bytes.
 #pragma once
 
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 
 namespace qx {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 
 namespace qx {
 

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 
 namespace qx {
 

@@ -4,7 +4,7 @@
 // and the key table binds ESC [ M to KC_MOUSE.
 #pragma once
 
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 
 namespace qx {
 

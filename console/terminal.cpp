@@ -236,7 +236,6 @@ void leaveterminal()
 // nothing for ever.
 [[noreturn]] static void endofinput() { keepandexit(1); }
 
-int unattended;
 int (*unattendedkey)();
 
 static int waitingbytes()
@@ -260,9 +259,9 @@ constexpr int TYPEDAHEAD = -1;
 
 static int readbyte()
 {
-    // Unattended (tests), a wait for a key that nobody typed ahead is
-    // answered with Return instead of blocking.
-    if (unattended && waitingbytes() == 0) return unattendedkey ? unattendedkey() & 0xFF : '\r';
+    // Unattended, a wait for a key that nobody typed ahead is answered by
+    // the hook instead of blocking.
+    if (unattendedkey && waitingbytes() == 0) return unattendedkey() & 0xFF;
     for (;;) {
         // An end, a stop or a continue from outside is acted on before the
         // wait and ends it when it arrives during it; so is a resize.
@@ -584,7 +583,6 @@ void resetterminal()
     held.clear();
     termout = -1;
     termin = 0;
-    unattended = 0;
     unattendedkey = nullptr;
     pastemarks = 0;
     havesettings = released = sizeheld = screenours = false;

@@ -10,10 +10,10 @@ extern struct termios tmp1;   // working copy of the settings
 extern struct termios tmp2;   // the settings as found, put back on release
 extern int termout;           // descriptor of "/dev/tty" for output, -1 while released
 extern int termin;            // descriptor keys are read from
-extern int unattended;        // no one at the keyboard: an unanswered wait reads Return
-// Tests only: while set, an unattended wait that finds nothing typed reads
-// the byte it returns (0..255) instead of Return, so a test can answer
-// questions one byte at a time, as slowly as a user types.
+// The hook for running with no one at the keyboard (the unit tests and
+// fuzz targets): while set, a wait for a key that finds nothing typed ahead
+// reads the byte it returns (its low 8 bits) instead of waiting, and a paste
+// does not wait for bytes still to come. Unset (NULL) as a run begins.
 extern int (*unattendedkey)();
 
 void resetterminal();         // as a run begins: no terminal, nothing typed ahead, no colours

@@ -15,6 +15,7 @@
 #include "engine/buffers.h"
 #include "engine/inlineedit.h"
 #include "engine/keycodes.h"
+#include "engine/keyloop.h"
 #include "engine/linestore.h"
 #include "engine/utilities.h"
 

@@ -2,7 +2,7 @@
 // the region between them drawn highlighted, and the question asked about it.
 #pragma once
 
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 
 namespace qx {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 
 namespace qx {
 

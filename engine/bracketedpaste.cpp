@@ -16,8 +16,8 @@
 #include "engine/buffers.h"
 #include "engine/inlineedit.h"
 #include "engine/keycodes.h"
-#include "engine/keyloop.h"
 #include "engine/linestore.h"
+#include "engine/tail.h"
 
 namespace qx {
 
@@ -109,7 +109,7 @@ bool awaitinput()
         testkey();
         if (abortruns != before) return false;
         if (takeable()) return true;
-        if (unattended) return false;
+        if (unattendedkey) return false;
         long long left = openedat + PASTENOTICE - clockms();
         if (left <= 0) {
             tellpasteopen();

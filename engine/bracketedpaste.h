@@ -3,7 +3,7 @@
 // keys, and the settings that would change pasted text are set aside.
 #pragma once
 
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 
 namespace qx {
 

@@ -311,7 +311,7 @@ static_assert(eachcodeonce(), "a command has two handler rows");
 constexpr int NCOMMANDS = LASTCOMMAND - FIRSTCOMMAND + 1;
 constexpr int MACROSLOT = 2 * NCOMMANDS;  // KC_MACROSAVE
 constexpr int KEYSLOT = MACROSLOT + 1;    // every macro key
-constexpr int NSLOTS = KEYSLOT + 2;       // and one that holds nothing
+constexpr int NSLOTS = KEYSLOT + 1;
 
 static int slotof(int code)
 {
@@ -337,17 +337,10 @@ static Handler *handlers()
     return all;
 }
 
-Handler &handlerslot(int code)
+Handler commandhandler(int code)
 {
     int s = slotof(code);
-    Handler *all = handlers();
-    if (s < 0) {
-        all[NSLOTS - 1] = nullptr;
-        return all[NSLOTS - 1];
-    }
-    return all[s];
+    return s < 0 ? nullptr : handlers()[s];
 }
-
-Handler commandhandler(int code) { return handlerslot(code); }
 
 }  // namespace qx

@@ -4,7 +4,7 @@
 // decimal result.
 #pragma once
 
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 
 namespace qx {
 

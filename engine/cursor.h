@@ -2,7 +2,7 @@
 // is built from, and the movement commands.
 #pragma once
 
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 
 namespace qx {
 

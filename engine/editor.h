@@ -10,6 +10,7 @@
 #include "engine/storeblocks.h"
 #include "engine/fileslots.h"
 #include "engine/startup.h"
+#include "engine/tail.h"
 #include "engine/keyloop.h"
 #include "engine/commands.h"
 #include "engine/statusrow.h"

@@ -5,7 +5,7 @@
 
 #include <sys/types.h>
 
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 
 namespace qx {
 

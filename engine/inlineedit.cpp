@@ -12,11 +12,11 @@
 #include "engine/buffers.h"
 #include "engine/cursor.h"
 #include "engine/fileslots.h"
-#include "engine/keyloop.h"
 #include "engine/killlist.h"
 #include "engine/linestore.h"
 #include "engine/settingscmds.h"
 #include "engine/statusrow.h"
+#include "engine/tail.h"
 #include "engine/utilities.h"
 
 namespace qx {

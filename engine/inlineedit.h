@@ -1,7 +1,7 @@
 // In-line editing: characters typed or overwritten, split and join.
 #pragma once
 
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 
 namespace qx {
 

@@ -39,11 +39,13 @@ namespace qx {
 
 LoopState loop;
 int lastkeycode, sysarg;
+Handler (*handlerhook)(int code);
 
 void resetkeyloop()
 {
     loop = LoopState{};
     lastkeycode = sysarg = 0;
+    handlerhook = nullptr;
 }
 
 void pushbackkey(int keycode)
@@ -228,7 +230,7 @@ static int entered(int k)
 
 static void run(int k)
 {
-    Handler h = commandhandler(k);
+    Handler h = handlerhook ? handlerhook(k) : commandhandler(k);
     if (h) runtail(h(), k);
 }
 

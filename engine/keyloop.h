@@ -2,22 +2,9 @@
 // dispatch stages and the shared tails that end every command.
 #pragma once
 
+#include "engine/tail.h"
+
 namespace qx {
-
-// moved and typed end the keys that only move the cursor or type a
-// character: the status row's file part stays, only the counter's changed
-// tail is written (the full row comes back whenever something overwrote it).
-enum class Tail { none, status, changed, unmark, cursor, redraw, load, close, slot, switchto, gotoline, leave, moved, typed };
-
-// What a command hands back: its tail, and for the switch tail the slot to
-// make current.
-struct TailCall {
-    Tail tail;
-    int slot;
-    constexpr TailCall(Tail t, int s = -1) : tail(t), slot(s) {}
-};
-
-inline TailCall switchto(int slot) { return {Tail::switchto, slot}; }
 
 // The key loop's own state for the pass under way, which the commands of
 // other parts read and change.
@@ -44,6 +31,10 @@ void pushbackkey(int keycode);
 void keypass();                      // one pass of the loop
 void predispatch();                  // from the pre-dispatch treatments to the end of the pass
 int dispatchstages(int &keycode);    // runs keycode; the stage that took it, 0 for none
+// The hook for watching dispatch (the unit tests): while set, a code that
+// reaches a stage runs the handler the hook gives for it (none for NULL)
+// instead of its own. Unset (NULL) as a run begins.
+extern Handler (*handlerhook)(int code);
 void runtail(TailCall t, int keycode);
 int entkey();
 // A keycode picked in the key tutor or the macro library editor: k when the

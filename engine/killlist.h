@@ -19,7 +19,7 @@
 // puts the deleted text with `addtolast`.
 #pragma once
 
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 
 namespace qx {
 

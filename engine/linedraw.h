@@ -3,7 +3,7 @@
 // standing in the four neighbouring cells, so corners and crossings join.
 #pragma once
 
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 
 namespace qx {
 

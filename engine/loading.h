@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 
 namespace qx {
 

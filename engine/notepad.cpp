@@ -21,6 +21,7 @@
 #include "engine/fileslots.h"
 #include "engine/inlineedit.h"
 #include "engine/keycodes.h"
+#include "engine/keyloop.h"
 #include "engine/linestore.h"
 #include "engine/storeblocks.h"
 #include "engine/utilities.h"

@@ -5,7 +5,7 @@
 // line pushed joins the last record; every other push starts a new one.
 #pragma once
 
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 
 namespace qx {
 

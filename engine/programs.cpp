@@ -27,6 +27,7 @@
 #include "engine/buffers.h"
 #include "engine/fileslots.h"
 #include "engine/keycodes.h"
+#include "engine/keyloop.h"
 #include "engine/saving.h"
 #include "engine/utilities.h"
 

@@ -11,8 +11,8 @@
 #include "engine/cursor.h"
 #include "engine/fileslots.h"
 #include "engine/inlineedit.h"
-#include "engine/keyloop.h"
 #include "engine/linestore.h"
+#include "engine/tail.h"
 #include "engine/utilities.h"
 
 namespace qx {

@@ -2,7 +2,7 @@
 // is a run of bytes other than the blank (a tab is part of a word).
 #pragma once
 
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 
 namespace qx {
 

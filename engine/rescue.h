@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 
 namespace qx {
 

@@ -10,7 +10,7 @@
 // match the pattern's letters of either case.
 #pragma once
 
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 
 namespace qx {
 

@@ -4,7 +4,7 @@
 // all of them.
 #pragma once
 
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 
 namespace qx {
 

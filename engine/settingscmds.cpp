@@ -20,6 +20,7 @@
 #include "engine/blockpool.h"
 #include "engine/buffers.h"
 #include "engine/fileslots.h"
+#include "engine/keyloop.h"
 #include "engine/linestore.h"
 #include "engine/loading.h"
 #include "engine/startup.h"

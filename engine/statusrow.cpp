@@ -17,9 +17,9 @@
 #include "engine/fileslots.h"
 #include "engine/inlineedit.h"
 #include "engine/keycodes.h"
-#include "engine/keyloop.h"
 #include "engine/linedraw.h"
 #include "engine/linestore.h"
+#include "engine/tail.h"
 #include "engine/utilities.h"
 
 namespace qx {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/keyloop.h"
+#include "engine/tail.h"
 
 namespace qx {
 

@@ -4,7 +4,7 @@
 
 namespace qx {
 
-const char *const hlp[94] = {
+const char *const hlp[HLPLINES] = {
     // Screen 1. Line 1 ends in a blank where the other rows have their border.
     "  *==[Function Keys]==*==[Basic Cursor Moves]==*==========[Other Keys]=======*",
     "  | Key tutor      ^Oh| Left          LeftArrow| Delete char right       DEL ",
@@ -110,4 +110,4 @@ const char *const hlp[94] = {
     "",
 };
 
-} // namespace qx
+}  // namespace qx

@@ -256,22 +256,6 @@ TEST(NotePadCommands, DupErasedAndKilled)
 
 }  // namespace
 
-namespace {
-
-// The file as saved after each group of keys, sent once the editor is idle.
-std::string savedafterkeys(const std::string &text, std::initializer_list<std::string> groups)
-{
-    Qx q(withfile(text));
-    for (const std::string &k : groups) {
-        if (!q.waitIdle()) return "<never quiet>\n" + q.dump();
-        q.send(k);
-    }
-    if (!q.waitIdle()) return "<busy after the keys>\n" + q.dump();
-    return e2e::visible(saved(q));
-}
-
-}  // namespace
-
 // A line moved or copied whole keeps its tabs, one line or many, through
 // the kill list or the NotePad: it goes as it was stored, not as the screen
 // shows it.
@@ -295,7 +279,7 @@ TEST(Blocks, ALineKeepsItsTabsWhereverItGoes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(savedafterkeys(text, c.keys), e2e::visible(c.file));
+        EXPECT_EQ(e2e::visible(savedafter(text, c.keys)), e2e::visible(c.file));
     }
 }
 
@@ -318,6 +302,6 @@ TEST(Blocks, APasteNotKeptLeavesNothingBehind)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(savedafterkeys(text, c.keys), e2e::visible(text));
+        EXPECT_EQ(e2e::visible(savedafter(text, c.keys)), e2e::visible(text));
     }
 }

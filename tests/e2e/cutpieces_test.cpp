@@ -19,31 +19,14 @@ const std::string KILLEND = "\x0f\x0b";   // ^O^K
 const std::string NEWLINEABOVE = "\x0e";  // ^N
 const std::string PASTED = "\x1b[200~xy\x1b[201~";
 
-Qx small(const std::string &text, int lin = 100)
+// The rc file that sets the line limit (lin 0: the default limit).
+std::string linelimit(int lin = 100) { return lin ? "lin=" + std::to_string(lin) + "\n" : ""; }
+
+Qx small(const std::string &text)
 {
     e2e::Options o = withfile(text);
-    o.files.push_back({"small.qxrc", lin ? "lin=" + std::to_string(lin) + "\n" : std::string("\n")});
-    o.args.insert(o.args.begin(), "-set:small.qxrc");
+    o.files.push_back({".qxrc", linelimit()});
     return Qx(o);
-}
-
-// The file as saved after keys sent from line 1, column 1 of text (lin 0:
-// the default line limit); each group of keys waits for the editor to be
-// idle, as a question throws away what is typed ahead of its answer.
-std::string savedafter(const std::string &text, const std::vector<std::string> &groups, int lin = 100)
-{
-    Qx q = small(text, lin);
-    for (const std::string &keys : groups) {
-        if (!q.waitIdle()) return "<never quiet>\n" + q.dump();
-        q.send(keys);
-    }
-    if (!q.waitIdle()) return "<busy after the keys>\n" + q.dump();
-    return e2e::visible(saved(q));
-}
-
-std::string savedafter(const std::string &text, const std::string &keys, int lin = 100)
-{
-    return savedafter(text, std::vector<std::string>{keys}, lin);
 }
 
 TEST(CutPieces, TypingAndJoiningNeverLeaveTheCutMarkInALine)
@@ -73,7 +56,7 @@ TEST(CutPieces, TypingAndJoiningNeverLeaveTheCutMarkInALine)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(savedafter(text, c.keys), e2e::visible(c.file));
+        EXPECT_EQ(e2e::visible(savedafter(text, {c.keys}, linelimit())), e2e::visible(c.file));
     }
 }
 
@@ -93,7 +76,7 @@ TEST(CutPieces, TheFilesOwn0x02StaysWhereItWas)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(savedafter(c.text, c.keys), e2e::visible(c.file));
+        EXPECT_EQ(e2e::visible(savedafter(c.text, {c.keys}, linelimit())), e2e::visible(c.file));
     }
 }
 
@@ -104,7 +87,7 @@ TEST(CutPieces, ARefusedCharacterOnAFullPieceLeavesTheCursorWhereItWas)
 {
     const std::string first(99, 'a'), full(98, 'b');
     const std::string text = "head\n" + first + full + "\ntail\n";
-    EXPECT_EQ(savedafter(text, DOWN + DOWN + "x" + BS), e2e::visible(text));
+    EXPECT_EQ(e2e::visible(savedafter(text, {DOWN + DOWN + "x" + BS}, linelimit())), e2e::visible(text));
 }
 
 // The save joins a piece to the line before it: once its own line is
@@ -127,7 +110,7 @@ TEST(CutPieces, APieceWhoseLineIsDeletedBecomesALineOfItsOwn)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(savedafter(c.text, c.keys), e2e::visible(c.file));
+        EXPECT_EQ(e2e::visible(savedafter(c.text, {c.keys}, linelimit())), e2e::visible(c.file));
     }
 }
 
@@ -215,7 +198,7 @@ TEST(CutPieces, APieceIsJoinedOnlyToThePartItWasCutFrom)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(savedafter(c.text, c.keys, c.lin), e2e::visible(c.file));
+        EXPECT_EQ(e2e::visible(savedafter(c.text, c.keys, linelimit(c.lin))), e2e::visible(c.file));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "harness.h"
 
@@ -108,6 +109,30 @@ inline std::string saved(e2e::Qx &q, const std::string &name = "a.txt")
     q.send(RET);
     if (!q.waitIdle()) return "<no key read>";
     return readfile(q.workdir() + "/" + name);
+}
+
+// The bytes of "a.txt", started as text, as saved after each group of keys
+// in turn, each sent once the editor is idle (a question throws away what
+// is typed ahead of its answer); rc, when given, is the working folder's
+// .qxrc. The test fails, with the screen, when the editor does not settle.
+inline std::string savedafter(const std::string &text, const std::vector<std::string> &groups,
+                              const std::string &rc = "")
+{
+    e2e::Options o = withfile(text);
+    if (!rc.empty()) o.files.push_back({".qxrc", rc});
+    e2e::Qx q(o);
+    for (const std::string &keys : groups) {
+        if (testing::AssertionResult idle = q.waitIdle(); !idle) {
+            ADD_FAILURE() << idle.message() << ", before the keys " << e2e::visible(keys) << "\n" << q.dump();
+            return "<never idle>";
+        }
+        q.send(keys);
+    }
+    if (testing::AssertionResult idle = q.waitIdle(); !idle) {
+        ADD_FAILURE() << idle.message() << ", after the keys\n" << q.dump();
+        return "<busy after the keys>";
+    }
+    return saved(q);
 }
 
 }  // namespace keys

@@ -46,11 +46,7 @@ TEST(Kills, APasteRebuildsWhatTheKillsTook)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Qx q(withfile(start));
-        ASSERT_TRUE(q.waitIdle());
-        q.send(c.keys);
-        ASSERT_TRUE(q.waitIdle());
-        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+        EXPECT_EQ(e2e::visible(savedafter(start, {c.keys})), e2e::visible(c.file));
     }
 }
 
@@ -131,14 +127,7 @@ TEST(Kills, APieceOfALongLineGivesItsTextWithoutTheCutMark)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        e2e::Options o = withfile(text);
-        o.files.push_back({"small.qxrc", "lin=100\n"});
-        o.args.insert(o.args.begin(), "-set:small.qxrc");
-        Qx q(o);
-        ASSERT_TRUE(q.waitIdle());
-        q.send(c.keys);
-        ASSERT_TRUE(q.waitIdle());
-        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+        EXPECT_EQ(e2e::visible(savedafter(text, {c.keys}, "lin=100\n")), e2e::visible(c.file));
     }
 }
 

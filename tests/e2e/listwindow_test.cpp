@@ -14,6 +14,17 @@
 #include "keys.h"
 #include "onscreen.h"
 
+#include "console/browser.h"
+#include "console/keydecoder.h"
+#include "console/keytable.h"
+#include "console/keytutor.h"
+#include "console/listwindow.h"
+#include "console/menus.h"
+#include "console/windows.h"
+#include "engine/buffers.h"
+#include "engine/keycodes.h"
+#include "engine/linestore.h"
+
 namespace {
 
 using namespace qx;

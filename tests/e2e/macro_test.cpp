@@ -158,11 +158,7 @@ TEST(Macro, RepeatCount)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Qx q(withfile(lines));
-        ASSERT_TRUE(q.waitIdle());
-        q.send(c.keys);
-        ASSERT_TRUE(q.waitIdle());
-        EXPECT_EQ(saved(q), c.file);
+        EXPECT_EQ(savedafter(lines, {c.keys}), c.file);
     }
 }
 

@@ -12,6 +12,9 @@
 #include "../unit/headless.h"
 #include "harness.h"
 
+#include "console/display.h"
+#include "console/terminal.h"
+
 namespace qxtest {
 
 // The editor's output goes to a pipe and from there to a screen of the

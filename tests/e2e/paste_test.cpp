@@ -50,13 +50,7 @@ TEST(Paste, LandsInTheTextAsPasted)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        e2e::Options o = withfile(start);
-        if (!c.rc.empty()) o.files.push_back({".qxrc", c.rc});
-        Qx q(o);
-        ASSERT_TRUE(q.waitIdle());
-        q.send(c.keys);
-        ASSERT_TRUE(q.waitIdle());
-        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+        EXPECT_EQ(e2e::visible(savedafter(start, {c.keys}, c.rc)), e2e::visible(c.file));
     }
 }
 
@@ -76,11 +70,7 @@ TEST(Paste, TheUsersSettingsStayOrComeBack)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Qx q(withfile("abc\n"));
-        ASSERT_TRUE(q.waitIdle());
-        q.send(c.keys);
-        ASSERT_TRUE(q.waitIdle());
-        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+        EXPECT_EQ(e2e::visible(savedafter("abc\n", {c.keys})), e2e::visible(c.file));
     }
 }
 

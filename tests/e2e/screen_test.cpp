@@ -15,6 +15,16 @@
 #include "harness.h"
 #include "onscreen.h"
 
+#include "console/display.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/termcap.h"
+#include "console/terminal.h"
+#include "engine/buffers.h"
+#include "engine/inlineedit.h"
+#include "engine/linestore.h"
+#include "engine/statusrow.h"
+
 namespace {
 
 using namespace qx;

@@ -41,11 +41,7 @@ TEST(Typing, EditingKeysChangeTheLineAsSaved)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Qx q(withfile(start));
-        ASSERT_TRUE(q.waitIdle());
-        q.send(c.keys);
-        ASSERT_TRUE(q.waitIdle());
-        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+        EXPECT_EQ(e2e::visible(savedafter(start, {c.keys})), e2e::visible(c.file));
     }
 }
 

@@ -11,6 +11,17 @@
 #include "harness.h"
 #include "onscreen.h"
 
+#include "console/display.h"
+#include "console/helpboxes.h"
+#include "console/promptinput.h"
+#include "console/questions.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/windows.h"
+#include "engine/buffers.h"
+#include "engine/linestore.h"
+#include "engine/utilities.h"
+
 namespace {
 
 using namespace qx;

@@ -41,13 +41,7 @@ void runcases(const std::vector<Case> &cases)
 {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        e2e::Options o = withfile(c.text);
-        if (!c.rc.empty()) o.files.push_back({".qxrc", c.rc});
-        Qx q(o);
-        ASSERT_TRUE(q.waitIdle());
-        q.send(c.keys);
-        ASSERT_TRUE(q.waitIdle());
-        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+        EXPECT_EQ(e2e::visible(savedafter(c.text, {c.keys}, c.rc)), e2e::visible(c.file));
     }
 }
 
@@ -239,13 +233,8 @@ TEST(Words, LineTransposeOfPiecesOfALongLine)
     for (const auto &c : cases) {
         for (int times_ : {1, 2}) {
             SCOPED_TRACE(std::to_string(c.down) + " down, " + std::to_string(times_) + " times");
-            e2e::Options o = withfile(text);
-            o.files.push_back({".qxrc", "lin=80\n"});
-            Qx q(o);
-            ASSERT_TRUE(q.waitIdle());
-            q.send(times(DOWN, c.down) + times(LINETRANSPOSE, times_));
-            ASSERT_TRUE(q.waitIdle());
-            EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(times_ == 1 ? c.once : text));
+            EXPECT_EQ(e2e::visible(savedafter(text, {times(DOWN, c.down) + times(LINETRANSPOSE, times_)}, "lin=80\n")),
+                      e2e::visible(times_ == 1 ? c.once : text));
         }
     }
 }
@@ -270,13 +259,7 @@ TEST(Words, ReformAndCentringLeavePiecesOfALongLine)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(e2e::visible(c.keys));
-        e2e::Options o = withfile(text);
-        o.files.push_back({".qxrc", "lin=80\nrig=90\n"});
-        Qx q(o);
-        ASSERT_TRUE(q.waitIdle());
-        q.send(c.keys);
-        ASSERT_TRUE(q.waitIdle());
-        EXPECT_EQ(saved(q), c.file);
+        EXPECT_EQ(savedafter(text, {c.keys}, "lin=80\nrig=90\n"), c.file);
     }
 }
 

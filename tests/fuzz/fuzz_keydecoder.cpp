@@ -22,6 +22,14 @@
 #include "fuzz.h"
 #include "headless.h"
 
+#include "console/keydecoder.h"
+#include "console/keynames.h"
+#include "console/keytable.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/keycodes.h"
+#include "engine/statusrow.h"
+
 namespace {
 
 using namespace qx;
@@ -38,7 +46,7 @@ struct Keyboard {
         qxtest::headless();
         if (pipe(fd) != 0) qxfuzz::fail("no pipe");
         termin = fd[0];
-        unattended = 1;   // a wait for a byte nobody typed reads Return
+        unattendedkey = qxtest::returnkey;   // a wait for a byte nobody typed reads Return
         // Three abort keys in a row pause for a second: too slow here.
         abortkey = 1000;
         sorttable();

@@ -11,6 +11,13 @@
 #include "fuzz.h"
 #include "tempfolder.h"
 
+#include "console/menus.h"
+#include "console/rcfile.h"
+#include "console/settings.h"
+#include "console/windows.h"
+#include "engine/buffers.h"
+#include "engine/utilities.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static qxtest::TempFolder *tmp = new qxtest::TempFolder;

@@ -22,6 +22,17 @@
 #include "headless.h"
 #include "tempfolder.h"
 
+#include "console/keydecoder.h"
+#include "console/keymaps.h"
+#include "console/keynames.h"
+#include "console/keytable.h"
+#include "console/rcfile.h"
+#include "console/rcrewrite.h"
+#include "console/settings.h"
+#include "engine/buffers.h"
+#include "engine/keycodes.h"
+#include "engine/utilities.h"
+
 namespace {
 
 using namespace qx;

@@ -9,6 +9,9 @@
 #include "fuzz.h"
 #include "roundtrip.h"
 
+#include "console/settings.h"
+#include "engine/buffers.h"
+
 namespace {
 
 // One folder, HOME and answer pipe for the whole run. Every save waits

@@ -12,6 +12,10 @@
 #include "fuzz.h"
 #include "tempfolder.h"
 
+#include "console/settings.h"
+#include "console/termcap.h"
+#include "engine/linestore.h"
+
 namespace {
 
 // Small values, and now and then the extremes.

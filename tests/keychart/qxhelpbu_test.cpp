@@ -28,8 +28,8 @@ std::string screens_output(int shown)
     std::string s;
     for (int screen = 0; screen < shown; ++screen) {
         s += clear;
-        for (int i = 0; i < qx::screen_lines; ++i) {
-            s += qx::hlp[screen * qx::screen_lines + i];
+        for (int i = 0; i < qx::SCREENLINES; ++i) {
+            s += qx::hlp[screen * qx::SCREENLINES + i];
             s += '\n';
         }
         s += prompt;
@@ -216,7 +216,7 @@ TEST(Pager, EachPromptIsVisibleBeforeTheAnswerIsRead)
 
 TEST(KeyChart, LinesAndBytes)
 {
-    for (int i = 0; i < qx::hlp_lines; ++i) {
+    for (int i = 0; i < qx::HLPLINES; ++i) {
         SCOPED_TRACE("line " + std::to_string(i));
         ASSERT_NE(qx::hlp[i], nullptr);
         EXPECT_LE(std::strlen(qx::hlp[i]), 78u);
@@ -238,7 +238,7 @@ TEST(KeyChart, ScreenLinesAreTheChart)
     // chart as designed; a change to any screen byte shows up here.
     std::uint64_t h = 0xcbf29ce484222325u;
     size_t bytes = 0;
-    for (int i = 0; i < qx::screens * qx::screen_lines; ++i) {
+    for (int i = 0; i < qx::SCREENS * qx::SCREENLINES; ++i) {
         std::string line = std::string(qx::hlp[i]) + "\n";
         for (unsigned char b : line) {
             h = (h ^ b) * 0x100000001b3u;

@@ -9,6 +9,10 @@
 
 #include "headless.h"
 
+#include "console/settings.h"
+#include "engine/blockpool.h"
+#include "engine/fileslots.h"
+
 namespace {
 
 using namespace qx;

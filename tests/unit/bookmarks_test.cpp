@@ -11,6 +11,13 @@
 #include "keyboard.h"
 #include "tempfolder.h"
 
+#include "console/keydecoder.h"
+#include "engine/blockpool.h"
+#include "engine/bookmarks.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/linestore.h"
+
 namespace {
 
 using namespace qx;

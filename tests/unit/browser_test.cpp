@@ -11,6 +11,13 @@
 #include "inchild.h"
 #include "tempfolder.h"
 
+#include "console/browser.h"
+#include "console/fileprompts.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/linestore.h"
+#include "engine/utilities.h"
+
 namespace {
 
 using namespace qx;

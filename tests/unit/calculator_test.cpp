@@ -12,6 +12,14 @@
 #include "headless.h"
 #include "pipedterminal.h"
 
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/buffers.h"
+#include "engine/calculator.h"
+#include "engine/conversions.h"
+#include "engine/tail.h"
+#include "engine/utilities.h"
+
 namespace {
 
 using namespace qx;
@@ -392,7 +400,7 @@ class CalcOnTheTerminal : public qxtest::PipedTerminal {};
 
 TEST_F(CalcOnTheTerminal, AnErrorWaitsForReturn)
 {
-    unattended = 0;
+    unattendedkey = nullptr;
     type("ab\r" "after");
     char text[100] = "2*Q";
     calculator(text);

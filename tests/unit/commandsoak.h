@@ -43,6 +43,24 @@
 
 #include "roundtrip.h"
 
+#include "console/keydecoder.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/blockmarks.h"
+#include "engine/buffers.h"
+#include "engine/cursor.h"
+#include "engine/fileslots.h"
+#include "engine/inlineedit.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/killlist.h"
+#include "engine/linestore.h"
+#include "engine/saving.h"
+#include "engine/statusrow.h"
+#include "engine/utilities.h"
+#include "engine/words.h"
+
 namespace qxtest::soak {
 
 // ---- The bytes of the generated files ----
@@ -573,7 +591,7 @@ public:
         original = r.bytes();
         writebytes(path, original);
         writebytes(injectpath, r.bytes(r.injected, true));
-        qx::unattendedkey = nullptr;
+        qx::unattendedkey = returnkey;
         const int before = qx::curfile;
         openfile(path);
         qx::insmode = r.insert;
@@ -589,7 +607,7 @@ public:
     }
     ~Session()
     {
-        qx::unattendedkey = nullptr;
+        qx::unattendedkey = returnkey;
         teardown();
     }
     Session(const Session &) = delete;

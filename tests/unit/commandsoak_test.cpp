@@ -31,6 +31,8 @@
 
 #include "commandsoak.h"
 
+#include "engine/keycodes.h"
+
 namespace {
 
 using namespace qxtest::soak;

@@ -11,6 +11,18 @@
 
 #include "headless.h"
 
+#include "console/settings.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/commands.h"
+#include "engine/cursor.h"
+#include "engine/fileslots.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/linestore.h"
+#include "engine/tail.h"
+#include "engine/utilities.h"
+
 namespace {
 
 using namespace qx;

@@ -10,6 +10,14 @@
 
 #include "headless.h"
 
+#include "console/keydecoder.h"
+#include "console/settings.h"
+#include "engine/commands.h"
+#include "engine/fileslots.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/tail.h"
+
 namespace {
 
 using namespace qx;
@@ -44,28 +52,19 @@ const std::set<int> enter3 = {6018, 6023, 6024, 6028, 6029, 6032, 6042, 6049, 60
 const std::set<int> predispatched = {1015, 1088, 1147, 1180, 1196};
 const std::set<int> nohandler = {1035, 1085};
 
+// Every code that reaches a stage runs the recorder instead of its command.
 class Dispatch : public testing::Test {
 protected:
-    std::vector<std::pair<int, Handler>> saved;
-
     void SetUp() override
     {
         qxtest::headless();
-        for (int k = 1001; k <= 1196; k++) watch(k);
-        for (int k = 6001; k <= 6196; k++) watch(k);
-        watch(MACROKEY);
-        watch(MACROKEY + 1);
+        handlerhook = [](int) -> Handler { return recorder; };
         ran.clear();
     }
     void TearDown() override
     {
-        for (auto &[k, h] : saved) handlerslot(k) = h;
+        handlerhook = nullptr;
         qxtest::teardown();
-    }
-    void watch(int k)
-    {
-        saved.push_back({k, handlerslot(k)});
-        handlerslot(k) = recorder;
     }
     int dispatch(int k, int enter)
     {

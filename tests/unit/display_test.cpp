@@ -12,6 +12,13 @@
 
 #include "headless.h"
 
+#include "console/display.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/termcap.h"
+#include "console/terminal.h"
+#include "engine/linestore.h"
+
 namespace {
 
 using namespace qx;

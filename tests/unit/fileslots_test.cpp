@@ -8,6 +8,18 @@
 
 #include "tempfolder.h"
 
+#include "console/settings.h"
+#include "engine/blockmarks.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/cursor.h"
+#include "engine/fileslots.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/linestore.h"
+#include "engine/saving.h"
+#include "engine/storeblocks.h"
+
 namespace {
 
 using namespace qx;

@@ -15,6 +15,13 @@
 
 #include "headless.h"
 
+#include "console/display.h"
+#include "console/keydecoder.h"
+#include "console/keynames.h"
+#include "console/keytable.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+
 namespace qxtest {
 
 // The keys of the key table slot by slot, and the saved macros.

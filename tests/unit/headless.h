@@ -5,8 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "engine/editor.h"
+#include "console/display.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/linestore.h"
+#include "engine/startup.h"
 
 namespace qxtest {
 
@@ -20,6 +26,9 @@ struct Sizes {
     int xms = 1024;         // blocks in the pool
 };
 
+// What a wait for a key reads while no one is at the keyboard.
+inline int returnkey() { return '\r'; }
+
 inline void headless(const Sizes &s = {})
 {
     qx::resetall();
@@ -27,7 +36,7 @@ inline void headless(const Sizes &s = {})
     qx::nodisp = 1;
     qx::termout = -1;
     qx::termin = -1;   // no keys: whatever the test runner's input is stays unread
-    qx::unattended = 1;   // and a wait for a key reads Return
+    qx::unattendedkey = returnkey;   // and a wait for a key reads Return
     qx::MAXLN = s.maxln;
     qx::SIZEKBLOCK = s.kblock;
     qx::MAXROWS = s.maxrows;

@@ -14,6 +14,19 @@
 
 #include "headless.h"
 
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/commands.h"
+#include "engine/cursor.h"
+#include "engine/inlineedit.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/killlist.h"
+#include "engine/linestore.h"
+#include "engine/tail.h"
+
 namespace {
 
 using namespace qx;

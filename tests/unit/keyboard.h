@@ -15,6 +15,8 @@
 
 #include "headless.h"
 
+#include "console/terminal.h"
+
 namespace qxtest {
 
 class Keyboard {
@@ -25,9 +27,9 @@ class Keyboard {
     {
         if (pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
         savedin_ = qx::termin;
-        savedunattended_ = qx::unattended;
+        savedunattended_ = qx::unattendedkey;
         qx::termin = fds_[0];
-        qx::unattended = 0;
+        qx::unattendedkey = nullptr;
         qx::clrcon();
         alarm(20);
     }
@@ -37,7 +39,7 @@ class Keyboard {
         alarm(0);
         qx::clrcon();
         qx::termin = savedin_;
-        qx::unattended = savedunattended_;
+        qx::unattendedkey = savedunattended_;
         close(fds_[0]);
         close(fds_[1]);
     }
@@ -95,7 +97,8 @@ class Keyboard {
 
     pid_t main_;
     int fds_[2] = {-1, -1};
-    int savedin_ = 0, savedunattended_ = 0;
+    int savedin_ = 0;
+    int (*savedunattended_)() = nullptr;
     std::thread writer_;
     std::atomic<bool> stop_{false};
     std::atomic<int> typed_{0};

@@ -13,8 +13,24 @@
 #include <unistd.h>
 #include <vector>
 
-#include "console/defaultkeys.h"
 #include "headless.h"
+
+#include "console/defaultkeys.h"
+#include "console/display.h"
+#include "console/keydecoder.h"
+#include "console/keytable.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/buffers.h"
+#include "engine/commands.h"
+#include "engine/fileslots.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/linestore.h"
+#include "engine/startup.h"
+#include "engine/statusrow.h"
+#include "engine/tail.h"
+#include "engine/utilities.h"
 
 namespace {
 
@@ -58,7 +74,7 @@ protected:
     void SetUp() override
     {
         qxtest::headless();
-        unattended = 0;   // the decoder waits for the bytes the test writes
+        unattendedkey = nullptr;   // the decoder waits for the bytes the test writes
         ASSERT_EQ(pipe(fd), 0);
         savedin = termin;
         termin = fd[0];
@@ -618,10 +634,12 @@ TEST_F(Keys, EnterBeforeAKeyBoundToAHighCode)
 {
     static std::vector<int> saves;
     saves.clear();
-    Handler savedhandler = handlerslot(KC_MACROSAVE);
-    handlerslot(KC_MACROSAVE) = +[]() -> TailCall {
-        saves.push_back(loop.keycode);
-        return Tail::none;
+    handlerhook = [](int k) -> Handler {
+        if (k != KC_MACROSAVE) return commandhandler(k);
+        return [] {
+            saves.push_back(loop.keycode);
+            return TailCall(Tail::none);
+        };
     };
     std::vector<std::string> text;
     for (int i = 1; i <= 30; i++) text.push_back("L" + std::to_string(i));
@@ -649,7 +667,7 @@ TEST_F(Keys, EnterBeforeAKeyBoundToAHighCode)
     type(enter + "2" + F7);
     EXPECT_EQ(pass(), KC_MACRORUN);
     EXPECT_EQ(getkeys(5), (std::vector<int>{'a', 'b', 'a', 'b', KC_NOOP})) << "ENTER and the run key";
-    handlerslot(KC_MACROSAVE) = savedhandler;
+    handlerhook = nullptr;
 }
 
 TEST_F(Keys, RepeatCountOfTheRunKeyAndTheRepeatCommand)
@@ -796,7 +814,7 @@ TEST_F(Keys, SaveCommandTakesTheRecording)
     setmacro(3, "xyz");
     macrokey(3);
     macrodepth = 2;
-    unattended = 1;   // the key it asks for: two Returns, nothing captured
+    unattendedkey = qxtest::returnkey;   // the key it asks for: two Returns, nothing captured
     EXPECT_EQ(macrosave().tail, Tail::status);
     EXPECT_EQ(macrun, 0);
     EXPECT_EQ(macrodepth, 0);

@@ -16,6 +16,21 @@
 
 #include "tempfolder.h"
 
+#include "console/defaultkeys.h"
+#include "console/display.h"
+#include "console/keydecoder.h"
+#include "console/keymaps.h"
+#include "console/keynames.h"
+#include "console/keytable.h"
+#include "console/rcfile.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/keycodes.h"
+#include "engine/programs.h"
+#include "engine/tail.h"
+#include "engine/utilities.h"
+#include "engine/words.h"
+
 namespace {
 
 using namespace qx;

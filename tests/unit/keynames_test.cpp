@@ -7,6 +7,11 @@
 
 #include "headless.h"
 
+#include "console/keydecoder.h"
+#include "console/keynames.h"
+#include "console/keytable.h"
+#include "engine/keycodes.h"
+
 namespace {
 
 using namespace qx;

@@ -13,6 +13,18 @@
 #include "keyboard.h"
 #include "tempfolder.h"
 
+#include "console/defaultkeys.h"
+#include "console/keydecoder.h"
+#include "console/keynames.h"
+#include "console/keytable.h"
+#include "console/keytutor.h"
+#include "console/rcfile.h"
+#include "console/settings.h"
+#include "engine/buffers.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/utilities.h"
+
 namespace {
 
 using namespace qx;

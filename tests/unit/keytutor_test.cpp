@@ -10,6 +10,15 @@
 #include "keyboard.h"
 #include "tempfolder.h"
 
+#include "console/keydecoder.h"
+#include "console/keytable.h"
+#include "console/keytutor.h"
+#include "console/menus.h"
+#include "console/rcfile.h"
+#include "console/settings.h"
+#include "engine/keycodes.h"
+#include "engine/utilities.h"
+
 namespace {
 
 using namespace qx;

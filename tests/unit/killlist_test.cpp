@@ -7,6 +7,17 @@
 
 #include "pipedterminal.h"
 
+#include "console/settings.h"
+#include "engine/blockpool.h"
+#include "engine/cursor.h"
+#include "engine/fileslots.h"
+#include "engine/inlineedit.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/killlist.h"
+#include "engine/linestore.h"
+#include "engine/search.h"
+
 namespace {
 
 using namespace qx;

@@ -8,6 +8,15 @@
 
 #include "headless.h"
 
+#include "console/settings.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/inlineedit.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/linedraw.h"
+#include "engine/linestore.h"
+
 namespace {
 
 using namespace qx;

@@ -9,6 +9,12 @@
 
 #include "headless.h"
 
+#include "console/settings.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/linestore.h"
+
 namespace {
 
 using namespace qx;

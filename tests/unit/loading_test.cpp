@@ -12,6 +12,15 @@
 
 #include "roundtrip.h"
 
+#include "console/settings.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/keyloop.h"
+#include "engine/linestore.h"
+#include "engine/loading.h"
+#include "engine/saving.h"
+
 namespace {
 
 using namespace qx;

@@ -11,6 +11,9 @@
 
 #include "headless.h"
 
+#include "console/manual.h"
+#include "engine/keycodes.h"
+
 namespace {
 
 using namespace qx;

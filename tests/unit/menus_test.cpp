@@ -9,6 +9,13 @@
 #include "keyboard.h"
 #include "tempfolder.h"
 
+#include "console/menus.h"
+#include "console/rcfile.h"
+#include "console/settings.h"
+#include "console/windows.h"
+#include "engine/keycodes.h"
+#include "engine/utilities.h"
+
 namespace {
 
 using namespace qx;

@@ -8,6 +8,15 @@
 
 #include "headless.h"
 
+#include "console/keydecoder.h"
+#include "console/keytable.h"
+#include "console/mouse.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/buffers.h"
+#include "engine/keycodes.h"
+#include "engine/linestore.h"
+
 namespace {
 
 using namespace qx;

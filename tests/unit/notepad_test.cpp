@@ -7,9 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/editor.h"
 #include "headless.h"
 #include "pipedterminal.h"
+
+#include "console/settings.h"
+#include "engine/blockmarks.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/linestore.h"
+#include "engine/notepad.h"
 
 namespace {
 

@@ -11,8 +11,16 @@
 #include <unistd.h>
 #include <vector>
 
-#include "console/defaultkeys.h"
 #include "headless.h"
+
+#include "console/defaultkeys.h"
+#include "console/display.h"
+#include "console/keydecoder.h"
+#include "console/keytable.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/bracketedpaste.h"
+#include "engine/keycodes.h"
 
 namespace {
 
@@ -28,7 +36,7 @@ protected:
     void SetUp() override
     {
         qxtest::headless();
-        unattended = 0;   // the paste waits for the bytes the test writes
+        unattendedkey = nullptr;   // the paste waits for the bytes the test writes
         ASSERT_EQ(pipe(fd), 0);
         termin = fd[0];
         std::copy(ourkeys, ourkeys + NDEFAULTKEYS, savedkeys.begin());

@@ -11,6 +11,10 @@
 
 #include "headless.h"
 
+#include "console/display.h"
+#include "console/keydecoder.h"
+#include "console/terminal.h"
+
 namespace qxtest {
 
 class PipedTerminal : public testing::Test {

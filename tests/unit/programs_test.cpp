@@ -17,6 +17,16 @@
 #include "pipedterminal.h"
 #include "tempfolder.h"
 
+#include "console/rcfile.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/buffers.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/programs.h"
+#include "engine/utilities.h"
+
 namespace {
 
 using namespace qx;

@@ -12,6 +12,20 @@
 #include "headless.h"
 #include "pipedterminal.h"
 
+#include "console/helpboxes.h"
+#include "console/keydecoder.h"
+#include "console/promptinput.h"
+#include "console/questions.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "console/windows.h"
+#include "engine/buffers.h"
+#include "engine/keycodes.h"
+#include "engine/linestore.h"
+#include "engine/search.h"
+#include "engine/searchdialog.h"
+
 namespace {
 
 using namespace qx;
@@ -83,7 +97,7 @@ protected:
     void SetUp() override
     {
         PipedTerminal::SetUp();
-        unattended = 0;
+        unattendedkey = nullptr;
         qxtest::puttext({"alpha beta  gamma", "short"});
     }
     // The answer to the keys typed into a prompt on a buffer of capacity
@@ -471,7 +485,7 @@ TEST(EndOfInput, EveryWaitEnds)
                 if (write(fd[1], c.typed.data(), c.typed.size()) != (ssize_t)c.typed.size()) std::_Exit(9);
                 close(fd[1]);
                 termin = fd[0];
-                unattended = 0;
+                unattendedkey = nullptr;
                 sorttable();
                 alarm(20);
                 c.wait();

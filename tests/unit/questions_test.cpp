@@ -11,6 +11,12 @@
 #include "headless.h"
 #include "pipedterminal.h"
 
+#include "console/keydecoder.h"
+#include "console/questions.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "engine/keycodes.h"
+
 namespace {
 
 using namespace qx;
@@ -19,7 +25,7 @@ using Questions = qxtest::PipedTerminal;
 
 TEST_F(Questions, YesNoTakesOnlyYAndThrowsAwayWhatWasTypedAhead)
 {
-    unattended = 0;
+    unattendedkey = nullptr;
     struct Case {
         const char *typed;
         int yes;
@@ -38,7 +44,7 @@ TEST_F(Questions, YesNoTakesOnlyYAndThrowsAwayWhatWasTypedAhead)
 
 TEST_F(Questions, PressReturnTakesCarriageReturnOrLineFeed)
 {
-    unattended = 0;
+    unattendedkey = nullptr;
     struct Case {
         const char *typed;
         int result;
@@ -55,7 +61,7 @@ TEST_F(Questions, PressReturnTakesCarriageReturnOrLineFeed)
 
 TEST_F(Questions, UpperCaseOfTheNextByteOnly)
 {
-    unattended = 0;
+    unattendedkey = nullptr;
     type(std::string("azA1[") + "\xE9\x80");
     EXPECT_EQ(getupper(), 'A');
     EXPECT_EQ(getupper(), 'Z');
@@ -79,7 +85,7 @@ TEST_F(Questions, AReplayAnswersTheQuestionsButNotTheWaitForReturn)
     EXPECT_EQ(getupper(), 'Q');
 
     // The two-line wait reads the terminal itself; the replay stays where it was.
-    unattended = 0;
+    unattendedkey = nullptr;
     macind = 0;
     macrun = 1;
     type("x");
@@ -91,7 +97,7 @@ TEST_F(Questions, AReplayAnswersTheQuestionsButNotTheWaitForReturn)
 TEST_F(Questions, TwoLineQuestionsShowTheirTextsAndGiveTheRowsBack)
 {
     qxtest::puttext({"first", "second", "third"});
-    unattended = 0;
+    unattendedkey = nullptr;
     shown();
     type("Yextra");
     EXPECT_EQ(getyesno2lines("/tmp/new", "Create Folder"), 1);
@@ -126,7 +132,7 @@ TEST_F(Questions, PressAnyDiscardsTypeAheadAndShowsNothingForAnEmptyText)
 
 TEST_F(Questions, NumberQuestionKeepsTheValueUnlessTheAnswerIsInBounds)
 {
-    unattended = 0;
+    unattendedkey = nullptr;
     const std::string F12 = "\x1b[24~";
     struct Case {
         std::string typed;

@@ -22,6 +22,13 @@
 #include "inchild.h"
 #include "tempfolder.h"
 
+#include "console/keymaps.h"
+#include "console/rcfile.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/buffers.h"
+#include "engine/utilities.h"
+
 namespace {
 
 using namespace qx;

@@ -18,6 +18,18 @@
 #include "keyboard.h"
 #include "tempfolder.h"
 
+#include "console/defaultkeys.h"
+#include "console/keydecoder.h"
+#include "console/keymaps.h"
+#include "console/keynames.h"
+#include "console/keytable.h"
+#include "console/rcfile.h"
+#include "console/rcrewrite.h"
+#include "console/settings.h"
+#include "engine/buffers.h"
+#include "engine/keycodes.h"
+#include "engine/utilities.h"
+
 namespace {
 
 using namespace qx;
@@ -63,13 +75,11 @@ protected:
         macromax[n] = (int)text.size();
     }
     // The files of the folder besides the rc file and keymap.dat.
-    std::vector<std::string> others()
+    std::set<std::string> others()
     {
-        std::vector<std::string> names;
-        for (auto &e : std::filesystem::directory_iterator(folder.path())) {
-            std::string n = e.path().filename();
-            if (n != ".qxrc" && n != "keymap.dat") names.push_back(n);
-        }
+        std::set<std::string> names = qxtest::entries(folder.path());
+        names.erase(".qxrc");
+        names.erase("keymap.dat");
         return names;
     }
 };

@@ -8,6 +8,12 @@
 
 #include "headless.h"
 
+#include "console/settings.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/linestore.h"
+#include "engine/reform.h"
+
 namespace {
 
 using namespace qx;

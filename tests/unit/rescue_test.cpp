@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -15,24 +14,25 @@
 #include "inchild.h"
 #include "tempfolder.h"
 
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/linestore.h"
+#include "engine/rescue.h"
+#include "engine/saving.h"
+
 namespace {
 
 using namespace qx;
+using qxtest::entries;
 using qxtest::gettext;
 using qxtest::present;
 using qxtest::readbytes;
 using qxtest::writebytes;
-
-std::set<std::string> entries(const std::string &dir)
-{
-    std::set<std::string> out;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d))
-            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) out.insert(e->d_name);
-        closedir(d);
-    }
-    return out;
-}
 
 std::string numbered(int n, const std::string &end = "\n")
 {

@@ -9,6 +9,13 @@
 
 #include "tempfolder.h"
 
+#include "console/settings.h"
+#include "engine/cursor.h"
+#include "engine/fileslots.h"
+#include "engine/linestore.h"
+#include "engine/saving.h"
+#include "engine/storeblocks.h"
+
 namespace qxtest {
 
 // The lines of a byte stream as the editor reads them: CR LF, CR NUL, CR,

@@ -9,6 +9,10 @@
 
 #include "roundtrip.h"
 
+#include "console/settings.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+
 namespace {
 
 using namespace qx;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <dirent.h>
 #include <set>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -12,23 +11,25 @@
 
 #include "tempfolder.h"
 
+#include "console/settings.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/cursor.h"
+#include "engine/fileslots.h"
+#include "engine/inlineedit.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/linestore.h"
+#include "engine/saving.h"
+#include "engine/storeblocks.h"
+
 namespace {
 
 using namespace qx;
+using qxtest::entries;
 using qxtest::present;
 using qxtest::readbytes;
 using qxtest::writebytes;
-
-std::set<std::string> entries(const std::string &dir)
-{
-    std::set<std::string> out;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d))
-            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) out.insert(e->d_name);
-        closedir(d);
-    }
-    return out;
-}
 
 int modeof(const std::string &path)
 {

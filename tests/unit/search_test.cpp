@@ -10,6 +10,16 @@
 
 #include "tempfolder.h"
 
+#include "console/settings.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/cursor.h"
+#include "engine/fileslots.h"
+#include "engine/inlineedit.h"
+#include "engine/linestore.h"
+#include "engine/search.h"
+#include "engine/storeblocks.h"
+
 namespace {
 
 using namespace qx;

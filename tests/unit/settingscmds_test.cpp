@@ -10,6 +10,15 @@
 
 #include "headless.h"
 
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/inlineedit.h"
+#include "engine/linestore.h"
+#include "engine/settingscmds.h"
+
 namespace {
 
 using namespace qx;

@@ -10,6 +10,15 @@
 
 #include "headless.h"
 
+#include "console/settings.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/commands.h"
+#include "engine/fileslots.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/startup.h"
+
 namespace {
 
 using namespace qx;

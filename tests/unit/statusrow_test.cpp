@@ -10,6 +10,14 @@
 
 #include "headless.h"
 
+#include "console/display.h"
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/buffers.h"
+#include "engine/inlineedit.h"
+#include "engine/linestore.h"
+#include "engine/statusrow.h"
+
 namespace {
 
 using namespace qx;

@@ -7,6 +7,13 @@
 
 #include "tempfolder.h"
 
+#include "console/settings.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/linestore.h"
+#include "engine/storeblocks.h"
+
 namespace {
 
 using namespace qx;

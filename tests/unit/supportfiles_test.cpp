@@ -17,6 +17,18 @@
 
 #include "tempfolder.h"
 
+#include "console/defaultkeys.h"
+#include "console/keynames.h"
+#include "console/keytable.h"
+#include "console/rcfile.h"
+#include "console/rcrewrite.h"
+#include "console/settings.h"
+#include "engine/blockpool.h"
+#include "engine/buffers.h"
+#include "engine/keycodes.h"
+#include "engine/linestore.h"
+#include "engine/startup.h"
+
 namespace {
 
 using namespace qx;

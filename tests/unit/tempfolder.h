@@ -2,20 +2,30 @@
 // and file slots; every folder made here is removed again.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <set>
 #include <string>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "headless.h"
 
-#include <gtest/gtest.h>
-#include <memory>
+#include "console/settings.h"
+#include "console/terminal.h"
+#include "engine/buffers.h"
+#include "engine/fileslots.h"
+#include "engine/keycodes.h"
+#include "engine/keyloop.h"
+#include "engine/tail.h"
+#include "engine/utilities.h"
 
 namespace qxtest {
 
@@ -59,6 +69,18 @@ inline bool present(const std::string &path)
     return lstat(path.c_str(), &st) == 0;
 }
 
+// The names in a folder, without "." and ".."; none when it cannot be read.
+inline std::set<std::string> entries(const std::string &dir)
+{
+    std::set<std::string> out;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d))
+            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) out.insert(e->d_name);
+        closedir(d);
+    }
+    return out;
+}
+
 // Sets an environment variable for the life of the object.
 class EnvVar {
 public:
@@ -88,12 +110,12 @@ public:
     {
         if (pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
         qx::termin = fds_[0];
-        qx::unattended = 1;   // a wait nobody answered reads Return
+        qx::unattendedkey = returnkey;   // a wait nobody answered reads Return
     }
     ~Answers()
     {
         qx::termin = 0;
-        qx::unattended = 0;
+        qx::unattendedkey = nullptr;
         close(fds_[0]);
         close(fds_[1]);
     }

@@ -14,10 +14,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "console/console.h"
-#include "engine/editor.h"
 #include "inchild.h"
 #include "tempfolder.h"
+
+#include "console/display.h"
+#include "console/settings.h"
+#include "console/termcap.h"
+#include "console/terminal.h"
+#include "engine/linestore.h"
 
 namespace {
 

@@ -17,6 +17,14 @@
 
 #include "headless.h"
 
+#include "console/display.h"
+#include "console/keydecoder.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/termcap.h"
+#include "console/terminal.h"
+#include "engine/utilities.h"
+
 namespace {
 
 using namespace qx;
@@ -51,7 +59,7 @@ protected:
     void SetUp() override
     {
         qxtest::headless();
-        unattended = 0;   // reads wait as they do on a terminal
+        unattendedkey = nullptr;   // reads wait as they do on a terminal
         abortkey = 21;
     }
     void TearDown() override { qxtest::teardown(); }
@@ -103,12 +111,12 @@ TEST_F(TypeAhead, ClrconDropsBufferedAndWaitingBytes)
     EXPECT_EQ(getkeynchars, 0);
 }
 
-// With no one at the keyboard a wait reads Return, or what a test's typist
-// gives; bytes typed ahead still come first.
+// With no one at the keyboard a wait reads the hook's byte: Return, or
+// what a test's typist gives; bytes typed ahead still come first.
 TEST_F(TypeAhead, AnUnattendedWaitReadsTheTypistsByte)
 {
     Keys k;
-    unattended = 1;
+    unattendedkey = qxtest::returnkey;
     EXPECT_EQ(ccBIOS(0), '\r');
     static int given;
     given = 0;
@@ -117,7 +125,7 @@ TEST_F(TypeAhead, AnUnattendedWaitReadsTheTypistsByte)
     EXPECT_EQ(bufget(), 'z');
     EXPECT_EQ(bufget(), 'a');
     EXPECT_EQ(bufget(), 'b');
-    unattendedkey = nullptr;
+    unattendedkey = qxtest::returnkey;
     EXPECT_EQ(ccBIOS(0), '\r');
 }
 
@@ -285,7 +293,6 @@ TEST(WindowSize, RestoredScrollRegionIsTheWholeTerminal)
     qxtest::teardown();
 }
 
-
 TEST(Colours, BuiltFromTheSettings)
 {
     defaultsettings();
@@ -368,7 +375,7 @@ Ended inOwnSession(void (*body)())
 void suspendAndCarryOn()
 {
     qxtest::headless();
-    unattended = 0;
+    unattendedkey = nullptr;
     termin = 0;
     setup();
     pastemarkerson();   // as start-up asks
@@ -438,7 +445,7 @@ void stopFromOutsideUnderAShell()
         char b;
         if (read(go[0], &b, 1) != 1) _exit(31);
         qxtest::headless();
-        unattended = 0;
+        unattendedkey = nullptr;
         termin = 0;
         setup();
         if (write(ready[1], "r", 1) != 1) _exit(32);

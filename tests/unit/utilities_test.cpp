@@ -9,6 +9,9 @@
 
 #include "headless.h"
 
+#include "engine/linestore.h"
+#include "engine/utilities.h"
+
 namespace {
 
 using namespace qx;
