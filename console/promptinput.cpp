@@ -302,7 +302,7 @@ void PromptEditor::complete()
     if (count == 0) bell();
     if (count == 1) replace(copy.data());
     if (std::strlen(copy.data()) < (size_t)size - 2) std::strcat(copy.data(), "*");
-    FindFile(copy.data(), chosen.data(), 6);
+    FindFile(copy.data(), chosen.data(), FileAsk::name);
     // Left without a choice, the browser gives the typed text back as it was.
     if (chosen[0]) replace(chosen.data());
     restart();
@@ -352,7 +352,7 @@ void PromptEditor::pasteregister()
 void PromptEditor::injectfolder()
 {
     std::vector<char> name((size_t)MYmax(scratchsize(), MAXFN) + 1);
-    const int chosen = getfnameAction("Folder: ", name.data(), 3);
+    const int chosen = getfnameAction("Folder: ", name.data(), FileAsk::folder);
     force_ = true;   // the folder prompt stood on the screen meanwhile
     if (chosen && name[0] && insertStrGgetstr(name.data(), pos_, text_, limit_) == Insertion::refused) refuse();
 }
