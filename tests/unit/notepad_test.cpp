@@ -148,6 +148,26 @@ TEST_F(NotePad, WithoutABlockToKeepThemThePushedLinesComeOffAgain)
     EXPECT_EQ(finfo[0].lastline, 0);
 }
 
+// Without blocks for a push, what it added comes off again until the
+// NotePad fits, down to the closing line it put before its record when the
+// last record was left open (as by a full store).
+TEST_F(NotePad, APushThatCannotBeStowedComesOffAgain)
+{
+    // The records fill a block to its last byte, and their last one is open.
+    Lines records(14, std::string(70, 'r'));
+    records.push_back(std::string(29, 'o'));
+    start(records, {"text"});
+    // One free block: the edited file's lines take it as it is left.
+    int last = -1;
+    for (int b; (b = crBLOCK()) >= 0;) last = b;
+    ASSERT_GE(last, 0);
+    rlBLOCK(last);
+    EXPECT_EQ(push({"n", "m"}, 2), 0);
+    EXPECT_EQ(curfile, 1);
+    EXPECT_EQ(qxtest::notepadtext(), records);
+    EXPECT_EQ(qxtest::gettext(), (Lines{"text"}));
+}
+
 // Register X holds text: appended to the NotePad it is a line of that text
 // whatever bytes it begins with, never a line with marks of the editor's.
 TEST_F(NotePad, TheRegisterAppendedIsTextWhateverItBeginsWith)
@@ -355,3 +375,4 @@ TEST_F(PasteOptions, PreviousOnTheOldestRecordEndsTheLoop)
 }
 
 }  // namespace
+
