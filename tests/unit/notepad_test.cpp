@@ -45,6 +45,14 @@ protected:
         getfinfo(&fiddle);
         qxtest::puttext(text);
     }
+    // One free block left: the edited file's lines take it as it is left.
+    static void onefreeblock()
+    {
+        int last = -1;
+        for (int b; (b = crBLOCK()) >= 0;) last = b;
+        ASSERT_GE(last, 0);
+        rlBLOCK(last);
+    }
     // The strings are stored lines, as the kill lists keep them.
     static int push(Lines strings, int count)
     {
@@ -136,11 +144,7 @@ TEST_F(NotePad, AColumnBlockLeavesTheMarkOfACutPiece)
 TEST_F(NotePad, WithoutABlockToKeepThemThePushedLinesComeOffAgain)
 {
     start({}, {"text"});
-    // One free block: the edited file's lines take it as it is left.
-    int last = -1;
-    for (int b; (b = crBLOCK()) >= 0;) last = b;
-    ASSERT_GE(last, 0);
-    rlBLOCK(last);
+    onefreeblock();
     EXPECT_EQ(push({"a", "b"}, 2), 0);
     EXPECT_EQ(curfile, 1);
     EXPECT_EQ(qxtest::notepadtext(), Lines{});
@@ -157,11 +161,7 @@ TEST_F(NotePad, APushThatCannotBeStowedComesOffAgain)
     Lines records(14, std::string(70, 'r'));
     records.push_back(std::string(29, 'o'));
     start(records, {"text"});
-    // One free block: the edited file's lines take it as it is left.
-    int last = -1;
-    for (int b; (b = crBLOCK()) >= 0;) last = b;
-    ASSERT_GE(last, 0);
-    rlBLOCK(last);
+    onefreeblock();
     EXPECT_EQ(push({"n", "m"}, 2), 0);
     EXPECT_EQ(curfile, 1);
     EXPECT_EQ(qxtest::notepadtext(), records);
