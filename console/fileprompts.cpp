@@ -159,7 +159,8 @@ int getfnameAction(const char *prompt, char *buf, FileAsk mode)
             lcount();
         }
         // A name for a new file is most often wanted beside this one.
-        if (mode == FileAsk::name && isafile(text.data())) strncpy(text.data(), folderoffile(text.data()).c_str(), MAXFN - 1);
+        if (mode == FileAsk::name && isafile(text.data()))
+            strncpy(text.data(), folderoffile(text.data()).c_str(), MAXFN - 1);
         bannerRed("Help key=Page Down");
         Waiting shownwhile(banners);
         const int k = ggetstrNew(prompt, text.data(), MAXFN, 0, helpof(mode), promptrow);

@@ -9,9 +9,10 @@
 namespace qx {
 
 // Asks for a file or folder name of the kind mode below a text window made
-// one or two rows shorter, and opens the browser on a typed folder. buf: the initial text ("./" when empty), then the answer,
-// "" when cancelled; a file list keeps the ",mode" after its template. The
-// first byte of the answer: 0 when cancelled.
+// one or two rows shorter, and opens the browser on a typed folder. buf:
+// the initial text ("./" when empty), then the answer, "" when cancelled;
+// a file list keeps the ",mode" after its template. The first byte of the
+// answer: 0 when cancelled.
 int getfnameAction(const char *prompt, char *buf, FileAsk mode);
 int getfname(const char *prompt, char *buf);         // FileAsk::name
 int getfnameSaveas(const char *prompt, char *buf);   // FileAsk::name
