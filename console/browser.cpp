@@ -428,109 +428,139 @@ struct Listing {
 
 void putchoice(char *dst, const std::string &s) { strncpy(dst, s.c_str(), MAXFN - 1); }
 
+// The entries of one listing, and their folder into listedfolder: the open
+// files, or the names next matches sorted for the browser, which starts on
+// the entry last chosen there. false when nothing could be listed (a bell).
+bool listentries(Listing &L, const std::string &next, FileAsk mode)
+{
+    std::vector<char> folder(MAXFN);
+    if (mode == FileAsk::openfiles) {
+        L.n = getbufferlist(L.list, &browselast);
+    } else {
+        std::vector<char> pattern(MAXFN);
+        std::memcpy(pattern.data(), next.c_str(), next.size() + 1);
+        L.n = dirlist(pattern.data(), DIRLIST_NAMES, 1, folder.data(), L.list);
+        if (L.n == 0) {
+            bell();
+            return false;
+        }
+        shellSORTfindfile(L.list, L.n);
+        fixDotFolders(L.list, L.n);
+        browselast = LookupLastSpot(L.list, L.n, folder.data());
+    }
+    listedfolder = folder.data();
+    return true;
+}
+
+// The window sized to the listing and opened; false when it did not fit.
+bool openlisting(const Listing &L, int &width, int &rows)
+{
+    // A long folder or name is cut on the screen, never the window refused.
+    int longest = 0;
+    for (int i = 0; i < L.n; i++) longest = MYmax(longest, (int)std::strlen(L.list[i]));
+    width = MYmin(MYmax(longest, (int)listedfolder.size() + 2), COLMAX - 4);
+    rows = MYmin(L.n, ROWMAX - 6);
+    DirList.toprow = 2;
+    DirList.topcol = 3;
+    DirList.botrow = rows + 3;
+    DirList.botcol = width + 5;
+    DirList.title = shorttitle(listedfolder, width);
+    DirList.footer = "Folders & Files";
+    return width >= 1 && rows >= 1 && winopen(DirList);
+}
+
+// What was picked in one listing.
+struct Pick {
+    std::string choice;          // the path, "" when the list was left without one
+    bool folderitself = false;   // "./", the listed folder itself
+};
+
+// The open window's list until it is left, then closed: the pick, and the
+// place kept for the next time.
+Pick pickentry(const Listing &L, int width, int rows, FileAsk mode)
+{
+    std::vector<char> result((size_t)scratchsize() + 1);
+    int index = browselast;
+    const bool openfiles = mode == FileAsk::openfiles;
+    // The open files are no names on disk: nothing to remove there.
+    const int how = scrollWind(L.list, &DirList, nullptr, L.n, width, rows, &index, result.data(), KEYSET_BROWSER,
+                               openfiles ? 0 : 1);
+    browselast = index;
+    const char *entry = L.list[index];
+    Pick p;
+    if (openfiles) {
+        p.choice = entry;
+    } else {
+        SaveLastDirSpot(listedfolder.c_str(), entry);
+        if (how == LIST_PICKED || how == LIST_PICKEDFIRST) {
+            // Only "./" stands for the listed folder; any other entry
+            // is itself, wherever it sorts.
+            p.folderitself = !std::strcmp(entry, "./");
+            p.choice = p.folderitself ? listedfolder : std::string(result.data());
+        }
+    }
+    winclose(DirList);
+    return p;
+}
+
+// Each entry marked for removal asked about, and removed when so answered.
+void removemarked(const Listing &L)
+{
+    int answer = 0;
+    for (int i = 0; i < L.n; i++)
+        if (*statbyte(L.list[i]) == 'D') removefile(listedfolder.c_str(), L.list[i], &answer);
+}
+
 }  // namespace
 
-int FindFile(char *startdir, char *dst, int mode)
+BrowseEnd FindFile(char *startdir, char *dst, FileAsk mode)
 {
     std::string next(startdir, strnlen(startdir, MAXFN - 1));
     bool shown = false;   // a window was drawn: the screen wants repainting
-    auto leave = [&](int result) {
+    auto leave = [&](Browsed how) {
         if (shown) {
             drawall();
             statblank = 1;
             lcount();
         }
-        return result;
+        return BrowseEnd{how, browselast};
     };
     for (;;) {
         Listing L;
-        if (!L.list) return leave(FINDFILE_NOTHING);
-        std::vector<char> folder(MAXFN);
-        if (mode == 5) {
-            L.n = getbufferlist(L.list, &browselast);
-        } else {
-            std::vector<char> pattern(MAXFN);
-            std::memcpy(pattern.data(), next.c_str(), next.size() + 1);
-            L.n = dirlist(pattern.data(), 1, 1, folder.data(), L.list);
-            if (L.n == 0) {
-                bell();
-                return leave(FINDFILE_NOTHING);
-            }
-            shellSORTfindfile(L.list, L.n);
-            fixDotFolders(L.list, L.n);
-            browselast = LookupLastSpot(L.list, L.n, folder.data());
-        }
-        listedfolder = folder.data();
-
-        // A long folder or name is cut on the screen, never the window refused.
-        int longest = 0;
-        for (int i = 0; i < L.n; i++) longest = MYmax(longest, (int)std::strlen(L.list[i]));
-        const int width = MYmin(MYmax(longest, (int)listedfolder.size() + 2), COLMAX - 4);
-        const int rows = MYmin(L.n, ROWMAX - 6);
-        DirList.toprow = 2;
-        DirList.topcol = 3;
-        DirList.botrow = rows + 3;
-        DirList.botcol = width + 5;
-        DirList.title = shorttitle(listedfolder, width);
-        DirList.footer = "Folders & Files";
-        if (width < 1 || rows < 1 || !winopen(DirList)) return leave(FINDFILE_NOWINDOW);
+        if (!L.list || !listentries(L, next, mode)) return leave(Browsed::nothing);
+        int width = 0, rows = 0;
+        if (!openlisting(L, width, rows)) return leave(Browsed::nowindow);
         shown = true;
+        const Pick p = pickentry(L, width, rows, mode);
+        if (mode != FileAsk::openfiles) removemarked(L);
 
-        std::vector<char> result((size_t)scratchsize() + 1);
-        int index = browselast;
-        // The open files are no names on disk: nothing to remove there.
-        const int how = scrollWind(L.list, &DirList, nullptr, L.n, width, rows, &index, result.data(), KEYSET_BROWSER,
-                                   mode == 5 ? 0 : 1);
-        browselast = index;
-        const char *entry = L.list[index];
-        std::string choice;
-        bool folderitself = false;
-        if (mode == 5) {
-            choice = entry;
-        } else {
-            SaveLastDirSpot(listedfolder.c_str(), entry);
-            if (how == LIST_PICKED || how == LIST_PICKEDFIRST) {
-                // Only "./" stands for the listed folder; any other entry
-                // is itself, wherever it sorts.
-                folderitself = !std::strcmp(entry, "./");
-                choice = folderitself ? listedfolder : std::string(result.data());
-            }
-        }
-        winclose(DirList);
-
-        if (mode != 5) {
-            int answer = 0;
-            for (int i = 0; i < L.n; i++)
-                if (*statbyte(L.list[i]) == 'D') removefile(listedfolder.c_str(), L.list[i], &answer);
-        }
-
-        if (mode == 7) {
+        if (mode == FileAsk::filelist) {
             putchoice(dst, std::string(startdir, strnlen(startdir, MAXFN - 1)));
-            return leave(FINDFILE_NOWINDOW);
+            return leave(Browsed::shown);
         }
-        if (mode == 5) {
+        if (mode == FileAsk::openfiles) {
             sysarg = browselast;
-            putchoice(dst, choice);
-            return leave(browselast);
+            putchoice(dst, p.choice);
+            return leave(Browsed::left);
         }
-        if (!choice.empty() && isadir(choice.c_str())) {
-            if (folderitself) {
-                putchoice(dst, choice);
-                return leave(FINDFILE_FOLDER);
+        if (!p.choice.empty() && isadir(p.choice.c_str())) {
+            if (p.folderitself) {
+                putchoice(dst, p.choice);
+                return leave(Browsed::folder);
             }
-            if (mode == 3) {
-                putchoice(dst, choice);
-                return leave(browselast);
+            if (mode == FileAsk::folder) {
+                putchoice(dst, p.choice);
+                return leave(Browsed::left);
             }
-            next = choice;   // down into it, or up with "../"
+            next = p.choice;   // down into it, or up with "../"
             continue;
         }
-        if (mode == 1 && !choice.empty() && isafile(choice.c_str())) {
-            next = folderof(choice.c_str());   // the dialog takes folders only
+        if (mode == FileAsk::createfolder && !p.choice.empty() && isafile(p.choice.c_str())) {
+            next = folderof(p.choice.c_str());   // the dialog takes folders only
             continue;
         }
-        putchoice(dst, choice);
-        return leave(browselast);
+        putchoice(dst, p.choice);
+        return leave(Browsed::left);
     }
 }
 

@@ -7,6 +7,18 @@
 
 namespace qx {
 
+// What a file prompt asks for, and so what the browser it opens lists and
+// hands back; the prompts' help box, rows and starting text follow it too.
+enum class FileAsk : int {
+    createfolder = 1,   // the create-folder dialog: folders only
+    load = 2,           // "Enter file to load: ": a canonical path
+    folder = 3,         // "Folder: ": a folder, a file's folder in its place
+    rename = 4,         // a new name for the file (starts with its name)
+    openfiles = 5,      // the browser only: the list of open files
+    name = 6,           // a file name (starts in the folder of a file named)
+    filelist = 7,       // a wildcard template shown and handed back as typed
+};
+
 // ---- Paths ----
 // Both are told from stat and access, never by opening the path, which
 // would wait on a FIFO.
@@ -51,8 +63,10 @@ extern std::string listedfolder;
 //       list (MAXDIRENT slots) and their folder into outdir (MAXFN bytes)
 //   any other mode, no collect: the folder and then the names inserted
 //       as lines at the cursor, until a key is typed
-// The number of names; 0 when the folder cannot be read.
+// The number of names; 0 when the folder cannot be read. The mode may come
+// from a typed ",mode" (see splitlistmode), so the values stay.
 constexpr int DIRLIST_COMPLETE = -1;
+constexpr int DIRLIST_NAMES = 1;   // the default: the names, listed or collected
 int dirlist(char *pattern, int mode, int collect, char *outdir, char **list);
 
 // The "Directory list inject" listing of a template typed at the file-list
@@ -63,18 +77,24 @@ int fileCount(char *arg);
 // 1 when there is none; s keeps the template.
 int splitlistmode(char *s);
 
+// How the browser was left, and the entry it was left on.
+enum class Browsed {
+    left,       // on an entry: dst the chosen path, or "" when none was
+                // chosen (open files: that entry's text for every way of
+                // leaving, its index also in sysarg)
+    folder,     // the listed folder itself was chosen ("./"): dst is it
+    nothing,    // nothing could be listed (a bell); dst untouched
+    nowindow,   // the window did not fit
+    shown,      // a file list was shown and left: dst = startdir
+};
+struct BrowseEnd {
+    Browsed how;
+    int entry = 0;   // the index the list was left on (Browsed::left)
+};
+
 // The browser, started on the path or template startdir; the choice goes
-// into dst (MAXFN bytes, emptied by the caller first). mode: 1 the
-// create-folder dialog, 2 the file to load, 3 a folder, 5 the open files,
-// 6 a file name, 7 a template to show. Results:
-constexpr int FINDFILE_FOLDER = -2;    // the listed folder itself was chosen ("./"): dst is it
-constexpr int FINDFILE_NOTHING = 1;    // nothing could be listed (a bell); dst untouched
-constexpr int FINDFILE_NOWINDOW = 0;   // the window did not fit; and every end of mode 7 (dst = startdir)
-// Otherwise the index of the entry the list was left on, dst the chosen
-// path or "" when the list was left without one (mode 5: that entry's
-// text for every way of leaving, its index also in sysarg). An index may
-// equal one of the results above: callers test dst.
-int FindFile(char *startdir, char *dst, int mode);
+// into dst (MAXFN bytes, emptied by the caller first).
+BrowseEnd FindFile(char *startdir, char *dst, FileAsk mode);
 
 void resetbrowser();   // no place remembered, no folder open
 

@@ -66,17 +66,17 @@ private:
     LentRows lent_;
 };
 
-HelpCallback helpof(int mode)
+HelpCallback helpof(FileAsk mode)
 {
     switch (mode) {
-    case 1:
+    case FileAsk::createfolder:
         return getfnameCreateFolderMsg;
-    case 2:
-    case 6:
+    case FileAsk::load:
+    case FileAsk::name:
         return getfnameMsg;
-    case 4:
+    case FileAsk::rename:
         return getfnameRenameMsg;
-    case 7:
+    case FileAsk::filelist:
         return getfnameWildcardFilesMsg;
     default:
         return getfnameFolderMsg;
@@ -96,29 +96,30 @@ std::string folderoffile(const char *path)
 
 // What an accepted text names: as typed, canonical, or what was picked in
 // the browser opened on it. answer holds MAXFN bytes.
-void resolve(char *text, char *answer, int mode)
+void resolve(char *text, char *answer, FileAsk mode)
 {
     const bool folder = isadir(text);
-    if (mode == 4 || (mode == 6 && !folder) || (mode == 1 && !folder && !isafile(text))) {
+    if (mode == FileAsk::rename || (mode == FileAsk::name && !folder) ||
+        (mode == FileAsk::createfolder && !folder && !isafile(text))) {
         std::strcpy(answer, text);
         return;
     }
-    if (mode == 2 && !folder) {
+    if (mode == FileAsk::load && !folder) {
         getRealPath(text);
         std::strcpy(answer, text);
         return;
     }
     // A template's ",mode" is for the listing, not a part of any name.
     std::string listmode;
-    if (mode == 7) {
+    if (mode == FileAsk::filelist) {
         const std::string typed = text;
         splitlistmode(text);
         listmode = typed.substr(std::strlen(text));
     }
     *answer = 0;
     FindFile(text, answer, mode);
-    if (mode == 7 && *answer) strncpy(answer, (answer + listmode).c_str(), MAXFN - 1);
-    if ((mode == 1 || mode == 3) && *answer && isafile(answer)) {
+    if (mode == FileAsk::filelist && *answer) strncpy(answer, (answer + listmode).c_str(), MAXFN - 1);
+    if ((mode == FileAsk::createfolder || mode == FileAsk::folder) && *answer && isafile(answer)) {
         const std::string f = folderof(answer);
         if (!f.empty()) std::strcpy(answer, f.c_str());
     }
@@ -126,7 +127,7 @@ void resolve(char *text, char *answer, int mode)
 
 }  // namespace
 
-int getfnameAction(const char *prompt, char *buf, int mode)
+int getfnameAction(const char *prompt, char *buf, FileAsk mode)
 {
     if (!buf) {
         banner("Null pointer in getfname");
@@ -135,10 +136,11 @@ int getfnameAction(const char *prompt, char *buf, int mode)
     }
     std::vector<char> text(MAXFN), answer(MAXFN);
     strncpy(text.data(), buf, MAXFN - 1);
-    if (!text[0]) strncpy(text.data(), mode == 4 ? sysfile : mode == 7 ? "./*" : "./", MAXFN - 1);
+    if (!text[0])
+        strncpy(text.data(), mode == FileAsk::rename ? sysfile : mode == FileAsk::filelist ? "./*" : "./", MAXFN - 1);
     const int R0 = ROWMAX;
-    const bool tworows = mode != 1 && mode != 2 && mode != 3;
-    const bool named = mode == 4 || mode == 7;
+    const bool tworows = mode != FileAsk::createfolder && mode != FileAsk::load && mode != FileAsk::folder;
+    const bool named = mode == FileAsk::rename || mode == FileAsk::filelist;
     const int promptrow = named ? R0 - 1 : R0;
     // The name shown stands on the row below the window, counted from the
     // foot of the terminal, which a resize keeps.
@@ -146,17 +148,19 @@ int getfnameAction(const char *prompt, char *buf, int mode)
     {
         ShrunkWindow window(tworows ? 2 : 1);
         const std::string shown = outsidetext(sysfile);
+        const char *oldlabel = mode == FileAsk::rename ? "Old:" : "Wildcard template:";
         auto banners = [&] {
-            if (named) bbannerRow(mode == 4 ? "Old:" : "Wildcard template:", shown.c_str(), ROWMAX + rowslent - foot);
+            if (named) bbannerRow(oldlabel, shown.c_str(), ROWMAX + rowslent - foot);
             bannerRed("Help key=Page Down");
         };
         if (named) {
-            bbannerRow(mode == 4 ? "Old:" : "Wildcard template:", shown.c_str(), R0);
+            bbannerRow(oldlabel, shown.c_str(), R0);
             statblank = 1;
             lcount();
         }
         // A name for a new file is most often wanted beside this one.
-        if (mode == 6 && isafile(text.data())) strncpy(text.data(), folderoffile(text.data()).c_str(), MAXFN - 1);
+        if (mode == FileAsk::name && isafile(text.data()))
+            strncpy(text.data(), folderoffile(text.data()).c_str(), MAXFN - 1);
         bannerRed("Help key=Page Down");
         Waiting shownwhile(banners);
         const int k = ggetstrNew(prompt, text.data(), MAXFN, 0, helpof(mode), promptrow);
@@ -168,13 +172,13 @@ int getfnameAction(const char *prompt, char *buf, int mode)
     return (signed char)buf[0];
 }
 
-int getfname(const char *prompt, char *buf) { return getfnameAction(prompt, buf, 6); }
-int getfnameSaveas(const char *prompt, char *buf) { return getfnameAction(prompt, buf, 6); }
-int getfnameRename(const char *prompt, char *buf) { return getfnameAction(prompt, buf, 4); }
+int getfname(const char *prompt, char *buf) { return getfnameAction(prompt, buf, FileAsk::name); }
+int getfnameSaveas(const char *prompt, char *buf) { return getfnameAction(prompt, buf, FileAsk::name); }
+int getfnameRename(const char *prompt, char *buf) { return getfnameAction(prompt, buf, FileAsk::rename); }
 
-int getfnameFolder(const char *prompt, char *buf, int mode)
+int getfnameFolder(const char *prompt, char *buf, FileAsk mode)
 {
-    if (mode != 1 && mode != 3 && mode != 6) {
+    if (mode != FileAsk::createfolder && mode != FileAsk::folder && mode != FileAsk::name) {
         bannerRed("Arg 3 error in getfnameFolder. Press return.");
         ccBIOS(3);
         killstatus();
@@ -190,7 +194,7 @@ int getfnameFolder(const char *prompt, char *buf, int mode)
     }
     getfnameAction(prompt, text.data(), mode);
     int result = 0;
-    if (mode == 3) {
+    if (mode == FileAsk::folder) {
         if (isadir(text.data())) {
             result = 1;
         } else if (isafile(text.data())) {
@@ -199,7 +203,7 @@ int getfnameFolder(const char *prompt, char *buf, int mode)
         } else {
             text[0] = 0;
         }
-    } else if (mode == 1 && (isadir(text.data()) || isafile(text.data()))) {
+    } else if (mode == FileAsk::createfolder && (isadir(text.data()) || isafile(text.data()))) {
         result = 1;   // the dialog again, on it
     } else if (isadir(text.data())) {
         result = 1;
@@ -226,7 +230,7 @@ int getfnameFolder(const char *prompt, char *buf, int mode)
 TailCall createfoldercommand()
 {
     *sysv = 0;
-    while (getfnameFolder("Pathname: ", sysv, 1) == 1) {}
+    while (getfnameFolder("Pathname: ", sysv, FileAsk::createfolder) == 1) {}
     statblank = 1;
     lcount();
     return Tail::none;

@@ -108,6 +108,9 @@ private:
     int length() const { return (int)std::strlen(text_); }
     void restart();
     void showhelp();
+    int nextkey();
+    bool lineedit(int k);
+    bool edit(int k);
     int finish(int k);
 
     // Drawing: the prompt, then as much of the text as fits with the cursor
@@ -302,7 +305,7 @@ void PromptEditor::complete()
     if (count == 0) bell();
     if (count == 1) replace(copy.data());
     if (std::strlen(copy.data()) < (size_t)size - 2) std::strcat(copy.data(), "*");
-    FindFile(copy.data(), chosen.data(), 6);
+    FindFile(copy.data(), chosen.data(), FileAsk::name);
     // Left without a choice, the browser gives the typed text back as it was.
     if (chosen[0]) replace(chosen.data());
     restart();
@@ -352,7 +355,7 @@ void PromptEditor::pasteregister()
 void PromptEditor::injectfolder()
 {
     std::vector<char> name((size_t)MYmax(scratchsize(), MAXFN) + 1);
-    const int chosen = getfnameAction("Folder: ", name.data(), 3);
+    const int chosen = getfnameAction("Folder: ", name.data(), FileAsk::folder);
     force_ = true;   // the folder prompt stood on the screen meanwhile
     if (chosen && name[0] && insertStrGgetstr(name.data(), pos_, text_, limit_) == Insertion::refused) refuse();
 }
@@ -432,132 +435,156 @@ int PromptEditor::finish(int k)
     return k;
 }
 
+// The prompt drawn, or the cursor put back on a message that stands, then
+// the next key; a message goes with the key after it.
+int PromptEditor::nextkey()
+{
+    // Owed, the screen comes with the prompt and its help box.
+    paybeforewait();
+    if (message_)
+        putcursor(row_, cursorcolumn());
+    else
+        draw();
+    const int k = getkey();
+    if (message_) {
+        message_ = false;
+        force_ = true;
+    }
+    if (k != KC_UP && k != KC_DOWN) inserted_ = false;
+    return k;
+}
+
+// The keys that move the cursor or delete: false when k is none of them.
+bool PromptEditor::lineedit(int k)
+{
+    switch (k) {
+    case KC_LEFT:
+        if (pos_ > 0) pos_--;
+        return true;
+    case KC_RIGHT:
+        if (pos_ < length()) pos_++;
+        return true;
+    case KC_HOME:
+        pos_ = 0;
+        return true;
+    case KC_END:
+        pos_ = length();
+        return true;
+    case KC_DELCHAR:
+        deletechar();
+        return true;
+    case 8:
+    case 127:
+    case KC_BACKSPACE:
+        if (pos_ > 0) {
+            pos_--;
+            deletechar();
+        }
+        return true;
+    case KC_KILLTOEND:
+        if (pos_ < length()) text_[pos_] = 0;
+        return true;
+    case KC_KILLTOSTART:
+        if (pos_ >= length())
+            *text_ = 0;
+        else
+            std::memmove(text_, text_ + pos_, (size_t)(length() - pos_ + 1));
+        pos_ = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What key k does to the answer: false when it ends the input.
+bool PromptEditor::edit(int k)
+{
+    if (k == KC_LITERAL) {
+        const int b = getbyte();
+        if (b >= 0) type(b);
+        return true;
+    }
+    if (k >= 32 && k <= 126) {
+        type(k);
+        return true;
+    }
+    if (lineedit(k)) return true;
+    switch (k) {
+    case KC_RETURN:
+    case KC_NEWLINE:
+        return false;
+    case KC_UP:
+    case KC_DOWN:
+        history(k);
+        break;
+    case KC_TAB:
+        complete();
+        break;
+    case KC_PAGEDOWN:
+    case KC_PAGEUP:
+        toggleMsg(help_);
+        restart();
+        break;
+    case KC_PASTELINE:
+        copychar();
+        break;
+    case KC_PROMPTWORD:
+    case KC_FILLREGX:
+        copyword();
+        break;
+    case KC_PASTEREGX:
+        pasteregister();
+        break;
+    case KC_DIRINJECT:
+        injectfolder();
+        break;
+    case KC_SEARCHFWD:
+    case KC_SEARCHREV:
+    case KC_SEARCHFWDLINE:
+    case KC_SEARCHREVLINE:
+        if (*text_) return false;
+        cut(srcharg);
+        break;
+    case KC_MACRORUN:
+    case KC_MACRORECORD:
+        return !answeriscount();
+    case KC_TOINT:
+    case KC_TODOUBLE:
+    case KC_CALCULATE:
+    case KC_HEXTODEC:
+    case KC_OCTTODEC:
+        convert(k);
+        break;
+    case KC_ZEROCHAR:
+        type(zero);
+        break;
+    case KC_MOUSE:
+        unshowFileCursor();
+        pressmouse();
+        curses();
+        restart();
+        break;
+    case KC_PASTESTART:
+        paste();
+        break;
+    case KC_PASTEEND:
+        bracketedpasteEnd();   // a stray end marker: nothing to end, and the input goes on
+        break;
+    default:
+        if (k > 1000) return false;
+        if (k >= 0) type(k);
+        break;
+    }
+    return true;
+}
+
 int PromptEditor::run()
 {
     restart();
     Waiting shown([this] { repaint(); });
     for (;;) {
-        // Owed, the screen comes with the prompt and its help box.
-        paybeforewait();
-        if (message_)
-            putcursor(row_, cursorcolumn());
-        else
-            draw();
-        const int k = getkey();
-        if (message_) {
-            message_ = false;
-            force_ = true;
-        }
-        if (k != KC_UP && k != KC_DOWN) inserted_ = false;
-        if (k == KC_LITERAL) {
-            const int b = getbyte();
-            if (b >= 0) type(b);
-            continue;
-        }
-        if (k >= 32 && k <= 126) {
-            type(k);
-            continue;
-        }
-        switch (k) {
-        case KC_RETURN:
-        case KC_NEWLINE:
-            return finish(k);
-        case KC_LEFT:
-            if (pos_ > 0) pos_--;
-            break;
-        case KC_RIGHT:
-            if (pos_ < length()) pos_++;
-            break;
-        case KC_HOME:
-            pos_ = 0;
-            break;
-        case KC_END:
-            pos_ = length();
-            break;
-        case KC_DELCHAR:
-            deletechar();
-            break;
-        case 8:
-        case 127:
-        case KC_BACKSPACE:
-            if (pos_ > 0) {
-                pos_--;
-                deletechar();
-            }
-            break;
-        case KC_KILLTOEND:
-            if (pos_ < length()) text_[pos_] = 0;
-            break;
-        case KC_KILLTOSTART:
-            if (pos_ >= length())
-                *text_ = 0;
-            else
-                std::memmove(text_, text_ + pos_, (size_t)(length() - pos_ + 1));
-            pos_ = 0;
-            break;
-        case KC_UP:
-        case KC_DOWN:
-            history(k);
-            break;
-        case KC_TAB:
-            complete();
-            break;
-        case KC_PAGEDOWN:
-        case KC_PAGEUP:
-            toggleMsg(help_);
-            restart();
-            break;
-        case KC_PASTELINE:
-            copychar();
-            break;
-        case KC_PROMPTWORD:
-        case KC_FILLREGX:
-            copyword();
-            break;
-        case KC_PASTEREGX:
-            pasteregister();
-            break;
-        case KC_DIRINJECT:
-            injectfolder();
-            break;
-        case KC_SEARCHFWD:
-        case KC_SEARCHREV:
-        case KC_SEARCHFWDLINE:
-        case KC_SEARCHREVLINE:
-            if (*text_) return finish(k);
-            cut(srcharg);
-            break;
-        case KC_MACRORUN:
-        case KC_MACRORECORD:
-            if (answeriscount()) return finish(k);
-            break;
-        case KC_TOINT:
-        case KC_TODOUBLE:
-        case KC_CALCULATE:
-        case KC_HEXTODEC:
-        case KC_OCTTODEC:
-            convert(k);
-            break;
-        case KC_ZEROCHAR:
-            type(zero);
-            break;
-        case KC_MOUSE:
-            unshowFileCursor();
-            pressmouse();
-            curses();
-            restart();
-            break;
-        case KC_PASTESTART:
-            paste();
-            break;
-        case KC_PASTEEND:
-            bracketedpasteEnd();   // a stray end marker: nothing to end, and the input goes on
-            break;
-        default:
-            if (k > 1000) return finish(k);
-            if (k >= 0) type(k);
-            break;
-        }
+        const int k = nextkey();
+        if (!edit(k)) return finish(k);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/browser.h"
 #include "console/fileprompts.h"
 #include "console/helpboxes.h"
 #include "console/keydecoder.h"
@@ -76,7 +77,7 @@ int getquerySearch(const char *)
 void getqueryFiles(const char *msg)
 {
     strcpy(sysv, "./");
-    getfnameAction(msg, sysv, 7);
+    getfnameAction(msg, sysv, FileAsk::filelist);
 }
 
 // ---- Single-byte questions ----

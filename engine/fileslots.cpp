@@ -292,7 +292,7 @@ TailCall opencommand()
 {
     if (isenterform(loop.keycode)) return Tail::load;
     char name[MAXFN] = "";
-    if (!getfnameAction("Enter file to load: ", name, 2) || isadir(name)) return Tail::status;
+    if (!getfnameAction("Enter file to load: ", name, FileAsk::load) || isadir(name)) return Tail::status;
     strncpy(sysv, name, MAXFN - 1);
     return Tail::load;
 }
@@ -300,7 +300,7 @@ TailCall opencommand()
 TailCall findwindowcommand()
 {
     *sysv = *sysvv = 0;
-    FindFile(sysv, sysvv, 5);
+    FindFile(sysv, sysvv, FileAsk::openfiles);
     // Every entry is "NN. name": an empty answer is a list never shown.
     if (!*sysvv) return Tail::status;
     sysarg = atoiLL(sysvv);

@@ -355,12 +355,12 @@ TailCall loadtail()
     savefinfo(fiddle);
     if (!*sysv) return closetail(1);
     strncpy(sysfile, sysv, MAXFN - 1);
-    int r = getfile(sysfile);
+    const Loaded r = getfile(sysfile);
     bool reloading = loop.reloadslot >= 0;
     if (reloading) renameslot(loop.reloadslot, sysv);
-    if (r >= 0) return noticekept(setupslot(r), r);
+    if (r.done()) return noticekept(setupslot(r.slot), r.slot);
     loop.reloadslot = -1;
-    switch (r) {
+    switch (r.result) {
     case LOAD_NOSLOT:
         namebox("Too many files, can't open");
         break;

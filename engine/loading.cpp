@@ -243,9 +243,9 @@ int findloaded(const char *name)
     return 0;
 }
 
-int getfile(char *name)
+Loaded getfile(char *name)
 {
-    if (!*name) return LOAD_NOSLOT;
+    if (!*name) return {LOAD_NOSLOT};
     // The name is used as given: a name that does not exist is never
     // completed to another file.
     if (int k = findloaded(name)) {
@@ -253,7 +253,7 @@ int getfile(char *name)
         std::string q = outsidetext(name) + " already loaded. Load anyway";
         if (!getyesno(q.c_str())) {
             sysarg = k - 1;
-            return LOAD_DECLINED;
+            return {LOAD_DECLINED};
         }
     }
     return getafile(name);
@@ -463,27 +463,27 @@ static void fillslot(const Load &ld)
     if (loadedtype) f.intexttype = f.outtexttype = loadedtype;
 }
 
-int getafile(char *name)
+Loaded getafile(char *name)
 {
-    if (!*name) return LOAD_NOSLOT;
+    if (!*name) return {LOAD_NOSLOT};
     splitlines = 0;
     loadedtype = 0;
     // Opening or reading a FIFO, a terminal or another device can wait for
     // ever, and a folder holds no text: only regular files are read. A name
     // that does not exist goes on to the open, which reports it.
-    if (notregular(name)) return LOAD_NOTAFILE;
+    if (notregular(name)) return {LOAD_NOTAFILE};
     Load ld;
     if (blockflag) {
         getnumquery("Start block", ld.skip, 1, 0);
         getnumquery("Count", ld.count, 0, -1);
     }
     ld.fd = openregular(name);
-    if (ld.fd == OPEN_NOTREGULAR) return LOAD_NOTAFILE;
-    if (ld.fd < 0) return LOAD_CANTOPEN;
+    if (ld.fd == OPEN_NOTREGULAR) return {LOAD_NOTAFILE};
+    if (ld.fd < 0) return {LOAD_CANTOPEN};
     ld.slot = getslot();
     if (ld.slot < 0 || !corefinfo(ld.slot, name)) {
         close(ld.fd);
-        return LOAD_NOSLOT;
+        return {LOAD_NOSLOT};
     }
     ld.first = startindex(ld.slot);
     banner(("    Reading " + outsidetext(name)).c_str());
@@ -507,13 +507,13 @@ int getafile(char *name)
         strcpy(name, UNTITLED);
         if (!getyesno("No blocks. Proceed")) {
             scrapfile(ld.slot);
-            return LOAD_NOBLOCKS;
+            return {LOAD_NOBLOCKS};
         }
     }
     // Reported when it differs from the type of the file being edited.
     int kind = seentype(ld.seen);
     if (kind && kind != intexttype) filekind = kind;
-    return ld.slot;
+    return {LOAD_DONE, ld.slot};
 }
 
 void convertall(int slot)
@@ -579,12 +579,13 @@ LoadResult injectFile(char *name)
     // lines, so the file goes in at the cursor row.
     int pad = rowline(row) - 1 - lastline;
     if (PackScreenBuffer(row) != 0) return LOAD_FAILED;
-    int r = LOAD_FAILED, ok = 0;
+    Loaded r{LOAD_FAILED};
+    int ok = 0;
     if (putallHI() == MOVE_NOTHING) {
         r = getafile(name);
-        if (r >= 0) {
+        if (r.done()) {
             ok = 1;
-            FileInfo &in = finfo[r];
+            FileInfo &in = finfo[r.slot];
             if (in.lastline > 0) {
                 int pushed = 0;
                 char empty[1] = {0};
@@ -596,20 +597,20 @@ LoadResult injectFile(char *name)
             }
             if (ok) {
                 if (pad > 0 && in.lastline > 0) lastline += pad;
-                moveblocks(r);
+                moveblocks(r.slot);
                 lastline += in.lastline;
                 // The file's own type stays; a different one is only reported.
                 if (loadedtype && loadedtype != intexttype) filekind = loadedtype;
                 killfinfo(&in);
             } else {
-                scrapfile(r);
+                scrapfile(r.slot);
             }
         }
     }
     UnPackScreenBuffer(row);
     drawall();
     if (ok) return LOAD_DONE;
-    return r == LOAD_NOTAFILE ? LOAD_NOTAFILE : LOAD_FAILED;
+    return r.result == LOAD_NOTAFILE ? LOAD_NOTAFILE : LOAD_FAILED;
 }
 
 TailCall injectcommand()

@@ -20,20 +20,29 @@ extern int filekind;     // a type to report after a load, 0 for none
 extern int splitlines;   // lines split while reading and converting
 extern int blockflag;    // every load asks which blocks to keep
 
-// Results of getfile and getafile below 0, and of injectFile.
+// Results of getfile and getafile, and of injectFile.
 enum LoadResult : int {
-    LOAD_DONE = 0,        // injectFile: the file's text went in
-    LOAD_NOSLOT = -1,     // no name, no free slot or no copy of the name
+    LOAD_DONE = 0,        // the file was read (into Loaded::slot), or its text went in
     LOAD_FAILED = -1,     // injectFile: any failure but LOAD_NOTAFILE; the text is as it was
     LOAD_CANTOPEN = -2,   // the file cannot be opened for reading
     LOAD_DECLINED = -3,   // already loaded and not loaded again
     LOAD_NOBLOCKS = -4,   // the blocks ran out and the part read was not kept
     LOAD_NOTAFILE = -5,   // a folder, FIFO, device or socket: nothing read
+    LOAD_NOSLOT = -6,     // no name, no free slot or no copy of the name
 };
 
-void resetloading();         // no file read yet
-int getfile(char *name);     // new slot, or one of the LOAD_ results
-int getafile(char *name);    // reads the file into a new slot; as getfile without LOAD_DECLINED
+// What getfile or getafile did: the slot the file was read into, or why not.
+struct Loaded {
+    LoadResult result = LOAD_NOSLOT;
+    int slot = -1;   // the new slot when result is LOAD_DONE
+    bool done() const { return result == LOAD_DONE; }
+};
+
+void resetloading();          // no file read yet
+// As getafile, after asking whether a file already loaded is read again:
+// LOAD_DECLINED when not, with sysarg its slot.
+Loaded getfile(char *name);
+Loaded getafile(char *name);  // reads the file into a new slot; never LOAD_DECLINED
 void notafile(const char *name);    // "NAME is not a regular file" with a bell; waits for a key
 int findloaded(const char *name);   // 1 + the slot holding this file under any spelling; 0 none
 void cvblk(int index, int n);

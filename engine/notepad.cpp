@@ -196,6 +196,235 @@ void markpasted(int pasted, int width, int t, int startrow)
     placewindow(startrow);
 }
 
+// One push onto the NotePad, made on its low stack while it is the file
+// being edited, and what it added there so far: a push the blocks cannot
+// hold comes off again, last line first.
+struct NotepadPush {
+    std::vector<char> scratch = std::vector<char>((size_t)STOREDLEN);
+    bool tookmark = false;   // the closing line of the last record came off, to join it
+    bool opened = false;     // a closing line went in before a new record
+    int pushed = 0;          // the lines pushed
+    bool closed = false;     // the closing line of this record went in
+
+    bool open(bool joins);
+    bool add(const char *stored);
+    void close();
+    bool takeback();
+    bool stow();
+};
+
+// The record the lines go into: for a single whole line the last one,
+// whose closing line comes off until the push closes it again; else a new
+// one after it. false when the store is full.
+bool NotepadPush::open(bool joins)
+{
+    const bool wasempty = !lotake(scratch.data());
+    if (!wasempty) {
+        lastline--;
+        tookmark = isrecmark(scratch.data());
+        if (!tookmark) {
+            loPushRaw(scratch.data());
+            lastline++;
+        }
+    }
+    if (wasempty || joins) return true;
+    opened = loPushStored(RECLINE) != 0;
+    if (opened) lastline++;
+    return opened;
+}
+
+// One stored line pushed as text: false when the store is full.
+bool NotepadPush::add(const char *stored)
+{
+    if (!loPushStored(astext(stored))) return false;
+    lastline++;
+    pushed++;
+    return true;
+}
+
+// The record closed. A full store leaves it open; "Out of room" has been said.
+void NotepadPush::close()
+{
+    if (!loPushStored(RECLINE)) return;
+    lastline++;
+    closed = true;
+}
+
+// The last change of this push undone: false when none is left.
+bool NotepadPush::takeback()
+{
+    if (closed || pushed > 0 || opened) {
+        lotake(scratch.data());
+        lastline--;
+        if (closed) closed = false;
+        else if (pushed > 0) pushed--;
+        else opened = false;
+        return true;
+    }
+    if (!tookmark) return false;
+    loPushRaw(RECLINE);
+    lastline++;
+    tookmark = false;
+    return true;
+}
+
+// The NotePad into blocks; without blocks for all of it, what this push
+// added comes off again until it fits where it was. false when even that
+// does not fit.
+bool NotepadPush::stow()
+{
+    bool stowed = stowaway() == 0;
+    while (!stowed && takeback()) stowed = stowaway() == 0;
+    return stowed;
+}
+
+// The strings, n stored lines, pushed: false when the store is full.
+bool pushstrings(NotepadPush &p, char **strings, long long n)
+{
+    for (long long k = 0; k < n; k++)
+        if (!p.add(strings[k])) return false;
+    return true;
+}
+
+// n lines of slot from, from its cursor line down, pushed whole, or when
+// width > 0 as the slice of width columns from column start that the
+// screen shows; firstlead is 1 when the first is a joined piece. false when
+// the store is full.
+bool pushfilelines(NotepadPush &p, int from, int start, int width, int firstlead, long long n)
+{
+    // The file was packed at its cursor row as it was left: its first
+    // block after the low ones begins with the cursor line.
+    LineMarks before;
+    return eachblockline(from, finfo[from].lowblocks, [&](const char *l) {
+        if (p.pushed >= n) return false;
+        const char *s = l;
+        std::string cut;
+        if (width > 0) {
+            const LineMarks m = storedmarks(l);
+            const int lead = p.pushed == 0 ? firstlead : joinsafter(before, m, (int)std::strlen(storedtext(l)));
+            before = m;
+            // The 0x02 of a joined piece is no text: its column is
+            // empty, as past the line's end; so is an editor's
+            // bookmark line, whose stamp is never text.
+            const std::string shown = m.bits & MARK_BOOKMARK ? "" : std::string(lead ? " " : "") + screentext(l, from);
+            cut = slice(shown.c_str(), start, width);
+            cut = plainstored(cut.c_str());
+            s = cut.c_str();
+        }
+        if (!p.add(s)) return false;
+        return p.pushed < n;
+    }) || p.pushed >= n;
+}
+
+// Nothing of the NotePad may be dropped when its blocks cannot hold it:
+// it stays the file being edited, as it was, and the user is told.
+void keepnotepad()
+{
+    lncount = lastline + 1;
+    row = MYmin(lastline, ROWMAX / 2);
+    col = curoff = 0;
+    UnPackScreenBuffer(row);
+    getfinfo(&fiddle);
+    nodisp = 0;
+    killstatus();
+    drawall();
+    bellpressany("No more blocks");
+}
+
+// The NotePad, stowed, left with its cursor at its start, and the file
+// from edited again.
+void leavenotepad(int from, int pushed)
+{
+    const int lines = lastline;
+    emptylinestore();
+    FileInfo &np = finfo[0];
+    // Set before the NotePad's rows are refilled, when it is the file
+    // being edited, so its cursor and its text agree.
+    np.col = np.curoff = 0;
+    np.lncount = MYmax(1, lines + 1);
+    np.row = MYmin(lines, ROWMAX / 2);
+    if (pushed > 0) np.dirty = 1;
+    setfile(from);
+    UnPackScreenBuffer(row);
+    getfinfo(&fiddle);
+}
+
+// The NotePad's stored lines, in text order.
+std::vector<std::string> notepadlines()
+{
+    std::vector<std::string> all;
+    eachblockline(0, 0, [&](const char *l) {
+        all.emplace_back(l);
+        return true;
+    });
+    return all;
+}
+
+// Record k (1 the newest) of the NotePad's stored lines: its lines are
+// all[first, stop). false when there is no such record or it is empty.
+bool findrecord(const std::vector<std::string> &all, int k, size_t &first, size_t &stop)
+{
+    size_t end = all.size();
+    if (end > 0 && isrecmark(all[end - 1].c_str())) end--;
+    long long found = 0;
+    first = 0;
+    bool have = false;
+    for (size_t j = end; j-- > 0;) {
+        if (!isrecmark(all[j].c_str())) continue;
+        if (++found == k) {
+            first = j + 1;
+            have = true;
+            break;
+        }
+    }
+    if (!have) {
+        if (found != k - 1) return false;
+        first = 0;
+    }
+    stop = first;
+    while (stop < end && !isrecmark(all[stop].c_str())) stop++;
+    return stop != first;
+}
+
+// text (len bytes) put into the next line of the text at column t while
+// the rows are packed, inserted or painted over; past the end of the text
+// it makes a new line. The line as it was is kept for the paste's undo.
+// false when the line cannot hold it: the line stays as it was.
+bool pasteintoline(const char *text, int len, int t, int insert, std::vector<char> &taken)
+{
+    const bool past = !hitake(taken.data());
+    const std::string was = past ? std::string() : std::string(taken.data());
+    // A row buffer is free while the rows are packed; through it the
+    // line keeps its marks and its tabs.
+    char *buf = line[0];
+    putrow(buf, was.c_str());
+    // The columns are those the screen shows: on a piece joined to
+    // the line above, its 0x02 stands first and is no text.
+    const int lead = !past && joinsafter(marksabove(), rowmarksof(buf), (int)std::strlen(buf));
+    const int at = lead ? MYmax(t - 1, 0) : t;
+    std::string l = buf;
+    if ((int)l.size() < at) l.resize((size_t)at, ' ');
+    if (insert) l.insert((size_t)at, text);
+    else l.replace((size_t)at, MYmin((size_t)len, l.size() - at), text);
+    // A joined piece keeps room for its 0x02, or it would stop being one.
+    bool fits = (int)l.size() + lead < MAXLN - 1;
+    if (!fits) getyesnoReturn("addstring failed");
+    if (fits) {
+        std::strcpy(buf, l.c_str());
+        if (loPush(buf)) {
+            if (past) lastline++;
+        } else {
+            fits = false;
+        }
+    }
+    if (!fits) {
+        if (!past) hiPushRaw(was.c_str());
+        return false;
+    }
+    lastpaste.before.push_back(was);
+    return true;
+}
+
 }  // namespace
 
 int pushlines(int start, int width, char **strings, int count)
@@ -222,107 +451,16 @@ int pushlines(int start, int width, char **strings, int count)
             return 0;
         }
         HiToLowBlockMove(0);
-        std::vector<char> last((size_t)STOREDLEN);
-        const bool wasempty = !lotake(last.data());
-        bool tookmark = false;   // the closing line of the last record is off
-        if (!wasempty) {
-            lastline--;
-            tookmark = isrecmark(last.data());
-            if (!tookmark) {
-                loPushRaw(last.data());
-                lastline++;
-            }
-        }
-        bool room = true, opened = false, closed = false;
-        const bool joins = width == 0 && n == 1;
-        if (!wasempty && !joins) {
-            room = opened = loPushStored(RECLINE) != 0;
-            if (room) lastline++;
-        }
-        if (room && strings) {
-            for (long long k = 0; k < n; k++) {
-                if (!loPushStored(astext(strings[k]))) {
-                    room = false;
-                    break;
-                }
-                lastline++;
-                pushed++;
-            }
-        } else if (room) {
-            // The file was packed at its cursor row as it was left: its
-            // first block after the low ones begins with the cursor line.
-            LineMarks before;
-            room = eachblockline(from, finfo[from].lowblocks, [&](const char *l) {
-                if (pushed >= n) return false;
-                const char *s = l;
-                std::string cut;
-                if (width > 0) {
-                    const LineMarks m = storedmarks(l);
-                    const int lead = pushed == 0 ? firstlead
-                                                 : joinsafter(before, m, (int)std::strlen(storedtext(l)));
-                    before = m;
-                    // The 0x02 of a joined piece is no text: its column is
-                    // empty, as past the line's end; so is an editor's
-                    // bookmark line, whose stamp is never text.
-                    const std::string shown = m.bits & MARK_BOOKMARK ? "" : std::string(lead ? " " : "") + screentext(l, from);
-                    cut = slice(shown.c_str(), start, width);
-                    cut = plainstored(cut.c_str());
-                    s = cut.c_str();
-                }
-                if (!loPushStored(astext(s))) return false;
-                lastline++;
-                return ++pushed < n;
-            }) || pushed >= n;
-        }
-        // A full store leaves the record open; "Out of room" has been said.
-        if (room && loPushStored(RECLINE)) {
-            lastline++;
-            closed = true;
-        }
-
-        // Without blocks for all of it, what this push added comes off
-        // again, last line first, until the NotePad fits where it was.
-        bool stowed = stowaway() == 0;
-        while (!stowed && (closed || pushed > 0 || opened || tookmark)) {
-            if (closed || pushed > 0 || opened) {
-                lotake(last.data());
-                lastline--;
-                if (closed) closed = false;
-                else if (pushed > 0) pushed--;
-                else opened = false;
-            } else {
-                loPushRaw(RECLINE);
-                lastline++;
-                tookmark = false;
-            }
-            stowed = stowaway() == 0;
-        }
-        if (!stowed) {
-            // Nothing of the NotePad may be dropped: it stays the file
-            // being edited, as it was.
-            lncount = lastline + 1;
-            row = MYmin(lastline, ROWMAX / 2);
-            col = curoff = 0;
-            UnPackScreenBuffer(row);
-            getfinfo(&fiddle);
-            nodisp = 0;
-            killstatus();
-            drawall();
-            bellpressany("No more blocks");
+        NotepadPush p;
+        bool room = p.open(width == 0 && n == 1);
+        if (room) room = strings ? pushstrings(p, strings, n) : pushfilelines(p, from, start, width, firstlead, n);
+        if (room) p.close();
+        if (!p.stow()) {
+            keepnotepad();
             return 0;
         }
-        const int lines = lastline;
-        emptylinestore();
-        FileInfo &np = finfo[0];
-        // Set before the NotePad's rows are refilled, when it is the file
-        // being edited, so its cursor and its text agree.
-        np.col = np.curoff = 0;
-        np.lncount = MYmax(1, lines + 1);
-        np.row = MYmin(lines, ROWMAX / 2);
-        if (pushed > 0) np.dirty = 1;
-        setfile(from);
-        UnPackScreenBuffer(row);
-        getfinfo(&fiddle);
+        pushed = p.pushed;
+        leavenotepad(from, pushed);
     }
     if (from == 0) {
         killstatus();
@@ -338,31 +476,9 @@ int poplines(int matrix, int insert, int k, int *width, int *mismatch)
     // The NotePad's blocks do not hold what its own rows show.
     if (curfile == 0 || k < 1) return 0;
 
-    std::vector<std::string> all;
-    eachblockline(0, 0, [&](const char *l) {
-        all.emplace_back(l);
-        return true;
-    });
-    size_t end = all.size();
-    if (end > 0 && isrecmark(all[end - 1].c_str())) end--;
-    long long found = 0;
-    size_t first = 0;
-    bool have = false;
-    for (size_t j = end; j-- > 0;) {
-        if (!isrecmark(all[j].c_str())) continue;
-        if (++found == k) {
-            first = j + 1;
-            have = true;
-            break;
-        }
-    }
-    if (!have) {
-        if (found != k - 1) return 0;
-        first = 0;
-    }
-    size_t stop = first;
-    while (stop < end && !isrecmark(all[stop].c_str())) stop++;
-    if (stop == first) return 0;
+    const std::vector<std::string> all = notepadlines();
+    size_t first = 0, stop = 0;
+    if (!findrecord(all, k, first, stop)) return 0;
 
     const int t = curoff + col, startrow = row;
     lastpaste = PasteUndo{rowline(row), lastline, {}};
@@ -388,36 +504,7 @@ int poplines(int matrix, int insert, int k, int *width, int *mismatch)
                 *mismatch = -1;
                 break;
             }
-            const bool past = !hitake(taken.data());
-            const std::string was = past ? std::string() : std::string(taken.data());
-            // A row buffer is free while the rows are packed; through it the
-            // line keeps its marks and its tabs.
-            char *buf = line[0];
-            putrow(buf, was.c_str());
-            // The columns are those the screen shows: on a piece joined to
-            // the line above, its 0x02 stands first and is no text.
-            const int lead = !past && joinsafter(marksabove(), rowmarksof(buf), (int)std::strlen(buf));
-            const int at = lead ? MYmax(t - 1, 0) : t;
-            std::string l = buf;
-            if ((int)l.size() < at) l.resize((size_t)at, ' ');
-            if (insert) l.insert((size_t)at, text);
-            else l.replace((size_t)at, MYmin((size_t)len, l.size() - at), text);
-            // A joined piece keeps room for its 0x02, or it would stop being one.
-            bool fits = (int)l.size() + lead < MAXLN - 1;
-            if (!fits) getyesnoReturn("addstring failed");
-            if (fits) {
-                std::strcpy(buf, l.c_str());
-                if (loPush(buf)) {
-                    if (past) lastline++;
-                } else {
-                    fits = false;
-                }
-            }
-            if (!fits) {
-                if (!past) hiPushRaw(was.c_str());
-                break;
-            }
-            lastpaste.before.push_back(was);
+            if (!pasteintoline(text, len, t, insert, taken)) break;
         }
         pasted++;
         *width = MYmax(*width, len);

@@ -135,16 +135,11 @@ static bool paragraphend()
     return blankline(next) || (!INDENAUTO && next[0] == ' ') || cutlead(row + 1) || rowbookmark(row + 1);
 }
 
-void reform()
+// The indent of the lines a reform makes: a tab stop for a line begun
+// with a blank, or while lines are indented alike the cursor line's (the
+// cursor inside it) or the line above's.
+static int reformindent(int t)
 {
-    if (ROWMAX < 2) return;
-    const int m = usedmargin();
-    if (curoff > 0) {
-        curoff = 0;
-        setoffset(0);
-        drawall();
-    }
-    const int t = col;
     int w = 0;
     if (t == 0 && rowtext(row)[0] == ' ') w = TSTOPS;
     if (INDENAUTO) {
@@ -156,6 +151,82 @@ void reform()
             if (row > 0 && !blankline(rowtext(row - 1))) w = firstnonblank(rowtext(row - 1));
         }
     }
+    return w;
+}
+
+// Where line q is cut for a margin m, the cursor at t: the end of the word
+// under the cursor, unless that word crosses the margin; then the blanks
+// before it. -1 when that word begins the line.
+static int splitpoint(const char *q, int t, int m)
+{
+    int p = t;
+    while (p < m && q[p] && q[p] != ' ') p++;
+    if (q[p] && q[p] != ' ') {
+        p = MYmin(p, m);
+        if (q[p] != ' ')
+            while (p > 0 && q[p - 1] != ' ') p--;
+        while (p > 0 && q[p - 1] == ' ') p--;
+        if (p == 0) return -1;
+    }
+    return p;
+}
+
+// The filled line in sysvv, with the rest r that did not fit carried onto a
+// new line below, indented by w. The rest is put in before the cursor line
+// is cut, so no room loses nothing.
+static void carryrest(const char *r, int w)
+{
+    const std::string carried = INDENAUTO ? indented(w, r) : std::string(r);
+    const std::string filled(sysvv);
+    eddn();
+    if (!addln(carried.c_str(), 1)) {
+        edup();
+        curses();
+        return;
+    }
+    edup();
+    // The carried rest ends where the line ended.
+    splitmarks(line[row], line[row + 1]);
+    std::strcpy(sysvv, filled.c_str());
+    fixline();
+    eddn();
+    tofirstnonblank();
+}
+
+// Words of the next line brought up into the filled line in sysvv, as many
+// as fit the margin m; what is left of it keeps the indent w, and a line
+// taken in whole goes.
+static void takeupnext(int w, int m)
+{
+    const char *r = ju(sysvv, rowtext(row + 1), m);
+    const std::string remainder = INDENAUTO ? indented(w, r) : std::string(r);
+    const bool rest = *r != 0;
+    fixline();
+    eddn();
+    if (rest) {
+        std::strcpy(sysvv, remainder.c_str());
+        fixline();
+        tofirstnonblank();
+        return;
+    }
+    // The line taken in whole: this line now ends where it ended.
+    joinmarks(line[row - 1], line[row]);
+    delln(sysvv);
+    edup();
+    finish();
+}
+
+void reform()
+{
+    if (ROWMAX < 2) return;
+    const int m = usedmargin();
+    if (curoff > 0) {
+        curoff = 0;
+        setoffset(0);
+        drawall();
+    }
+    const int t = col;
+    const int w = reformindent(t);
     if (row == ROWMAX) {   // the next line onto the screen
         const int before = lncount;
         eddn();
@@ -179,19 +250,10 @@ void reform()
     if (blankline(rowtext(row + 1)) && blankline(q + t)) return stepdown();
     if (w >= m) return stepdown();
 
-    // The split point: the end of the word under the cursor, unless that
-    // word crosses the margin; then the blanks before it.
-    int p = t;
-    while (p < m && q[p] && q[p] != ' ') p++;
-    if (q[p] && q[p] != ' ') {
-        p = MYmin(p, m);
-        if (q[p] != ' ')
-            while (p > 0 && q[p - 1] != ' ') p--;
-        while (p > 0 && q[p - 1] == ' ') p--;
-        if (p == 0) {
-            bell();
-            return stepdown();
-        }
+    const int p = splitpoint(q, t, m);
+    if (p < 0) {
+        bell();
+        return stepdown();
     }
     if (p == 0) fillfront(sysvv, w, "");
     else {
@@ -199,48 +261,13 @@ void reform()
         sysvv[p] = 0;
     }
     const char *r = ju(sysvv, q + p, m);
-    if (*r) {
-        // Too long: the rest is carried onto a new line below. It is put in
-        // before the cursor line is cut, so no room loses nothing.
-        const std::string carried = INDENAUTO ? indented(w, r) : std::string(r);
-        const std::string filled(sysvv);
-        eddn();
-        if (!addln(carried.c_str(), 1)) {
-            edup();
-            curses();
-            return;
-        }
-        edup();
-        // The carried rest ends where the line ended.
-        splitmarks(line[row], line[row + 1]);
-        std::strcpy(sysvv, filled.c_str());
-        fixline();
-        eddn();
-        tofirstnonblank();
-        return;
-    }
+    if (*r) return carryrest(r, w);   // too long: the rest onto a new line below
     if (paragraphend()) {
         if (t >= (int)std::strlen(q)) return stepdown();
         fixline();
         return finish();
     }
-    // Room left: words of the next line come up.
-    r = ju(sysvv, rowtext(row + 1), m);
-    const std::string remainder = INDENAUTO ? indented(w, r) : std::string(r);
-    const bool rest = *r != 0;
-    fixline();
-    eddn();
-    if (rest) {
-        std::strcpy(sysvv, remainder.c_str());
-        fixline();
-        tofirstnonblank();
-        return;
-    }
-    // The line taken in whole: this line now ends where it ended.
-    joinmarks(line[row - 1], line[row]);
-    delln(sysvv);
-    edup();
-    finish();
+    takeupnext(w, m);   // room left: words of the next line come up
 }
 
 TailCall justifycommand()

@@ -33,8 +33,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <random>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <sys/mman.h>
@@ -55,6 +55,7 @@
 #include "engine/keycodes.h"
 #include "engine/keyloop.h"
 #include "engine/killlist.h"
+#include "engine/linedraw.h"
 #include "engine/linestore.h"
 #include "engine/saving.h"
 #include "engine/statusrow.h"

@@ -53,13 +53,12 @@ protected:
         qxtest::headless(small);
     }
 
-    // getafile on path: the slot or LOAD_ result; the name it left, which a
-    // partial load changes.
-    int load(const std::string &path, std::string &named)
+    // getafile on path; the name it left, which a partial load changes.
+    Loaded load(const std::string &path, std::string &named)
     {
         char name[MAXFN];
         std::strcpy(name, path.c_str());
-        int r = getafile(name);
+        Loaded r = getafile(name);
         named = name;
         return r;
     }
@@ -165,7 +164,7 @@ TEST_F(Loading, LongLinesAreSplitWithAMark)
     writebytes(path, std::string(79, 'a') + "\n" + std::string(80, 'b') + "\n");
     char name[MAXFN];
     std::strcpy(name, path.c_str());
-    int slot = getafile(name);
+    int slot = getafile(name).slot;
     ASSERT_GT(slot, 1);
     EXPECT_EQ(splitlines, 1);
     EXPECT_EQ(finfo[slot].lastline, 3);
@@ -183,7 +182,7 @@ TEST_F(Loading, ConvertingWithoutAFreeBlockWorksInPlace)
     writebytes(path, text);
     char name[MAXFN];
     std::strcpy(name, path.c_str());
-    int slot = getafile(name);
+    int slot = getafile(name).slot;
     ASSERT_GT(slot, 1);
     while (crBLOCK() >= 0) {}
     int total = 0;
@@ -261,7 +260,7 @@ TEST_F(Loading, DetectedTypeIsComparedWithTheFileBeingEdited)
         filekind = 0;
         char name[MAXFN];
         std::strcpy(name, path.c_str());
-        int slot = getafile(name);
+        int slot = getafile(name).slot;
         ASSERT_GT(slot, 1);
         EXPECT_EQ(filekind, c.reported);
         EXPECT_EQ(intexttype, c.current) << "the edited file keeps its type";
@@ -290,7 +289,7 @@ TEST_F(Loading, OnlyRegularFilesAreRead)
     for (const std::string &path : refused) {
         char name[MAXFN];
         std::strcpy(name, path.c_str());
-        EXPECT_EQ(getafile(name), LOAD_NOTAFILE) << path;
+        EXPECT_EQ(getafile(name).result, LOAD_NOTAFILE) << path;
         EXPECT_STREQ(name, path.c_str());
         EXPECT_EQ(usedfiles(), files) << path;
         EXPECT_EQ(USEDBLOCK, blocks) << path;
@@ -302,7 +301,7 @@ TEST_F(Loading, OnlyRegularFilesAreRead)
     ASSERT_EQ(symlink((tmp / "real").c_str(), (tmp / "toreal").c_str()), 0);
     char name[MAXFN];
     std::strcpy(name, (tmp / "toreal").c_str());
-    int slot = getafile(name);
+    int slot = getafile(name).slot;
     ASSERT_GT(slot, 1);
     EXPECT_EQ(finfo[slot].lastline, 2);
 }
@@ -333,7 +332,7 @@ TEST_F(Loading, ReadErrorLoadsAPartialFileWithoutItsName)
 {
     // Reading this file fails at once with an I/O error.
     char name[MAXFN] = "/proc/self/mem";
-    int slot = getafile(name);
+    int slot = getafile(name).slot;
     ASSERT_GT(slot, 1);
     EXPECT_STREQ(name, "") << "the load tail names it UnTitled";
     EXPECT_EQ(finfo[slot].lastline, 0);
@@ -344,12 +343,12 @@ TEST_F(Loading, NamesAreTakenAsGiven)
     writebytes(tmp / "present.txt", "p\n");
     char name[MAXFN];
     std::strcpy(name, (tmp / "pres").c_str());
-    EXPECT_EQ(getfile(name), LOAD_CANTOPEN) << "no completion to another file";
+    EXPECT_EQ(getfile(name).result, LOAD_CANTOPEN) << "no completion to another file";
     std::string doubled = tmp.path() + "//present.txt";
     std::strcpy(name, doubled.c_str());
-    EXPECT_GT(getfile(name), 1) << "\"//\" inside a name is only a folder separator";
+    EXPECT_GT(getfile(name).slot, 1) << "\"//\" inside a name is only a folder separator";
     std::strcpy(name, tmp.path().c_str());
-    EXPECT_EQ(getfile(name), LOAD_NOTAFILE) << "a folder is no file";
+    EXPECT_EQ(getfile(name).result, LOAD_NOTAFILE) << "a folder is no file";
 }
 
 TEST_F(Loading, SameFileUnderAnotherSpellingIsAlreadyLoaded)
@@ -360,12 +359,12 @@ TEST_F(Loading, SameFileUnderAnotherSpellingIsAlreadyLoaded)
     std::string other = tmp.path() + "/./same.txt";
     char name[MAXFN];
     std::strcpy(name, other.c_str());
-    EXPECT_EQ(getfile(name), LOAD_DECLINED) << "the question was answered no";
+    EXPECT_EQ(getfile(name).result, LOAD_DECLINED) << "the question was answered no";
     EXPECT_EQ(sysarg, slot);
     std::string link = tmp / "link.txt";
     ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
     std::strcpy(name, link.c_str());
-    EXPECT_EQ(getfile(name), LOAD_DECLINED);
+    EXPECT_EQ(getfile(name).result, LOAD_DECLINED);
 }
 
 TEST_F(Loading, InjectGoesInAtTheCursorRow)
@@ -412,12 +411,12 @@ TEST_F(Loading, OutOfBlocksAsksWhetherToKeepThePartRead)
     smallpool();
     std::string path = tmp / "big", name;
     writebytes(path, lines(400, 30));
-    EXPECT_EQ(load(path, name), LOAD_NOBLOCKS) << "answered no";
+    EXPECT_EQ(load(path, name).result, LOAD_NOBLOCKS) << "answered no";
     EXPECT_EQ(USEDBLOCK, 0);
     EXPECT_EQ(usedfiles(), 2) << "the slot is free again";
 
     answer("y");
-    int slot = load(path, name);
+    int slot = load(path, name).slot;
     ASSERT_GT(slot, 1);
     EXPECT_EQ(name, UNTITLED);
     EXPECT_TRUE(finfo[slot].partial);
@@ -438,7 +437,7 @@ TEST_F(Loading, ConvertingWhileThePoolsTablesGrow)
     // a new one for its conversion, so one pass meets each size of tables.
     for (int pass = 0; pass < 300; pass++) {
         std::string name;
-        int slot = load(path, name);
+        int slot = load(path, name).slot;
         ASSERT_GT(slot, 0) << pass;
         int p = getmeminfoindex(slot, 0);
         ASSERT_GE(p, 0);
@@ -457,13 +456,13 @@ TEST_F(Loading, LoadingLeavesTheMachineItsMemory)
     LOADFLOOR = 1LL << 62;   // more than any machine has
     std::string path = tmp / "big", name;
     writebytes(path, lines(400, 30));
-    EXPECT_EQ(load(path, name), LOAD_NOBLOCKS) << "no new block, and the part was not kept";
+    EXPECT_EQ(load(path, name).result, LOAD_NOBLOCKS) << "no new block, and the part was not kept";
     EXPECT_EQ(USEDBLOCK, 0);
 
     std::vector<int> taken;
     for (int i = 0; i < 20; i++) taken.push_back(crBLOCK());
     for (int b : taken) ASSERT_EQ(rlBLOCK(b), 0);
-    int whole = load(path, name);
+    int whole = load(path, name).slot;
     ASSERT_GT(whole, 0) << "the freed blocks are taken again";
     EXPECT_EQ(name, path);
     EXPECT_FALSE(finfo[whole].partial);
@@ -471,7 +470,7 @@ TEST_F(Loading, LoadingLeavesTheMachineItsMemory)
     ASSERT_LT(blocks, 20);
 
     answer("y");
-    int part = load(path, name);
+    int part = load(path, name).slot;
     ASSERT_GT(part, 0);
     EXPECT_EQ(name, UNTITLED);
     EXPECT_EQ(finfo[part].blocks, 20 - blocks);

@@ -52,6 +52,14 @@ protected:
         getfinfo(&fiddle);
         qxtest::puttext(text);
     }
+    // One free block left: the edited file's lines take it as it is left.
+    static void onefreeblock()
+    {
+        int last = -1;
+        for (int b; (b = crBLOCK()) >= 0;) last = b;
+        ASSERT_GE(last, 0);
+        rlBLOCK(last);
+    }
     // The strings are stored lines, as the kill lists keep them.
     static int push(Lines strings, int count)
     {
@@ -143,16 +151,28 @@ TEST_F(NotePad, AColumnBlockLeavesTheMarkOfACutPiece)
 TEST_F(NotePad, WithoutABlockToKeepThemThePushedLinesComeOffAgain)
 {
     start({}, {"text"});
-    // One free block: the edited file's lines take it as it is left.
-    int last = -1;
-    for (int b; (b = crBLOCK()) >= 0;) last = b;
-    ASSERT_GE(last, 0);
-    rlBLOCK(last);
+    onefreeblock();
     EXPECT_EQ(push({"a", "b"}, 2), 0);
     EXPECT_EQ(curfile, 1);
     EXPECT_EQ(qxtest::notepadtext(), Lines{});
     EXPECT_EQ(qxtest::gettext(), (Lines{"text"}));
     EXPECT_EQ(finfo[0].lastline, 0);
+}
+
+// Without blocks for a push, what it added comes off again until the
+// NotePad fits, down to the closing line it put before its record when the
+// last record was left open (as by a full store).
+TEST_F(NotePad, APushThatCannotBeStowedComesOffAgain)
+{
+    // The records fill a block to its last byte, and their last one is open.
+    Lines records(14, std::string(70, 'r'));
+    records.push_back(std::string(29, 'o'));
+    start(records, {"text"});
+    onefreeblock();
+    EXPECT_EQ(push({"n", "m"}, 2), 0);
+    EXPECT_EQ(curfile, 1);
+    EXPECT_EQ(qxtest::notepadtext(), records);
+    EXPECT_EQ(qxtest::gettext(), (Lines{"text"}));
 }
 
 // Register X holds text: appended to the NotePad it is a line of that text
@@ -362,3 +382,4 @@ TEST_F(PasteOptions, PreviousOnTheOldestRecordEndsTheLoop)
 }
 
 }  // namespace
+
