@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "console/display.h"
@@ -125,13 +126,19 @@ int addln(const char *text, int display)
 
 int addstoredln(const char *stored, int display)
 {
-    if (!addln("", 0)) return 0;
-    putrow(line[row], stored);
-    if (display) {
-        lineinsert();
-        printrow(row);
+    // The last piece first, each at the cursor row, so they stand in order.
+    const std::vector<std::string> pieces = storedpieces(stored);
+    int added = 0;
+    for (auto p = pieces.rbegin(); p != pieces.rend(); ++p) {
+        if (!addln("", 0)) break;
+        putrow(line[row], p->c_str());
+        if (display) {
+            lineinsert();
+            printrow(row);
+        }
+        added++;
     }
-    return 1;
+    return added;
 }
 
 int addstring(const char *text, char *buffer, int display, int insert)

@@ -19,7 +19,9 @@ void edleft();          // one text column left, scrolling 5 columns at the edge
 // Inserts text as the new cursor line; the lines from the cursor row down
 // move one row down. 1, or 0 when the line store had no room.
 int addln(const char *text, int display);
-// The same for a stored line, which keeps its marks and its tabs.
+// The same for a stored line, which keeps its marks and its tabs; a text
+// too long for one line goes in as the pieces of a long line. The lines put
+// in, 0 when the line store had no room.
 int addstoredln(const char *stored, int display);
 // Puts text into buffer at the cursor's text column, inserting or
 // overwriting. The length of text, or -1 when the line would get too long.

@@ -230,20 +230,22 @@ static int paste()
         if (lncount == before) return 0;   // no room to move on: "Out of room" was said
     }
     const int t = MYmin(curoff + col, MAXLN - 1);
+    if (t == 0) {
+        // At a line's start every string goes in as a whole line before
+        // it: the last first, each at the cursor row, so they stand in
+        // list order with the cursor on the first.
+        for (int i = killerlen - 1; i >= 0; i--)
+            if (!addstoredln(killerlist[i], i <= ROWMAX - row)) break;
+        curses();
+        return killerlen;
+    }
     // Refused before anything changes, so a failed paste leaves no split.
     if (t + (int)std::strlen(first) >= MAXLN - 1) {
         getyesnoReturn("addstring failed");
         return 0;
     }
-    if ((*curchar() || !*line[row]) && divide(0) < 0) return 0;
-    if (t == 0) {
-        // divide() made the cursor row a new empty line.
-        putrow(line[row], killerlist[0]);
-        printrow(row);
-        curses();
-    } else if (addstring(screentext(killerlist[0], curfile), line[row], 1, 0) < 0) {
-        return 0;
-    }
+    if (*curchar() && divide(0) < 0) return 0;
+    if (addstring(screentext(killerlist[0], curfile), line[row], 1, 0) < 0) return 0;
     if (killerlen > 1) {
         const int before = lncount;
         eddn();
@@ -380,8 +382,9 @@ int yanklist()
         // order above the cursor line's text.
         int n = 0;
         for (int i = h.count - 1; i >= 0; i--) {
-            if (!addstoredln(h.strings[i], i <= ROWMAX - row)) break;
-            n++;
+            const int added = addstoredln(h.strings[i], i <= ROWMAX - row);
+            if (!added) break;
+            n += added;
         }
         if (n == 0) break;   // no room for a line
         markline += n - 1;

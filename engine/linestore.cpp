@@ -1,6 +1,7 @@
 // Line store and screen rows.
 #include "engine/linestore.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -325,6 +326,7 @@ static void intorow(char *dst)
     int k = rowindex(dst);
     if (k >= 0) rowstate[k] = RowState{m, false, false};
     if (!(DETABBER && curfile != 0 && dotabs(dst)) && !BITSTRIP) return;
+    if (std::strlen(dst) > (size_t)MAXLN - 1) return;   // no row holds such a line: storedpieces
     static std::vector<char> copy;
     char *orig = k >= 0 ? roworig + (size_t)k * (MAXLN + 1) : (copy.resize(MAXLN + 1), copy.data());
     std::strcpy(orig, dst);
@@ -341,6 +343,37 @@ void putrow(char *rowbuf, const char *stored)
     const std::string copy(stored);
     std::memcpy(rowbuf, copy.c_str(), copy.size() + 1);
     intorow(rowbuf);
+}
+
+std::vector<std::string> storedpieces(const char *stored)
+{
+    const char *text = storedtext(stored);
+    const size_t n = std::strlen(text);
+    if (n <= (size_t)MAXLN - 1) return {stored};
+    const LineMarks m = storedmarks(stored);
+    const uint32_t id = newcutid();
+    std::vector<std::string> out;
+    for (size_t at = 0; at < n;) {
+        const size_t take = std::min(n - at, (size_t)(at == 0 ? MAXLN - 1 : MAXLN - 2));
+        LineMarks p;
+        if (at == 0) {
+            p.bits = m.bits & MARK_PIECE;
+            p.pid = m.pid;
+        } else {
+            p.bits = MARK_PIECE;
+            p.pid = id;
+        }
+        if (at + take < n) {
+            p.bits |= MARK_CUTEND;
+            p.eid = id;
+        } else if (m.bits & MARK_CUTEND) {
+            p.bits |= MARK_CUTEND;
+            p.eid = m.eid;
+        }
+        out.push_back(storedwith(std::string(text + at, take).c_str(), p));
+        at += take;
+    }
+    return out;
 }
 
 int joinsafter(const LineMarks &before, const LineMarks &m, int n)

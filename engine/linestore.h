@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qx {
 
@@ -63,8 +64,13 @@ std::string keptline(int r);
 // marks of its cuts, which stay with the line.
 std::string keptwithoutcuts(int r);
 // A stored line into a row buffer as lines come onto the screen: its marks
-// beside it, its tabs expanded (the line as it came kept).
+// beside it, its tabs expanded (the line as it came kept). Its text holds
+// at most MAXLN-1 bytes (see storedpieces).
 void putrow(char *rowbuf, const char *stored);
+// A stored line as lines that rows can hold: itself, or when its text is
+// longer than MAXLN-1 bytes (strings a kill list gathered), the pieces of a
+// long line cut as the loader cuts one, keeping the marks of its ends.
+std::vector<std::string> storedpieces(const char *stored);
 // The text a stored line of that slot's file shows on the screen (tabs
 // expanded, bits stripped as the settings say), in a scratch buffer.
 const char *screentext(const char *stored, int slot);

@@ -233,12 +233,15 @@ bool NotepadPush::open(bool joins)
     return opened;
 }
 
-// One stored line pushed as text: false when the store is full.
+// One stored line pushed as text (as the pieces of a long line when it is
+// too long for one): false when the store is full.
 bool NotepadPush::add(const char *stored)
 {
-    if (!loPushStored(astext(stored))) return false;
-    lastline++;
-    pushed++;
+    for (const std::string &piece : storedpieces(stored)) {
+        if (!loPushStored(astext(piece.c_str()))) return false;
+        lastline++;
+        pushed++;
+    }
     return true;
 }
 

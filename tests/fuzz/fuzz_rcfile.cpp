@@ -36,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     qx::derivesizes();
     using qx::MAXLN;
-    long long line = (long long)MAXLN + 1;
+    // A stored line: its text, its NUL and the room its marks may take.
+    long long line = (long long)MAXLN + 1 + qx::MARKROOM;
+    FUZZ_REQUIRE(qx::STOREDLEN == line, "stored line " + std::to_string(qx::STOREDLEN));
     std::string sizes = "lin " + std::to_string(MAXLN) + " blo " + std::to_string(qx::SIZEKBLOCK) + " mos " +
                         std::to_string(qx::MAXROWS) + " row " + std::to_string(qx::ROWMAX) + " col " +
                         std::to_string(qx::COLMAX);

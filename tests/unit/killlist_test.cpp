@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "keyboard.h"
 #include "pipedterminal.h"
 
 #include "console/settings.h"
@@ -16,6 +17,7 @@
 #include "engine/keyloop.h"
 #include "engine/killlist.h"
 #include "engine/linestore.h"
+#include "engine/notepad.h"
 #include "engine/search.h"
 
 namespace {
@@ -204,6 +206,37 @@ TEST_F(KillList, NoLineEndIsKilledBeforeAJoinedPiece)
         EXPECT_EQ(gettext(), (Lines{"abc", "\x02" "def"})) << code;
         EXPECT_EQ(current(), (Lines{"old"})) << code;
     }
+}
+
+// Word erases gather into one string, which may grow longer than a line:
+// put back whole it goes in as a long line's pieces, never cut short (nor
+// written past a row's end), by the paste, the recover dialog and the
+// NotePad alike.
+TEST_F(KillList, AStringLongerThanALineGoesInAsItsPieces)
+{
+    const std::string longtext = std::string(70, 'x') + std::string(40, 'y');
+    const Lines pieces = {std::string(70, 'x') + std::string(9, 'y'), "\x02" + std::string(31, 'y')};
+    for (int code : {KC_PASTELINE, KC_RECOVERLINES}) {
+        resetkilllist();
+        puttext({"end"});
+        at(1, 0);
+        ASSERT_EQ(addtolist(std::string(70, 'x').c_str(), 0, 0), 1);
+        ASSERT_EQ(addtolast(std::string(40, 'y').c_str()), 1);
+        ASSERT_EQ(current(), (Lines{longtext}));
+        if (code == KC_RECOVERLINES) {
+            ASSERT_EQ(savelist(), 1);
+        }
+        qxtest::Keyboard keyboard;
+        keyboard.type({"y"});
+        press(code);
+        Lines want = pieces;
+        want.push_back("end");
+        EXPECT_EQ(gettext(), want) << code;
+    }
+    std::string stored = longtext;
+    char *one[1] = {stored.data()};
+    EXPECT_EQ(pushlines(0, 0, one, 1), 2);
+    EXPECT_EQ(qxtest::notepadtext(), (Lines{pieces[0], pieces[1], "\x01"}));
 }
 
 TEST_F(KillList, KillToStart)
