@@ -364,7 +364,13 @@ TailCall backtabcommand()
     if (n == 0) n = TSTOPS;
     bool changed = false;
     if (TABINSERT) {
-        while (n > 0 && curoff + col > 0 && curchar()[-1] == ' ') {
+        // Only blanks of the line go: beyond its end there are none, and
+        // the line is not padded to look.
+        auto blankleft = [] {
+            const int t = curoff + col;
+            return t > 0 && t <= (int)std::strlen(rowtext(row)) && rowtext(row)[t - 1] == ' ';
+        };
+        while (n > 0 && blankleft()) {
             editln(127);
             changed = true;
             n--;

@@ -218,9 +218,9 @@ static int paste()
     // On the 0x02 of a joined piece the cursor stands before the piece's
     // text: what is pasted there goes in as lines before it, as at the
     // start of any line. A piece with no text has its end there: text
-    // goes in after the 0x02, into the piece (an empty line killed whole
-    // goes back before it).
-    if (!marks.bits && *first && !*rowbody(row)) stepovercutmark();
+    // killed from a line goes in after the 0x02, into the piece; lines
+    // killed whole go back before it.
+    if (!marks.bits && *first && !*rowbody(row) && !killedcrlf) stepovercutmark();
     // An editor's bookmark line is never put into a line of text, where
     // its stamp would be saved: it goes in before the next line.
     if ((marks.bits & MARK_BOOKMARK) && curoff + col > 0) {

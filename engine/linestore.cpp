@@ -490,17 +490,24 @@ void splitmarks(char *first, char *second)
     setrowmarks(second, b);
 }
 
+// The cut number a line had when it was read, before splits gave its parts
+// numbers of their own.
+static uint32_t linefirst(uint32_t id)
+{
+    for (auto at = splitfrom.find(id); at != splitfrom.end(); at = splitfrom.find(id)) id = at->second;
+    return id;
+}
+
 void joinmarks(char *into, const char *from)
 {
     LineMarks a = rowmarksof(into);
     const LineMarks b = rowmarksof(from);
     a.bits = (unsigned char)((a.bits & ~MARK_CUTEND) | (b.bits & MARK_CUTEND));
     a.eid = b.eid;
-    // A line split and joined again answers to one cut number again: the
-    // rest of the line takes the number of its start. Two lines joined
-    // keep theirs.
-    const auto split = splitfrom.find(a.eid);
-    if ((a.bits & MARK_PIECE) && (a.bits & MARK_CUTEND) && split != splitfrom.end() && split->second == a.pid &&
+    // Parts of one line split and joined again answer to one cut number
+    // again: the rest of the line takes the number of its start. Two lines
+    // joined keep theirs.
+    if ((a.bits & MARK_PIECE) && (a.bits & MARK_CUTEND) && a.pid != a.eid && linefirst(a.pid) == linefirst(a.eid) &&
         renumbertail(from, a.eid, a.pid))
         a.eid = a.pid;
     setrowmarks(into, a);

@@ -602,6 +602,7 @@ public:
             last = savedtext();
             walk(rows);
             for (const Shown &r : rows) originals.insert(r.content());
+            for (const Shown &r : rows) loadedcuts[r.content()] = {r.endcut, r.piececut};
             for (const Shown &r : rows)
                 for (char b : r.content()) ownmarks += b == '\x02';
         }
@@ -624,6 +625,7 @@ public:
     std::set<std::string> originals;   // the rows' texts as loaded
     int ownmarks = 0;                  // the 0x02 bytes of the file as loaded
     std::set<std::string> userjoined;  // rows as loaded that the user joined to the line before
+    std::map<std::string, std::pair<uint32_t, uint32_t>> loadedcuts;   // the cuts each row as loaded ends at and continues
     std::vector<Step> done;      // the steps run so far
     std::vector<size_t> moves;   // where each move (a step, or the steps of a pair) begins in done
     bool hasmark = false;
@@ -872,11 +874,27 @@ private:
             if (want != text) fail("shown", "the rows show another text than is saved: " + difference(text, want));
         }
         // A row as loaded that becomes a continuation where it was a line of
-        // its own was joined by the user (Backspace, a line end killed).
+        // its own was joined by the user (Backspace, a line end killed); so
+        // were the pieces after a row the user joined onto the line above.
         for (const Shown &r : now)
             if (r.cont && originals.count(r.content()))
                 for (const Shown &b : before)
                     if (!b.cont && b.content() == r.content()) userjoined.insert(r.content());
+        static const std::set<int> joining = {qx::KC_BACKSPACE, qx::KC_KILLTOEND, qx::KC_WORDERASE, qx::KC_DELCHAR,
+                                              qx::KC_JUSTIFY};
+        if (s.kind == Step::key && joining.count(s.code)) {
+            std::set<std::pair<std::string, uint32_t>> was;
+            for (const Shown &b : before) was.insert({b.text, b.endcut});
+            bool chain = false;
+            for (size_t i = 1; i < now.size(); i++) {
+                if (!now[i].cont) {
+                    chain = false;
+                    continue;
+                }
+                chain = chain || !was.count({now[i - 1].text, now[i - 1].endcut});
+                if (chain) userjoined.insert(now[i].content());
+            }
+        }
         if ((checks & CHECK_JOINS) && walked) checkjoins(now);
         if ((checks & CHECK_ROWS) && walked && s.kind == Step::key) checkrows(s, before, now, line, real, column);
         if ((checks & CHECK_PAIRS) && s.kind == Step::same && hasmark && text != marked)
@@ -951,8 +969,13 @@ private:
         for (size_t i = 0; i < now.size(); i++) {
             if (now[i].bookmark) continue;
             // A few bytes may match some loaded row by chance.
+            // Text painted over a line keeps that line's cuts: a row is as
+            // loaded only with the cuts it was loaded with.
+            const auto cuts = loadedcuts.find(now[i].content());
             const bool asloaded = now[i].content().size() >= 8 && originals.count(now[i].content()) > 0 &&
-                                  seen[now[i].content()] == 1 && !userjoined.count(now[i].content());
+                                  seen[now[i].content()] == 1 && !userjoined.count(now[i].content()) &&
+                                  cuts != loadedcuts.end() &&
+                                  cuts->second == std::make_pair(now[i].endcut, now[i].piececut);
             if (!now[i].cont) {
                 before = classes(now[i].text);
                 loaded = asloaded;

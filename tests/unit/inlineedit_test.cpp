@@ -475,6 +475,7 @@ TEST_F(InlineEdit, BackTab)
         {1, "abcdefgh", 8, "abcdefgh", 0},     // no blank to delete: moves a full stop
         {0, "abcdefgh    x", 12, "abcdefgh    x", 8},
         {0, "abc", 21, "abc", 16},
+        {1, "abc", 21, "abc", 16},   // past the line's end: nothing deleted, nothing padded
     };
     for (const Case &c : cases) {
         puttext({c.line});
