@@ -71,9 +71,11 @@ bool eachblockline(int slot, int first, Take take)
         // The index moves when blocks are taken for other slots: the block
         // is read from a copy.
         const char *b = getmemblock(meminfo[i].block);
-        copy.assign(b, b + meminfo[i].bytes);
+        const size_t bytes = (size_t)meminfo[i].bytes;
+        copy.assign(b, b + bytes);
         copy.push_back(0);
-        for (size_t p = 0; p < (size_t)meminfo[i].bytes;) {
+        // The copy's own size: meminfo[i] may be another block's by now.
+        for (size_t p = 0; p < bytes;) {
             const char *l = copy.data() + p;
             if (!take(l)) return false;
             p += std::strlen(l) + 1;
@@ -115,7 +117,7 @@ void zaplines(int n, Width width)
             if (lncount == before) break;
         }
         done = j;
-        if (!rowreal(row)) continue;
+        if (!rowreal(row) || rowbookmark(row)) continue;
         char *l = line[row];
         const int len = (int)std::strlen(l);
         // The 0x02 of a joined piece stays: it is no column of text.
@@ -397,6 +399,16 @@ bool pasteintoline(const char *text, int len, int t, int insert, std::vector<cha
 {
     const bool past = !hitake(taken.data());
     const std::string was = past ? std::string() : std::string(taken.data());
+    // An editor's bookmark line takes no columns: it would become text,
+    // its stamp saved.
+    if (storedmarks(was.c_str()).bits & MARK_BOOKMARK) {
+        if (!loPushStored(was.c_str())) {
+            hiPushRaw(was.c_str());
+            return false;
+        }
+        lastpaste.before.push_back(was);
+        return true;
+    }
     // A row buffer is free while the rows are packed; through it the
     // line keeps its marks and its tabs.
     char *buf = line[0];

@@ -259,6 +259,11 @@ TEST_F(CommandSoak, ShortSequences)
          {S::place(1, 0), S::entered(KC_DUPTONOTEPAD, "2"), S::place(9, 77), S::marked(PAIR_NOTEPADN),
           S::press(KC_PASTEBLOCK, "2n"), S::compared()},
          CHECK_PAIRS},
+        {"columns pasted across a bookmark line",
+         {"cat one", "bat two", "rat three"},
+         {S::place(1, 0), S::entered(KC_DUPTONOTEPAD, "2"), S::place(2, 0), S::press(KC_SETBOOKMARK), S::place(1, 0),
+          S::press(KC_PASTEBLOCK, "2y")},
+         CHECK_MARKS},
         // Tabs, and undone NotePad pastes.
         {"a line with a tab deleted and pasted back",
          {"first", "\trecipe one", "last"},

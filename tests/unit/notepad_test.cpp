@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "headless.h"
+#include "tempfolder.h"
 #include "pipedterminal.h"
 
 #include "console/settings.h"
@@ -203,6 +204,30 @@ TEST_F(NotePad, AColumnDeleteStopsWhereTheNextLineCannotCome)
     dozap(3, 2);
     EXPECT_EQ(lncount, before);
     EXPECT_STREQ(line[row], ("ne " + std::to_string(before)).c_str()) << "two columns gone, once";
+}
+
+// A column block of many lines fills blocks of the NotePad while the lines
+// are read from the file's blocks, whose index entries move meanwhile:
+// every slice is taken from the line it belongs to, and nothing is read
+// past a block's copy.
+TEST(NotePadBlocks, ASliceOfManyLinesWhileTheNotePadTakesBlocks)
+{
+    qxtest::TempFolder tmp;
+    qxtest::headless();
+    std::string text;
+    Lines slices;
+    for (int i = 0; i < 3000; i++) {
+        const std::string l = std::to_string(1000 + i) + std::string(i % 75, (char)('a' + i % 26));
+        text += l + "\n";
+        slices.push_back((l + "      ").substr(0, 6));
+    }
+    const std::string path = tmp / "many";
+    qxtest::writebytes(path, text);
+    ASSERT_GT(qxtest::openfile(path), 0);
+    EXPECT_EQ(pushlines(0, 6, nullptr, 3000), 3000);
+    slices.push_back(R);
+    EXPECT_EQ(qxtest::notepadtext(), slices);
+    qxtest::teardown();
 }
 
 TEST_F(NotePad, ItsCursorFollowsWhatWasPushed)
