@@ -11,12 +11,12 @@
 #include "inchild.h"
 #include "tempfolder.h"
 
-#include "console/browser.h"
-#include "console/fileprompts.h"
-#include "engine/buffers.h"
-#include "engine/fileslots.h"
-#include "engine/linestore.h"
-#include "engine/utilities.h"
+#include "console/dialogs/browser.h"
+#include "console/dialogs/fileprompts.h"
+#include "engine/base/buffers.h"
+#include "engine/base/utilities.h"
+#include "engine/text/fileslots.h"
+#include "engine/text/linestore.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include "keyboard.h"
 #include "pipedterminal.h"
 
-#include "console/settings.h"
-#include "engine/blockpool.h"
-#include "engine/cursor.h"
-#include "engine/fileslots.h"
-#include "engine/inlineedit.h"
-#include "engine/keycodes.h"
-#include "engine/keyloop.h"
-#include "engine/killlist.h"
-#include "engine/linestore.h"
-#include "engine/notepad.h"
-#include "engine/search.h"
+#include "engine/base/keycodes.h"
+#include "engine/base/settings.h"
+#include "engine/commands/cursor.h"
+#include "engine/commands/inlineedit.h"
+#include "engine/commands/killlist.h"
+#include "engine/commands/notepad.h"
+#include "engine/commands/search.h"
+#include "engine/loop/keyloop.h"
+#include "engine/text/blockpool.h"
+#include "engine/text/fileslots.h"
+#include "engine/text/linestore.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "headless.h"
 
-#include "engine/linestore.h"
-#include "engine/utilities.h"
+#include "engine/base/utilities.h"
+#include "engine/text/linestore.h"
 
 namespace {
 

@@ -1,0 +1,21 @@
+// The search dialog and query-replace: the window shrinks by two rows for a
+// box with the pattern and the replacement, the pattern is asked for, and in
+// search and replace a key loop steps from match to match, replacing one or
+// all of them.
+#pragma once
+
+#include "engine/base/tail.h"
+
+namespace qx {
+
+extern int queryreplaceSEARCHONLY;   // the dialog asks for the search string only, not the replacement
+extern int firstpassQueryReplace;    // a replacement has been confirmed this run (an empty one then deletes)
+
+void resetsearchdialog();            // the mode and the first-pass flag as a run begins
+// The dialog; the window has its size back on every way out. 1 when at
+// least one match was replaced, else 0 (always 0 when only searching).
+int queryreplace();
+
+TailCall replacecommand();           // KC_REPLACE
+
+}  // namespace qx
