@@ -20,10 +20,10 @@
 #include "console/terminal/statusrow.h"
 #include "console/terminal/terminal.h"
 #include "engine/base/buffers.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
 #include "engine/commands/cursor.h"
-#include "engine/loop/keyloop.h"
 #include "engine/text/fileslots.h"
 
 namespace qx {

@@ -17,9 +17,9 @@
 #include "console/terminal/statusrow.h"
 #include "engine/base/buffers.h"
 #include "engine/base/keycodes.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
-#include "engine/loop/keyloop.h"
 
 namespace qx {
 

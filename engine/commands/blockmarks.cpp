@@ -13,10 +13,10 @@
 #include "console/terminal/terminal.h"
 #include "engine/base/buffers.h"
 #include "engine/base/keycodes.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
 #include "engine/commands/inlineedit.h"
-#include "engine/loop/keyloop.h"
 #include "engine/text/linestore.h"
 
 namespace qx {

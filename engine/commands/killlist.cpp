@@ -13,6 +13,7 @@
 #include "console/terminal/statusrow.h"
 #include "engine/base/buffers.h"
 #include "engine/base/keycodes.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
 #include "engine/commands/blockmarks.h"
@@ -20,7 +21,6 @@
 #include "engine/commands/inlineedit.h"
 #include "engine/commands/notepad.h"
 #include "engine/commands/search.h"
-#include "engine/loop/keyloop.h"
 #include "engine/text/fileslots.h"
 #include "engine/text/linestore.h"
 

@@ -23,7 +23,6 @@
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
 #include "engine/files/loading.h"
-#include "engine/loop/keyloop.h"
 #include "engine/text/blockpool.h"
 #include "engine/text/fileslots.h"
 #include "engine/text/linestore.h"

@@ -16,6 +16,7 @@
 #include "console/terminal/statusrow.h"
 #include "engine/base/buffers.h"
 #include "engine/base/keycodes.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/settings.h"
 #include "engine/commands/blockmarks.h"
 #include "engine/commands/bookmarks.h"

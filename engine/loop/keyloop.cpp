@@ -18,6 +18,7 @@
 #include "console/terminal/terminal.h"
 #include "engine/base/buffers.h"
 #include "engine/base/keycodes.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
 #include "engine/commands/blockmarks.h"
@@ -37,21 +38,12 @@
 
 namespace qx {
 
-LoopState loop;
-int lastkeycode, sysarg;
 Handler (*handlerhook)(int code);
 
 void resetkeyloop()
 {
-    loop = LoopState{};
-    lastkeycode = sysarg = 0;
+    resetloopstate();
     handlerhook = nullptr;
-}
-
-void pushbackkey(int keycode)
-{
-    loop.nextkey = keycode;
-    loop.pushed = true;
 }
 
 [[noreturn]] void keyloop()

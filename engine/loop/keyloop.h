@@ -1,31 +1,13 @@
 // The key loop: one keycode per pass, the pre-dispatch treatments, the three
-// dispatch stages and the shared tails that end every command.
+// dispatch stages and the shared tails that end every command. What the
+// commands see of the pass under way is in engine/base/loopstate.h.
 #pragma once
 
 #include "engine/base/tail.h"
 
 namespace qx {
 
-// The key loop's own state for the pass under way, which the commands of
-// other parts read and change.
-struct LoopState {
-    int keycode = 0;          // the keycode of this pass
-    int enterflag = 0;        // the keycode came out of the "ENTER:" prompt
-    int pendingrepeat = 0;    // repeat count waiting for the next keycode
-    int wasreplaying = 0;     // a macro was replaying when this pass read its key
-    int recordmark = -1;      // bytes recorded when this pass began reading, -1 when not recording
-    int reloadslot = -1;      // slot being reloaded, -1 when none
-    bool pushed = false;      // nextkey runs next instead of a key read
-    int nextkey = 0;
-};
-extern LoopState loop;
-extern int lastkeycode;   // the keycode of the pass before
-extern int sysarg;        // the number typed at the "ENTER:" prompt
-
 void resetkeyloop();      // a loop that has run no pass
-// A key read by a command for a look ahead runs next, as if read then.
-// Nothing but that pass takes it, however many bytes wait behind it.
-void pushbackkey(int keycode);
 
 [[noreturn]] void keyloop();
 void keypass();                      // one pass of the loop

@@ -28,6 +28,7 @@
 #include "console/terminal/terminal.h"
 #include "engine/base/buffers.h"
 #include "engine/base/keycodes.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
 #include "engine/commands/blockmarks.h"

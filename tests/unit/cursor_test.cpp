@@ -13,12 +13,12 @@
 
 #include "engine/base/buffers.h"
 #include "engine/base/keycodes.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/settings.h"
 #include "engine/base/tail.h"
 #include "engine/base/utilities.h"
 #include "engine/commands/cursor.h"
 #include "engine/loop/commands.h"
-#include "engine/loop/keyloop.h"
 #include "engine/text/blockpool.h"
 #include "engine/text/fileslots.h"
 #include "engine/text/linestore.h"

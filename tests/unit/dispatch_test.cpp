@@ -12,6 +12,7 @@
 
 #include "console/keys/keydecoder.h"
 #include "engine/base/keycodes.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/settings.h"
 #include "engine/base/tail.h"
 #include "engine/loop/commands.h"

@@ -9,6 +9,7 @@
 #include "pipedterminal.h"
 
 #include "engine/base/keycodes.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/settings.h"
 #include "engine/commands/cursor.h"
 #include "engine/commands/inlineedit.h"

@@ -10,6 +10,7 @@
 
 #include "engine/base/buffers.h"
 #include "engine/base/keycodes.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/settings.h"
 #include "engine/commands/inlineedit.h"
 #include "engine/commands/linedraw.h"

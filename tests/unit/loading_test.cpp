@@ -13,10 +13,10 @@
 #include "roundtrip.h"
 
 #include "engine/base/buffers.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/settings.h"
 #include "engine/files/loading.h"
 #include "engine/files/saving.h"
-#include "engine/loop/keyloop.h"
 #include "engine/text/blockpool.h"
 #include "engine/text/fileslots.h"
 #include "engine/text/linestore.h"

@@ -13,6 +13,7 @@
 
 #include "engine/base/buffers.h"
 #include "engine/base/keycodes.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/settings.h"
 #include "engine/commands/cursor.h"
 #include "engine/commands/inlineedit.h"

@@ -12,6 +12,7 @@
 
 #include "engine/base/buffers.h"
 #include "engine/base/keycodes.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/settings.h"
 #include "engine/loop/commands.h"
 #include "engine/loop/keyloop.h"
