@@ -31,6 +31,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
+#include "engine/base/version.h"
 #include "engine/commands/blockmarks.h"
 #include "engine/commands/calculator.h"
 #include "engine/commands/inlineedit.h"
@@ -48,8 +49,6 @@
 #include "engine/text/linestore.h"
 
 namespace qx {
-
-const char QxVersion[] = "Linux QX 25-June-2023 Static Library Version";
 
 const char *const helpTEXT[41] = {
     "Documentation is located in the editor, rightmost menu.",

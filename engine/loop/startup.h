@@ -5,7 +5,6 @@
 
 namespace qx {
 
-extern const char QxVersion[];
 extern const char *const helpTEXT[41];
 
 constexpr int GOTOTEXT = 64;
