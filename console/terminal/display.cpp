@@ -13,6 +13,7 @@
 #include "engine/base/buffers.h"
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
+#include "engine/text/linestore.h"
 
 namespace qx {
 
@@ -25,6 +26,12 @@ void resetdisplay()
     nodisp = halfdone = 0;
     drawbuff = std::string();
     utf8terminal = false;
+}
+
+const char *toprint(const char *line)
+{
+    if (curoff > 0 && (size_t)curoff > std::strlen(line)) return "";
+    return line + curoff;
 }
 
 bool utf8locale(const char *lcall, const char *lcctype, const char *lang)

@@ -24,6 +24,7 @@ private:
 };
 
 void resetdisplay();          // output on, no redraw owed
+const char *toprint(const char *line);          // what the screen shows of line: from the horizontal offset on
 void ePrint(const char *s);                     // at the cursor, at most COLMAX+1 characters
 void xPrint(const char *s, int row, int col);   // at (row, col), clipped at the last column
 inline void xPrint(const char *s) { ePrint(s); }

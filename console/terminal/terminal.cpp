@@ -557,6 +557,17 @@ void exitterminal()
     etputs(ke_termcap, 1);
 }
 
+// Memory ran out: what came before the message goes out first, then the
+// message, and the terminal is given back (core ends the program).
+static void leaveoutofmemory(const char *msg)
+{
+    flushout();
+    int fd = termout >= 0 ? termout : 2;
+    if (write(fd, msg, std::strlen(msg)) < 0) { /* nothing more can be done */ }
+    if (fd == 2 && write(2, "\n", 1) < 0) { /* likewise */ }
+    termDoExit();
+}
+
 int quit(int code)
 {
     if (code == 100) {
@@ -584,6 +595,7 @@ void resetterminal()
     termout = -1;
     termin = 0;
     unattendedkey = nullptr;
+    outofmemory = leaveoutofmemory;
     pastemarks = 0;
     havesettings = released = sizeheld = screenours = false;
     savcount = curchr = abortkeycount = 0;

@@ -9,27 +9,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/terminal/display.h"
-#include "console/terminal/screen.h"
-#include "console/terminal/terminal.h"
 #include "engine/base/settings.h"
-#include "engine/commands/settingscmds.h"
-#include "engine/text/linestore.h"
 
 namespace qx {
 
 // ---- Memory ----
+
+void (*outofmemory)(const char *msg);
 
 char *core(int size)
 {
     void *p = size >= 0 ? std::calloc(size > 0 ? size : 1, 1) : nullptr;
     if (!p) {
         static const char msg[] = "Out of memory";
-        flushout();   // what came before the message
-        int fd = termout >= 0 ? termout : 2;
-        if (write(fd, msg, sizeof msg - 1) < 0) { /* nothing more can be done */ }
-        if (fd == 2 && write(2, "\n", 1) < 0) { /* likewise */ }
-        quit(100);
+        if (outofmemory) {
+            outofmemory(msg);
+        } else {
+            if (write(2, msg, sizeof msg - 1) < 0) { /* nothing more can be done */ }
+            if (write(2, "\n", 1) < 0) { /* likewise */ }
+        }
+        std::exit(1);
     }
     return static_cast<char *>(p);
 }
@@ -185,16 +184,6 @@ FILE *fopenregular(const char *path, long most)
     return f;
 }
 
-void displaymemoryleft()
-{
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "File size max = %lu bytes", farcoreleft());
-    xPrint(buf);
-    crlf();
-    xPrint(getusageBSD().c_str());
-    crlf();
-}
-
 // ---- Paths ----
 
 const char *basenameof(const char *path)
@@ -324,12 +313,6 @@ int tailchar(const char *s)
 {
     size_t n = std::strlen(s);
     return n ? (signed char)s[n - 1] : 0;
-}
-
-const char *toprint(const char *line)
-{
-    if (curoff > 0 && (size_t)curoff > std::strlen(line)) return "";
-    return line + curoff;
 }
 
 int dotabs(const char *s) { return std::strchr(s, '\t') != nullptr; }

@@ -11,6 +11,10 @@
 namespace qx {
 
 // Memory
+// The way out when memory runs out, set by the terminal as a run begins: it
+// writes what is held back and msg, and gives the terminal back. Unset, msg
+// goes to the standard error. core then ends the program with status 1.
+extern void (*outofmemory)(const char *msg);
 char *core(int size);                          // zero-filled; "Out of memory" ends the program
 void newcore(char **dst, const char *src);     // heap copy through core
 int safecore(char **dst, const char *src);     // heap copy; 0 and NULL when it failed
@@ -47,7 +51,6 @@ enum Readable : int {
 };
 Readable classify(const char *path);
 int closedfile(FILE *f);
-void displaymemoryleft();
 
 // Paths
 const char *basenameof(const char *path);   // the part after the last "/"; the whole path without one
@@ -75,7 +78,6 @@ void strTruncate(char *s, int c);
 // command only in this form.
 std::string shellword(const char *s);
 int tailchar(const char *s);
-const char *toprint(const char *line);
 int dotabs(const char *s);
 void unsetbits(char *s);
 void cvupper(char *s);

@@ -264,6 +264,16 @@ std::string getusageBSD()
     return buf;
 }
 
+static void displaymemoryleft()
+{
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "File size max = %lu bytes", farcoreleft());
+    xPrint(buf);
+    crlf();
+    xPrint(getusageBSD().c_str());
+    crlf();
+}
+
 int options()
 {
     static const int maxfn = MAXFN;

@@ -324,4 +324,14 @@ TEST(NodispGuard, NestedScopesEachPutBackTheirOwn)
     EXPECT_EQ(nodisp, 0);
 }
 
+TEST(Toprint, ARowShowsFromTheHorizontalOffset)
+{
+    qxtest::headless();
+    curoff = 2;
+    EXPECT_EQ(std::string(toprint("abcd")), "cd");
+    EXPECT_EQ(std::string(toprint("a")), "") << "a line shorter than the offset shows nothing";
+    curoff = 0;
+    qxtest::teardown();
+}
+
 }  // namespace
