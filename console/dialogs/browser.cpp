@@ -78,14 +78,6 @@ void addslash(char *s)
     if (!n || s[n - 1] != '/') std::strcat(s, "/");
 }
 
-void dirsplit(const char *path, char *dst)
-{
-    if (!std::strcmp(path, NOTEPAD) || !std::strcmp(path, UNTITLED)) return;
-    size_t n = basenameof(path) - path;
-    std::memmove(dst, path, n);
-    dst[n] = 0;
-}
-
 char *ffname(char *path) { return path + (basenameof(path) - path); }
 
 // ---- Name templates ----

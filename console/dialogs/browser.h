@@ -25,7 +25,6 @@ enum class FileAsk : int {
 int isadir(const char *path);    // 1: a folder that may be read
 int isafile(const char *path);   // 1: exists, may be read, and is no folder
 void addslash(char *s);          // "/" appended unless s ends with one ("" becomes "/"); s has room
-void dirsplit(const char *path, char *dst);   // dst = path up to its last "/"; the NotePad and UnTitled leave dst
 char *ffname(char *path);                     // the base name
 
 // ---- Name templates ----

@@ -32,6 +32,14 @@ const char UNTITLED[] = "UnTitled";
 
 bool isfilename(const char *name) { return *name && std::strcmp(name, NOTEPAD) && std::strcmp(name, UNTITLED); }
 
+void dirsplit(const char *path, char *dst)
+{
+    if (!std::strcmp(path, NOTEPAD) || !std::strcmp(path, UNTITLED)) return;
+    size_t n = basenameof(path) - path;
+    std::memmove(dst, path, n);
+    dst[n] = 0;
+}
+
 void initfinfo()
 {
     finfo = reinterpret_cast<FileInfo *>(core((int)(sizeof(FileInfo) * maxinfo)));

@@ -34,6 +34,7 @@ extern int fiddle;    // the edited text has changed since it was loaded or save
 extern const char NOTEPAD[];
 extern const char UNTITLED[];
 bool isfilename(const char *name);   // not "", NOTEPAD or UNTITLED: a name that stands for a file
+void dirsplit(const char *path, char *dst);   // dst = path up to its last "/"; the NotePad and UnTitled leave dst
 
 void initfinfo();
 void releaseslots();   // gives the table and its names back (only tests make it twice)

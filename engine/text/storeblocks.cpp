@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "console/dialogs/browser.h"
 #include "console/terminal/display.h"
 #include "console/terminal/screen.h"
 #include "console/terminal/statusrow.h"
