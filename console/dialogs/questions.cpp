@@ -17,7 +17,6 @@
 #include "engine/base/buffers.h"
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
-#include "engine/commands/searchdialog.h"
 #include "engine/text/linestore.h"
 
 namespace qx {
@@ -32,7 +31,6 @@ int getquery(const char *msg)
 
 static int askenter(const char *msg, int flags)
 {
-    queryreplaceSEARCHONLY = 0;
     *sysv = 0;
     return ggetstrNew(msg, sysv, scratchsize(), flags, ggetstrEnterKeyMsg, -1);
 }
@@ -41,8 +39,7 @@ int getqueryEnterkey(const char *msg) { return askenter(msg, PROMPT_COUNTKEYS); 
 
 int getqueryEnterarg() { return askenter("ENTER:", PROMPT_COUNTKEYS | PROMPT_ENTERARG); }
 
-// A number prompt leaves the search dialog's mode alone: the replace
-// command relies on it. Its answer is never a search string.
+// A number prompt's answer is never a search string.
 static int asknumber(const char *msg)
 {
     *sysv = 0;
@@ -65,13 +62,6 @@ int getnumquery(const char *msg, int &value, int lo, int hi)
         if (lo <= m && (hi < lo || m <= hi)) value = m;
     }
     return k;
-}
-
-int getquerySearch(const char *)
-{
-    queryreplaceSEARCHONLY = 1;
-    *sysv = 0;
-    return queryreplace();
 }
 
 void getqueryFiles(const char *msg)

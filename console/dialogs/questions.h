@@ -13,7 +13,6 @@ int getqueryNumeric(const char *prompt);      // on the status row; the number t
 // upper bound when hi < lo) becomes value, anything else leaves it. The
 // keycode that ended the input.
 int getnumquery(const char *prompt, int &value, int lo, int hi);
-int getquerySearch(const char *prompt);       // the search dialog, asking for the search string only
 void getqueryFiles(const char *msg);          // a wildcard template into sysv, "" when cancelled
 
 // Single-byte questions; each discards what was typed ahead after its answer.

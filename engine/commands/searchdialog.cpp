@@ -406,6 +406,13 @@ int queryreplace()
     return d.run();
 }
 
+int getquerySearch(const char *)
+{
+    queryreplaceSEARCHONLY = 1;
+    *sysv = 0;
+    return queryreplace();
+}
+
 TailCall replacecommand()
 {
     queryreplaceSEARCHONLY = 0;

@@ -15,6 +15,7 @@ void resetsearchdialog();            // the mode and the first-pass flag as a ru
 // The dialog; the window has its size back on every way out. 1 when at
 // least one match was replaced, else 0 (always 0 when only searching).
 int queryreplace();
+int getquerySearch(const char *prompt);   // the dialog asking for the search string only; 0
 
 TailCall replacecommand();           // KC_REPLACE
 

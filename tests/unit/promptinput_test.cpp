@@ -316,7 +316,7 @@ TEST_F(Prompt, TheShownPromptAndTextNeverActOnTheTerminal)
 
 // ---- The wrappers ----
 
-TEST_F(Prompt, NumberPromptsLeaveTheSearchDialogsModeAlone)
+TEST_F(Prompt, PromptsLeaveTheSearchDialogsModeAlone)
 {
     queryreplaceSEARCHONLY = 0;
     type("12" + RET);
@@ -330,7 +330,7 @@ TEST_F(Prompt, NumberPromptsLeaveTheSearchDialogsModeAlone)
     queryreplaceSEARCHONLY = 1;
     type(RET);
     getqueryEnterkey("ENTER:");
-    EXPECT_EQ(queryreplaceSEARCHONLY, 0);
+    EXPECT_EQ(queryreplaceSEARCHONLY, 1) << "each way into the dialog sets its mode";
     // The search dialog ends (an empty answer) with its mode reset.
     type(RET);
     getquerySearch("Search for:");
