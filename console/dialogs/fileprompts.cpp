@@ -25,7 +25,6 @@
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
 #include "engine/commands/settingscmds.h"
-#include "engine/files/saving.h"
 #include "engine/text/linestore.h"
 
 namespace qx {
@@ -213,7 +212,7 @@ int getfnameFolder(const char *prompt, char *buf, FileAsk mode)
         strncpy(text.data(), folderoffile(text.data()).c_str(), MAXFN - 1);
         result = 1;
     } else if (getyesno2lines(outsidetext(text.data()).c_str(), redtext("Create Folder").c_str())) {
-        const bool made = mymkdir(text.data()) == 0;
+        const bool made = mkdir(text.data(), 0777) == 0;
         const std::string path = outsidetext(text.data());
         const char *lines[3] = {made ? "Created folder" : "Can't create folder", path.c_str(), "Press RETURN"};
         WarningMessage(lines, 3);

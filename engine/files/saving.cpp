@@ -210,8 +210,6 @@ int modeFix(const char *path)
     return 0;
 }
 
-int mymkdir(const char *path) { return mkdir(path, 0777); }
-
 void getbackupfname(char *dst)
 {
     if (BACKUPS == 0) {

@@ -40,7 +40,6 @@ int maketempfilename(char *path);   // path becomes its first free backup name
 int exists(char *path);          // 1 when path exists and overwriting it was declined (path emptied)
 int modeSetup(const char *path);
 int modeFix(const char *path);
-int mymkdir(const char *path);
 void getbackupfname(char *dst);
 std::string backupfolder();      // the folder backups of the current mode go to (HOME's with backups off)
 // A copy of path, which stays, in the backup folder (made when missing)
