@@ -24,8 +24,8 @@
 #include "engine/base/keycodes.h"
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
-#include "engine/commands/settingscmds.h"
 #include "engine/text/linestore.h"
+#include "engine/text/windowsize.h"
 
 namespace qx {
 

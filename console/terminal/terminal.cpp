@@ -26,8 +26,8 @@
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
 #include "engine/commands/programs.h"
-#include "engine/commands/settingscmds.h"
 #include "engine/files/rescue.h"
+#include "engine/text/windowsize.h"
 
 namespace qx {
 

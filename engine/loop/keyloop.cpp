@@ -26,7 +26,6 @@
 #include "engine/commands/inlineedit.h"
 #include "engine/commands/linedraw.h"
 #include "engine/commands/programs.h"
-#include "engine/commands/settingscmds.h"
 #include "engine/commands/words.h"
 #include "engine/files/loading.h"
 #include "engine/files/rescue.h"
@@ -35,6 +34,7 @@
 #include "engine/text/fileslots.h"
 #include "engine/text/linestore.h"
 #include "engine/text/storeblocks.h"
+#include "engine/text/windowsize.h"
 
 namespace qx {
 

@@ -14,10 +14,10 @@
 #include "engine/base/buffers.h"
 #include "engine/base/settings.h"
 #include "engine/commands/inlineedit.h"
-#include "engine/commands/settingscmds.h"
 #include "engine/text/blockpool.h"
 #include "engine/text/fileslots.h"
 #include "engine/text/linestore.h"
+#include "engine/text/windowsize.h"
 
 namespace {
 
