@@ -21,7 +21,6 @@
 #include "engine/commands/cursor.h"
 #include "engine/commands/inlineedit.h"
 #include "engine/commands/search.h"
-#include "engine/text/fileslots.h"
 #include "engine/text/linestore.h"
 #include "engine/text/windowsize.h"
 

@@ -33,10 +33,11 @@
 #include "engine/commands/searchdialog.h"
 #include "engine/commands/settingscmds.h"
 #include "engine/commands/words.h"
+#include "engine/files/filecommands.h"
 #include "engine/files/loading.h"
 #include "engine/files/saving.h"
 #include "engine/loop/keyloop.h"
-#include "engine/text/fileslots.h"
+#include "engine/loop/startup.h"
 
 namespace qx {
 
@@ -98,7 +99,7 @@ static constexpr Entry table[] = {
     {KC_GOTOLINE, gotolinecommand, gotolinetext},
 
     // File slots
-    {KC_NEXTFILE, nextfilecommand, nextfilecommand},
+    {KC_NEXTFILE, nextargcommand, nextargcommand},
     {KC_PREVFILE, prevfilecommand, prevfilecommand},
     {KC_OPEN, opencommand, opencommand},
     {KC_FINDWINDOW, findwindowcommand},

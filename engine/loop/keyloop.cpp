@@ -27,6 +27,7 @@
 #include "engine/commands/linedraw.h"
 #include "engine/commands/programs.h"
 #include "engine/commands/words.h"
+#include "engine/files/filecommands.h"
 #include "engine/files/loading.h"
 #include "engine/files/rescue.h"
 #include "engine/loop/commands.h"

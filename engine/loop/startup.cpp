@@ -41,6 +41,7 @@
 #include "engine/commands/search.h"
 #include "engine/commands/searchdialog.h"
 #include "engine/commands/words.h"
+#include "engine/files/filecommands.h"
 #include "engine/files/loading.h"
 #include "engine/files/saving.h"
 #include "engine/loop/keyloop.h"
@@ -218,6 +219,15 @@ void walkargs()
     } else {
         runtail(newfilecommand(), KC_NEWFILE);
     }
+}
+
+TailCall nextargcommand()
+{
+    if (cmdline.moreargs) {
+        walkargs();
+        return Tail::none;
+    }
+    return nextfilecommand();
 }
 
 void qxmain(int argc, char **argv)

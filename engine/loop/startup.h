@@ -3,6 +3,8 @@
 // command line.
 #pragma once
 
+#include "engine/base/tail.h"
+
 namespace qx {
 
 extern const char *const helpTEXT[41];
@@ -35,5 +37,9 @@ void initslots();                           // the slot table with the NotePad c
 [[noreturn]] void qxmain(int argc, char **argv);
 void scanswitches();                        // "-x" and "-m", wherever they stand
 void walkargs();                            // loads the next file argument, or ends the walk
+
+// KC_NEXTFILE: while file names from the command line remain, the next one
+// loads instead of switching to the next slot.
+TailCall nextargcommand();
 
 }  // namespace qx

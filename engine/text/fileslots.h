@@ -5,8 +5,6 @@
 
 #include <sys/types.h>
 
-#include "engine/base/tail.h"
-
 namespace qx {
 
 struct FileInfo {
@@ -47,7 +45,6 @@ void getfinfo(int *dirty);
 void setfile(int slot);
 int nextfile(int n);
 int isdirty();
-int showdirty();
 int usedfiles();
 int isinfo(const char *name);
 int getslot();
@@ -56,16 +53,5 @@ int newedit(int slot);     // leaves the current file for slot; -1 when it canno
 void scrapfile(int slot);  // releases the slot's text; slot 0 is only emptied
 int stowaway();            // the line store into blocks, the cursor into the slot; -1 no block
 int prevslot(int s);       // the used slot found searching downward from s, wrapping round
-
-// Commands
-TailCall nextfilecommand();
-TailCall prevfilecommand();
-TailCall newfilecommand();
-TailCall opencommand();
-TailCall findwindowcommand();
-TailCall closecommand();
-TailCall saveclosecommand();
-TailCall reloadcommand();
-TailCall renamecommand();
 
 }  // namespace qx

@@ -14,6 +14,7 @@
 #include "engine/base/settings.h"
 #include "engine/commands/blockmarks.h"
 #include "engine/commands/cursor.h"
+#include "engine/files/filecommands.h"
 #include "engine/files/saving.h"
 #include "engine/loop/keyloop.h"
 #include "engine/text/blockpool.h"

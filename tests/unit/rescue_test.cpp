@@ -18,6 +18,7 @@
 #include "engine/base/buffers.h"
 #include "engine/base/keycodes.h"
 #include "engine/base/settings.h"
+#include "engine/files/filecommands.h"
 #include "engine/files/rescue.h"
 #include "engine/files/saving.h"
 #include "engine/loop/keyloop.h"
