@@ -15,8 +15,8 @@
 #include "engine/base/keycodes.h"
 #include "engine/base/settings.h"
 #include "engine/base/tail.h"
-#include "engine/commands/blockmarks.h"
 #include "engine/commands/inlineedit.h"
+#include "engine/text/fileslots.h"
 #include "engine/text/linestore.h"
 
 namespace qx {

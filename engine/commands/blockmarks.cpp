@@ -17,11 +17,11 @@
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
 #include "engine/commands/inlineedit.h"
+#include "engine/text/fileslots.h"
 #include "engine/text/linestore.h"
 
 namespace qx {
 
-int markset, markcol, markline;
 int regdef;
 
 void resetblockmarks()

@@ -6,8 +6,9 @@
 
 namespace qx {
 
-extern int markset, markcol, markline;   // the mark is set; its text column (0-based) and line
-extern int regdef;                       // the region is shown as whole lines (0) or columns (1)
+// The mark itself (markset, markcol, markline) is the edited file's, kept
+// in engine/text/fileslots with its slot.
+extern int regdef;   // the region is shown as whole lines (0) or columns (1)
 
 void resetblockmarks();       // no mark, the region shown as whole lines
 void markblock(int column);   // the mark at the cursor line, that text column

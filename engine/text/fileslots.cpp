@@ -9,7 +9,6 @@
 #include "engine/base/buffers.h"
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
-#include "engine/commands/blockmarks.h"
 #include "engine/text/blockpool.h"
 #include "engine/text/linestore.h"
 #include "engine/text/storeblocks.h"
@@ -18,6 +17,7 @@ namespace qx {
 
 FileInfo *finfo;
 int curfile, fiddle;
+int markset, markcol, markline;
 const char NOTEPAD[] = "NotePad";
 const char UNTITLED[] = "UnTitled";
 
