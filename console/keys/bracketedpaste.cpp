@@ -11,13 +11,9 @@
 #include "console/terminal/display.h"
 #include "console/terminal/screen.h"
 #include "console/terminal/terminal.h"
-#include "engine/base/buffers.h"
 #include "engine/base/keycodes.h"
 #include "engine/base/settings.h"
 #include "engine/base/tail.h"
-#include "engine/commands/inlineedit.h"
-#include "engine/text/fileslots.h"
-#include "engine/text/linestore.h"
 
 namespace qx {
 
@@ -145,9 +141,6 @@ void putahead(const unsigned char *b, int n)
     aheadfrom = 0;
     aheadto = n + rest;
 }
-
-// The line the cursor is on holds as much as a line can.
-bool linefull() { return rowreal(row) && (int)std::strlen(line[row]) >= MAXLN - 1; }
 
 }  // namespace
 
@@ -280,27 +273,14 @@ bool droppasteafter(int b)
     return true;
 }
 
-void typepasted(int b)
+bool secondofcrlf(int b)
 {
     if (b == '\n' && aftercr) {
         aftercr = false;
-        return;
+        return true;
     }
     aftercr = b == '\r';
-    int saved = insmode;
-    insmode = 1;
-    if (b == '\r' || b == '\n') {
-        if (newlinecommand().tail == Tail::unmark) markset = 0;
-    } else if (b == '\t') {
-        // Blanks that would not fit the line go onto a new one with its tail.
-        if (rowreal(row) && (int)std::strlen(line[row]) + TSTOPS >= MAXLN - 1) newlinecommand();
-        tabcommand();
-    } else {
-        // A full line gives its tail to a new line, so the byte still fits.
-        if (linefull()) newlinecommand();
-        typeliteral(b);
-    }
-    insmode = saved;
+    return false;
 }
 
 // ---- Commands ----

@@ -58,10 +58,9 @@ void droppaste();
 // runs as keys once the question is over. true when a paste was dropped.
 bool droppasteafter(int b);
 
-// One pasted byte into the text, in insert mode whatever the user's mode:
-// CR, LF and CR LF make a new line, Tab is the Tab key, every other byte is
-// typed as itself. A full line is split at the cursor rather than lose it.
-void typepasted(int b);
+// b, a pasted byte, is the LF of a CR LF whose CR made the new line
+// already, and goes nowhere; a CR is noted for the byte after it.
+bool secondofcrlf(int b);
 
 // Commands.
 TailCall pastestartcommand();   // KC_PASTESTART

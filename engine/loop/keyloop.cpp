@@ -57,6 +57,28 @@ static bool ischaracter(int k) { return k >= 0 && k <= 255; }
 // Keys typed ahead and read from no macro.
 static bool keysahead() { return !macrun && (savcount != 0 || testkey() != 0); }
 
+// One pasted byte into the text, in insert mode whatever the user's mode:
+// CR, LF and CR LF make a new line, Tab is the Tab key, every other byte is
+// typed as itself. A full line is split at the cursor rather than lose it.
+static void typepasted(int b)
+{
+    if (secondofcrlf(b)) return;
+    int saved = insmode;
+    insmode = 1;
+    if (b == '\r' || b == '\n') {
+        if (newlinecommand().tail == Tail::unmark) markset = 0;
+    } else if (b == '\t') {
+        // Blanks that would not fit the line go onto a new one with its tail.
+        if (rowreal(row) && (int)std::strlen(line[row]) + TSTOPS >= MAXLN - 1) newlinecommand();
+        tabcommand();
+    } else {
+        // A full line gives its tail to a new line, so the byte still fits.
+        if (rowreal(row) && (int)std::strlen(line[row]) >= MAXLN - 1) newlinecommand();
+        typeliteral(b);
+    }
+    insmode = saved;
+}
+
 // One pass while a paste runs: its next byte goes into the text, never
 // through the key table. The paste is painted once it has all arrived, and
 // meanwhile only when its bytes stop coming for a moment (a slow link), so
