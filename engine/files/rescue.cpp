@@ -20,7 +20,6 @@
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
 #include "engine/files/saving.h"
-#include "engine/loop/keyloop.h"
 #include "engine/text/blockpool.h"
 #include "engine/text/fileslots.h"
 
@@ -236,18 +235,6 @@ std::string keptnotice(const std::vector<std::string> &kept)
         names = longer;
     }
     return names + others(named) + hold;
-}
-
-TailCall noticekept(TailCall t, int slot)
-{
-    if (curfile != slot || !isfilename(sysfile)) return t;
-    const std::vector<std::string> kept = keptbeside(sysfile);
-    if (kept.empty()) return t;
-    // The status row is built first, so the word stays until the next key.
-    runtail(t, KC_NOOP);
-    banner(keptnotice(kept).c_str());
-    curses();
-    return Tail::none;
 }
 
 }  // namespace qx

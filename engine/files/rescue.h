@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/tail.h"
-
 namespace qx {
 
 constexpr char KEPTSUFFIX[] = ".qxsave";
@@ -31,6 +29,5 @@ std::vector<std::string> keptbeside(const char *name);   // every NAME.qxsave, N
 // hold unsaved texts ...", in the order given, as many named as the status
 // row has room for and the others counted.
 std::string keptnotice(const std::vector<std::string> &kept);
-TailCall noticekept(TailCall t, int slot);   // after opening slot: its tail, then a word naming the kept texts beside it
 
 }  // namespace qx

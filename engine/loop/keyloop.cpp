@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/config/keytutor.h"
 #include "console/dialogs/menus.h"
@@ -363,6 +364,20 @@ static void namebox(const char *what)
     std::string name = outsidetext(sysfile);
     const char *lines[2] = {what, name.c_str()};
     WarningMessage(lines, 2);
+}
+
+// After opening slot: its tail, then a word naming the texts kept beside
+// its file. The status row is built first, so the word stays until the
+// next key.
+static TailCall noticekept(TailCall t, int slot)
+{
+    if (curfile != slot || !isfilename(sysfile)) return t;
+    const std::vector<std::string> kept = keptbeside(sysfile);
+    if (kept.empty()) return t;
+    runtail(t, KC_NOOP);
+    banner(keptnotice(kept).c_str());
+    curses();
+    return Tail::none;
 }
 
 TailCall loadtail()
