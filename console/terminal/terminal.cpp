@@ -25,7 +25,6 @@
 #include "engine/base/buffers.h"
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
-#include "engine/commands/programs.h"
 #include "engine/files/rescue.h"
 #include "engine/text/windowsize.h"
 
@@ -237,6 +236,7 @@ void leaveterminal()
 [[noreturn]] static void endofinput() { keepandexit(1); }
 
 int (*unattendedkey)();
+int (*pipedinput)();
 
 static int waitingbytes()
 {
@@ -403,7 +403,7 @@ int testkey()
 {
     // While a command's output is the input, the keyboard belongs to the
     // command: what waits is its output, and the terminal is not read.
-    if (PIPEopen) return pipewaiting();
+    if (pipedinput) return pipedinput();
     // A full buffer takes nothing more: the kernel keeps the rest.
     takewaiting();
     return savcount;
@@ -595,6 +595,7 @@ void resetterminal()
     termout = -1;
     termin = 0;
     unattendedkey = nullptr;
+    pipedinput = nullptr;
     outofmemory = leaveoutofmemory;
     pastemarks = 0;
     havesettings = released = sizeheld = screenours = false;

@@ -15,6 +15,11 @@ extern int termin;            // descriptor keys are read from
 // reads the byte it returns (its low 8 bits) instead of waiting, and a paste
 // does not wait for bytes still to come. Unset (NULL) as a run begins.
 extern int (*unattendedkey)();
+// The hook for a command pipe, set by the program runner while a command's
+// output feeds the key loop: the keyboard belongs to the command meanwhile,
+// and testkey reports what the hook returns (the bytes of output ready)
+// instead of reading the keyboard. Unset (NULL) as a run begins.
+extern int (*pipedinput)();
 
 void resetterminal();         // as a run begins: no terminal, nothing typed ahead, no colours
 void setup();                 // termSetup: used at start-up and to take the terminal back

@@ -54,12 +54,19 @@ static PasteTweaks pipetweaks;
 
 static void closepipe();
 
+// The pipe's output is the input while it is open (the terminal's hook).
+static void pipeopen(int on)
+{
+    PIPEopen = on;
+    pipedinput = on ? pipewaiting : nullptr;
+}
+
 void resetprograms()
 {
     BROWSER = DEFAULTBROWSER;
     SHELL = DEFAULTSHELL;
     if (pipefd >= 0) closepipe();
-    PIPEopen = 0;
+    pipeopen(0);
     pipeinterrupt = 0;
     pipehead = pipecount = 0;
     pipecommand.clear();
@@ -206,7 +213,7 @@ static void catchinterrupt(bool on)
 
 int readpipe(const char *command)
 {
-    PIPEopen = 0;
+    pipeopen(0);
     pipeinterrupt = 0;
     pipehead = pipecount = 0;
     // Keys typed before the command are not the command's output.
@@ -234,7 +241,7 @@ int readpipe(const char *command)
     pipefd = fds[0];
     pipepid = pid;
     pipecommand = command;
-    PIPEopen = 1;
+    pipeopen(1);
     literalentry(pipetweaks);
     // Cooked, so that ^C from the keyboard interrupts the command and the
     // pipe.
@@ -339,7 +346,7 @@ static int endpipe()
     int status = 0;
     if (pipepid > 0) status = interrupted ? stopcommand(pipepid) : waitcommand(pipepid);
     pipepid = -1;
-    PIPEopen = 0;
+    pipeopen(0);
     restoreentry(pipetweaks);
     termraw();
     clrcon();
