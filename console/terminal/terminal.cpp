@@ -26,7 +26,6 @@
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
 #include "engine/files/rescue.h"
-#include "engine/text/windowsize.h"
 
 namespace qx {
 
@@ -237,6 +236,7 @@ void leaveterminal()
 
 int (*unattendedkey)();
 int (*pipedinput)();
+bool (*applyresize)();
 
 static int waitingbytes()
 {
@@ -251,7 +251,7 @@ static int waitingbytes()
 // the key loop applies it then.
 static void resizenoted()
 {
-    if (updateWinsize && screenours && !windowheld && resizewaiting()) repaintwaiting();
+    if (updateWinsize && screenours && !windowheld && applyresize && applyresize()) repaintwaiting();
 }
 
 // readbyte found keys in the type-ahead buffer instead of reading one.

@@ -20,6 +20,11 @@ extern int (*unattendedkey)();
 // and testkey reports what the hook returns (the bytes of output ready)
 // instead of reading the keyboard. Unset (NULL) as a run begins.
 extern int (*pipedinput)();
+// The hook for a resize noted while a key is awaited, set at start-up to
+// the text window's (engine/text/windowsize resizewaiting): true when the
+// window took the new size, and what waits is then painted at it; false
+// leaves the resize to the key loop.
+extern bool (*applyresize)();
 
 void resetterminal();         // as a run begins: no terminal, nothing typed ahead, no colours
 void setup();                 // termSetup: used at start-up and to take the terminal back

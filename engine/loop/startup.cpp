@@ -48,6 +48,7 @@
 #include "engine/text/blockpool.h"
 #include "engine/text/fileslots.h"
 #include "engine/text/linestore.h"
+#include "engine/text/windowsize.h"
 
 namespace qx {
 
@@ -144,6 +145,8 @@ void resetall()
     resetpaste();
     resetlinedraw();
     resetinlineedit();
+    // The calls back up that the lower layers make through hooks.
+    applyresize = resizewaiting;
 }
 
 void allocall()
