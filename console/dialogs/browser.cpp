@@ -23,7 +23,6 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
-#include "engine/commands/cursor.h"
 #include "engine/text/fileslots.h"
 
 namespace qx {
@@ -221,7 +220,7 @@ void expandleading(std::string &w)
 
 }  // namespace
 
-int dirlist(char *pattern, int mode, int collect, char *outdir, char **list)
+int dirlist(char *pattern, int mode, int collect, char *outdir, char **list, bool (*putline)(const char *line))
 {
     std::string p(pattern, strnlen(pattern, MAXTEMPLATE));
     // As in many shells' completion, "//" starts the path afresh.
@@ -299,12 +298,8 @@ int dirlist(char *pattern, int mode, int collect, char *outdir, char **list)
             count++;
             continue;
         }
-        if (count == 0) {
-            if (!addln(D.c_str(), 1)) break;
-            eddn();
-        }
-        if (!addln(entry.c_str(), 1)) break;
-        eddn();
+        if (count == 0 && !putline(D.c_str())) break;
+        if (!putline(entry.c_str())) break;
         count++;
         if (testkey() > 0) break;   // a long listing gives way to the user
     }
@@ -326,13 +321,13 @@ int splitlistmode(char *s)
     return atoiLL(comma + 1);
 }
 
-int fileCount(char *arg)
+int fileCount(char *arg, bool (*putline)(const char *line))
 {
     if (!*arg) return 0;
     std::vector<char> pattern(MAXFN);
     const int mode = splitlistmode(arg);
     strncpy(pattern.data(), arg, MAXFN - 1);
-    const int n = dirlist(pattern.data(), mode, 0, nullptr, nullptr);
+    const int n = dirlist(pattern.data(), mode, 0, nullptr, nullptr, putline);
     std::sprintf(arg, "%u File%s", (unsigned)n, n == 1 ? "" : "s");
     return n > 0 ? 1 : 0;
 }

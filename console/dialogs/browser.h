@@ -60,18 +60,21 @@ extern std::string listedfolder;
 //       pattern becomes the completed path) or 2 (several)
 //   any other mode, collect: the names, folders with "/", as entries of
 //       list (MAXDIRENT slots) and their folder into outdir (MAXFN bytes)
-//   any other mode, no collect: the folder and then the names inserted
-//       as lines at the cursor, until a key is typed
+//   any other mode, no collect: the folder and then the names handed to
+//       putline (which must be given then) one by one, until it refuses
+//       one or a key is typed
 // The number of names; 0 when the folder cannot be read. The mode may come
 // from a typed ",mode" (see splitlistmode), so the values stay.
 constexpr int DIRLIST_COMPLETE = -1;
 constexpr int DIRLIST_NAMES = 1;   // the default: the names, listed or collected
-int dirlist(char *pattern, int mode, int collect, char *outdir, char **list);
+int dirlist(char *pattern, int mode, int collect, char *outdir, char **list,
+            bool (*putline)(const char *line) = nullptr);
 
 // The "Directory list inject" listing of a template typed at the file-list
-// prompt, which may end in ",mode" (1 lists, -1 only counts): arg becomes
+// prompt, which may end in ",mode" (1 lists, -1 only counts), its lines
+// handed to putline (which puts them into the text): arg becomes
 // "N File(s)". 1 when a name went in, else 0; an empty arg gives 0.
-int fileCount(char *arg);
+int fileCount(char *arg, bool (*putline)(const char *line));
 // Splits a trailing ",mode" (a whole number) off a template: the mode, or
 // 1 when there is none; s keeps the template.
 int splitlistmode(char *s);

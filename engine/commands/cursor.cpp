@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/dialogs/browser.h"
 #include "console/dialogs/questions.h"
 #include "console/terminal/display.h"
 #include "console/terminal/screen.h"
@@ -336,6 +337,25 @@ TailCall focuscommand()
     *sysv = 0;
     Crefreshh(0);
     return Tail::status;
+}
+
+bool putlisted(const char *line)
+{
+    if (!addln(line, 1)) return false;
+    eddn();
+    return true;
+}
+
+TailCall dirinjectcommand()
+{
+    getqueryFiles("Enter filespec: ");
+    curses();
+    if (!*sysv) return Tail::status;
+    if (!fileCount(sysv, putlisted)) return Tail::status;
+    banner(outsidetext(sysv).c_str());
+    fiddle = 1;
+    markset = 0;
+    return Tail::cursor;
 }
 
 }  // namespace qx

@@ -23,6 +23,9 @@ int addln(const char *text, int display);
 // too long for one line goes in as the pieces of a long line. The lines put
 // in, 0 when the line store had no room.
 int addstoredln(const char *stored, int display);
+// line as the new cursor line, shown, and the cursor below it (a folder
+// listing goes in so); false when the line store had no room.
+bool putlisted(const char *line);
 // Puts text into buffer at the cursor's text column, inserting or
 // overwriting. The length of text, or -1 when the line would get too long.
 int addstring(const char *text, char *buffer, int display, int insert);
@@ -54,5 +57,6 @@ TailCall fileendcommand();
 TailCall endcommand();
 TailCall homecommand();
 TailCall focuscommand();
+TailCall dirinjectcommand();   // the names a template matches, as lines at the cursor
 
 }  // namespace qx

@@ -633,16 +633,4 @@ TailCall injectcommand()
     return Tail::status;
 }
 
-TailCall dirinjectcommand()
-{
-    getqueryFiles("Enter filespec: ");
-    curses();
-    if (!*sysv) return Tail::status;
-    if (!fileCount(sysv)) return Tail::status;
-    banner(outsidetext(sysv).c_str());
-    fiddle = 1;
-    markset = 0;
-    return Tail::cursor;
-}
-
 }  // namespace qx

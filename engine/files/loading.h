@@ -62,6 +62,5 @@ int ewrite(int fd, const char *buf, int n);   // n, or -1 when not everything wa
 
 // Commands
 TailCall injectcommand();
-TailCall dirinjectcommand();
 
 }  // namespace qx
