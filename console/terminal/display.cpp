@@ -12,7 +12,6 @@
 #include "console/terminal/terminal.h"
 #include "engine/base/buffers.h"
 #include "engine/base/settings.h"
-#include "engine/base/utilities.h"
 #include "engine/text/linestore.h"
 
 namespace qx {

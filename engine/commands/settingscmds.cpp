@@ -24,7 +24,6 @@
 #include "engine/files/loading.h"
 #include "engine/text/blockpool.h"
 #include "engine/text/fileslots.h"
-#include "engine/text/linestore.h"
 #include "engine/text/windowsize.h"
 
 namespace qx {

@@ -22,7 +22,6 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
-#include "engine/commands/blockmarks.h"
 #include "engine/commands/calculator.h"
 #include "engine/commands/inlineedit.h"
 #include "engine/commands/linedraw.h"
