@@ -23,7 +23,8 @@ constexpr int PROMPT_ENTERARG = 4;
 // the key. A non-empty answer becomes the newest history entry, and the
 // current search string unless it is read as a number (a count is not a
 // pattern). flags are PROMPT_ values. help names the kind of prompt (its
-// help box).
+// help box). The row is counted from the terminal's foot, so a resize
+// meanwhile shows the prompt in the same place.
 int ggetstrNew(const char *promptText, char *text, int capacity, int flags, HelpCallback help, int promptRow);
 int ggetstrSearch(const char *promptText, char *text, int capacity, int promptRow);   // the search kind, no macro keys
 int ggetstr(const char *promptText, char *text, int capacity, int promptRow);         // the "ENTER:" kind, macro keys

@@ -20,6 +20,6 @@ int getyesno(const char *question);           // question " [y/n]? [N]: "; 1 for
 int getyesno2lines(const char *l1, const char *l2);    // l1 above l2 " [y/n]? [N]: " on the last rows; 1 for y or Y
 int getReturn2lines(const char *l1, const char *l2);   // l1 and l2 " Press Return:" on the last rows; the byte read, never from a macro
 int getyesnoReturn(const char *msg);                   // msg " Press Return: "; 1 for CR or LF
-int getupper();                               // the next key byte, a-z as A-Z; nothing shown, nothing discarded
+int getupper();                               // the next key byte, a-z as A-Z; nothing shown; only the rest of its key goes
 
 }  // namespace qx

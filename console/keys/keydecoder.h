@@ -35,11 +35,14 @@ void resetkeydecoder();      // no repetition, no macro recorded, replayed or pu
 
 int getbyte();               // 0 .. 255 (a typed NUL is 128), -1 when a replay ended
 int typedahead();            // as getbyte, but only a byte already typed ahead, never a macro's; -1 when none
+// The next keycode: bytes are collected while they begin some binding and
+// looked up by bisection in the sorted key table; a byte that begins none
+// is a character (istextbyte) or KC_NOOP.
 int getkey();
 void dropkeytail(int b);     // after a single-byte answer b: the rest of the key it began, when typed ahead, is read and dropped
 int istextbyte(int b);       // 1 for a byte typed as a character when it begins no key: printable ASCII, 0x81..0xFE
 int MYstrcmp(const char *a, const char *b);
-int sorttable();
+int sorttable();              // ends every change of the key table: its order and first bytes again; 0
 void makeLeadinCharString();
 void macabort();
 void testdraw();

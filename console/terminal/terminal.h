@@ -52,7 +52,7 @@ extern int abortruns;         // times the abort rule has thrown the type-ahead 
 int ccBIOS(int fn);           // 0 blocking byte, 2 bytes waiting, 3 next type-ahead byte (0..255)
 int bufget();                 // next type-ahead byte, as a signed char value
 int bufnext();                // the next byte already typed ahead (0..255) without reading the terminal; -1 when none
-void bufput(int c);
+void bufput(int c);           // into the type-ahead; a third abort byte in a row stops the macros and empties it
 int testkey();                // moves waiting bytes into the buffer; savcount (while a command pipe is read: its output waiting)
 int keywithin(int ms);        // 1 when a byte is typed ahead or comes within ms milliseconds; output held back goes out first
 int inputwithin(int ms);      // 1 when a byte waits to be read or comes within ms milliseconds (no limit when ms < 0), or the terminal hung up; output held back goes out first

@@ -65,7 +65,8 @@ int hasZeros(const char *s);           // the boundary bytes in s
 int srchcount();                       // the columns a match takes on the screen, at least 1
 
 // ---- Searches ----
-// Searches for srcharg; a hit moves the cursor onto the match and shows it
+// Searches for srcharg, reading the lines where they lie, nothing moved
+// until a match is found; a hit moves the cursor onto the match and shows it
 // highlighted. Reports on the status row either way. 1 found, else 0 (the
 // cursor where it was). Any other kind finds nothing.
 int search(int kind);

@@ -12,8 +12,11 @@ extern int queryreplaceSEARCHONLY;   // the dialog asks for the search string on
 extern int firstpassQueryReplace;    // a replacement has been confirmed this run (an empty one then deletes)
 
 void resetsearchdialog();            // the mode and the first-pass flag as a run begins
-// The dialog; the window has its size back on every way out. 1 when at
-// least one match was replaced, else 0 (always 0 when only searching).
+// The dialog; the window has its size back on every way out. A replacement
+// takes the match as far as the pattern reaches and goes in in either mode
+// once the line has room; the next search starts after it (before it going
+// backward). Replace-all paints once; a miss stops a replayed macro. 1 when
+// at least one match was replaced, else 0 (always 0 when only searching).
 int queryreplace();
 int getquerySearch(const char *prompt);   // the dialog asking for the search string only; 0
 

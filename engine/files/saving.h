@@ -3,7 +3,8 @@
 // The text goes in file order into a temporary file beside the file; only
 // when that is complete and on disk does the old file move to a placeholder
 // name, the temporary file take the file's name, and the placeholder go to
-// the backup folder (or get deleted).
+// the backup folder (or get deleted). A save needs no free block and no
+// room in the line store: the rows are written where they stand.
 #pragma once
 
 #include <string>
@@ -19,7 +20,8 @@ extern int stattmp;              // mode bits the next saved file gets
 void resetsaving();              // no file saved yet, no old version kept
 
 // A save under way: the temporary file that holds the text of that slot,
-// not yet under the file's name; temporary is "" when none is under way.
+// not yet under the file's name; temporary is "" when none is under way. A
+// rescue meanwhile removes it once that text is kept.
 struct UnfinishedSave {
     std::string temporary;
     int slot = -1;
