@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "console/defaultkeys.h"
-#include "console/keynames.h"
-#include "engine/keycodes.h"
+#include "console/keys/defaultkeys.h"
+#include "console/keys/keynames.h"
+#include "engine/base/keycodes.h"
 #include "harness.h"
 #include "keys.h"
 

@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "console/defaultkeys.h"
+#include "console/keys/defaultkeys.h"
 #include "harness.h"
 #include "keys.h"
 

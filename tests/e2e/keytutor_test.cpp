@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "console/defaultkeys.h"
+#include "console/keys/defaultkeys.h"
 #include "harness.h"
 #include "keys.h"
 

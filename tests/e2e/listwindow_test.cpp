@@ -14,16 +14,16 @@
 #include "keys.h"
 #include "onscreen.h"
 
-#include "console/browser.h"
-#include "console/keydecoder.h"
-#include "console/keytable.h"
-#include "console/keytutor.h"
-#include "console/listwindow.h"
-#include "console/menus.h"
-#include "console/windows.h"
-#include "engine/buffers.h"
-#include "engine/keycodes.h"
-#include "engine/linestore.h"
+#include "console/config/keytutor.h"
+#include "console/dialogs/browser.h"
+#include "console/dialogs/listwindow.h"
+#include "console/dialogs/menus.h"
+#include "console/dialogs/windows.h"
+#include "console/keys/keydecoder.h"
+#include "console/keys/keytable.h"
+#include "engine/base/buffers.h"
+#include "engine/base/keycodes.h"
+#include "engine/text/linestore.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "../unit/headless.h"
 #include "harness.h"
 
-#include "console/display.h"
-#include "console/terminal.h"
+#include "console/terminal/display.h"
+#include "console/terminal/terminal.h"
 
 namespace qxtest {
 

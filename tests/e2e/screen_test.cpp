@@ -15,15 +15,15 @@
 #include "harness.h"
 #include "onscreen.h"
 
-#include "console/display.h"
-#include "console/screen.h"
-#include "console/settings.h"
-#include "console/termcap.h"
-#include "console/terminal.h"
-#include "engine/buffers.h"
-#include "engine/inlineedit.h"
-#include "engine/linestore.h"
-#include "engine/statusrow.h"
+#include "console/terminal/display.h"
+#include "console/terminal/screen.h"
+#include "console/terminal/statusrow.h"
+#include "console/terminal/termcap.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/buffers.h"
+#include "engine/base/settings.h"
+#include "engine/commands/inlineedit.h"
+#include "engine/text/linestore.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "console/rcfile.h"
+#include "console/config/rcfile.h"
 #include "harness.h"
 #include "keys.h"
 

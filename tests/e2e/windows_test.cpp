@@ -11,16 +11,16 @@
 #include "harness.h"
 #include "onscreen.h"
 
-#include "console/display.h"
-#include "console/helpboxes.h"
-#include "console/promptinput.h"
-#include "console/questions.h"
-#include "console/screen.h"
-#include "console/settings.h"
-#include "console/windows.h"
-#include "engine/buffers.h"
-#include "engine/linestore.h"
-#include "engine/utilities.h"
+#include "console/dialogs/helpboxes.h"
+#include "console/dialogs/promptinput.h"
+#include "console/dialogs/questions.h"
+#include "console/dialogs/windows.h"
+#include "console/terminal/display.h"
+#include "console/terminal/screen.h"
+#include "engine/base/buffers.h"
+#include "engine/base/settings.h"
+#include "engine/base/utilities.h"
+#include "engine/text/linestore.h"
 
 namespace {
 

@@ -22,13 +22,13 @@
 #include "fuzz.h"
 #include "headless.h"
 
-#include "console/keydecoder.h"
-#include "console/keynames.h"
-#include "console/keytable.h"
-#include "console/settings.h"
-#include "console/terminal.h"
-#include "engine/keycodes.h"
-#include "engine/statusrow.h"
+#include "console/keys/keydecoder.h"
+#include "console/keys/keynames.h"
+#include "console/keys/keytable.h"
+#include "console/terminal/statusrow.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/keycodes.h"
+#include "engine/base/settings.h"
 
 namespace {
 

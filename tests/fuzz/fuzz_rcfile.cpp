@@ -11,12 +11,12 @@
 #include "fuzz.h"
 #include "tempfolder.h"
 
-#include "console/menus.h"
-#include "console/rcfile.h"
-#include "console/settings.h"
-#include "console/windows.h"
-#include "engine/buffers.h"
-#include "engine/utilities.h"
+#include "console/config/rcfile.h"
+#include "console/dialogs/menus.h"
+#include "console/dialogs/windows.h"
+#include "engine/base/buffers.h"
+#include "engine/base/settings.h"
+#include "engine/base/utilities.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

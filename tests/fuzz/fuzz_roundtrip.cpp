@@ -9,8 +9,8 @@
 #include "fuzz.h"
 #include "roundtrip.h"
 
-#include "console/settings.h"
-#include "engine/buffers.h"
+#include "engine/base/buffers.h"
+#include "engine/base/settings.h"
 
 namespace {
 

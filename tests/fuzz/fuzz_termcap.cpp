@@ -12,9 +12,9 @@
 #include "fuzz.h"
 #include "tempfolder.h"
 
-#include "console/settings.h"
-#include "console/termcap.h"
-#include "engine/linestore.h"
+#include "console/terminal/termcap.h"
+#include "engine/base/settings.h"
+#include "engine/text/linestore.h"
 
 namespace {
 

@@ -72,8 +72,8 @@ SAVE = b"\x0b\x13"
 
 
 def load_keys():
-    """(name, bytes) of every binding of console/defaultkeys.cpp."""
-    src = open(os.path.join(TOP, "console", "defaultkeys.cpp"), encoding="utf-8").read()
+    """(name, bytes) of every binding of console/keys/defaultkeys.cpp."""
+    src = open(os.path.join(TOP, "console", "keys", "defaultkeys.cpp"), encoding="utf-8").read()
     keys = []
     for name, text in re.findall(r'\{\s*(KC_\w+|\d+),\s*"((?:[^"\\]|\\.)*)"\}', src):
         keys.append((name, decode_c(text)))

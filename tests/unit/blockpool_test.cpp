@@ -9,9 +9,9 @@
 
 #include "headless.h"
 
-#include "console/settings.h"
-#include "engine/blockpool.h"
-#include "engine/fileslots.h"
+#include "engine/base/settings.h"
+#include "engine/text/blockpool.h"
+#include "engine/text/fileslots.h"
 
 namespace {
 

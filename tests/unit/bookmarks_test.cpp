@@ -11,12 +11,12 @@
 #include "keyboard.h"
 #include "tempfolder.h"
 
-#include "console/keydecoder.h"
-#include "engine/blockpool.h"
-#include "engine/bookmarks.h"
-#include "engine/buffers.h"
-#include "engine/fileslots.h"
-#include "engine/linestore.h"
+#include "console/keys/keydecoder.h"
+#include "engine/base/buffers.h"
+#include "engine/commands/bookmarks.h"
+#include "engine/text/blockpool.h"
+#include "engine/text/fileslots.h"
+#include "engine/text/linestore.h"
 
 namespace {
 

@@ -11,12 +11,13 @@
 #include "inchild.h"
 #include "tempfolder.h"
 
-#include "console/browser.h"
-#include "console/fileprompts.h"
-#include "engine/buffers.h"
-#include "engine/fileslots.h"
-#include "engine/linestore.h"
-#include "engine/utilities.h"
+#include "console/dialogs/browser.h"
+#include "console/dialogs/fileprompts.h"
+#include "engine/base/buffers.h"
+#include "engine/base/utilities.h"
+#include "engine/commands/cursor.h"
+#include "engine/text/fileslots.h"
+#include "engine/text/linestore.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ TEST_F(Browser, TheTextListingPutsTheFolderAndTheNamesAtTheCursor)
     row = 1;
     std::vector<char> arg(scratchsize());
     std::strcpy(arg.data(), (tmp.path() + "/s*").c_str());
-    EXPECT_EQ(fileCount(arg.data()), 1);
+    EXPECT_EQ(fileCount(arg.data(), putlisted), 1);
     EXPECT_STREQ(arg.data(), "1 File");
     EXPECT_EQ(qxtest::gettext(), (std::vector<std::string>{"before", root, "sub/", "after"}));
 
@@ -258,7 +259,7 @@ TEST_F(Browser, TheTextListingPutsTheFolderAndTheNamesAtTheCursor)
         SCOPED_TRACE(c.arg);
         const size_t before = qxtest::gettext().size();
         std::strcpy(arg.data(), c.arg.c_str());
-        EXPECT_EQ(fileCount(arg.data()), c.result);
+        EXPECT_EQ(fileCount(arg.data(), putlisted), c.result);
         EXPECT_EQ(arg.data(), c.report);
         EXPECT_EQ(qxtest::gettext().size() - before, c.added);
     }

@@ -12,13 +12,13 @@
 #include "headless.h"
 #include "pipedterminal.h"
 
-#include "console/settings.h"
-#include "console/terminal.h"
-#include "engine/buffers.h"
-#include "engine/calculator.h"
-#include "engine/conversions.h"
-#include "engine/tail.h"
-#include "engine/utilities.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/buffers.h"
+#include "engine/base/settings.h"
+#include "engine/base/tail.h"
+#include "engine/base/utilities.h"
+#include "engine/commands/calculator.h"
+#include "engine/commands/conversions.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 
 #include "commandsoak.h"
 
-#include "engine/keycodes.h"
+#include "engine/base/keycodes.h"
 
 namespace {
 

@@ -11,17 +11,17 @@
 
 #include "headless.h"
 
-#include "console/settings.h"
-#include "engine/blockpool.h"
-#include "engine/buffers.h"
-#include "engine/commands.h"
-#include "engine/cursor.h"
-#include "engine/fileslots.h"
-#include "engine/keycodes.h"
-#include "engine/keyloop.h"
-#include "engine/linestore.h"
-#include "engine/tail.h"
-#include "engine/utilities.h"
+#include "engine/base/buffers.h"
+#include "engine/base/keycodes.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/settings.h"
+#include "engine/base/tail.h"
+#include "engine/base/utilities.h"
+#include "engine/commands/cursor.h"
+#include "engine/loop/commands.h"
+#include "engine/text/blockpool.h"
+#include "engine/text/fileslots.h"
+#include "engine/text/linestore.h"
 
 namespace {
 

@@ -10,13 +10,14 @@
 
 #include "headless.h"
 
-#include "console/keydecoder.h"
-#include "console/settings.h"
-#include "engine/commands.h"
-#include "engine/fileslots.h"
-#include "engine/keycodes.h"
-#include "engine/keyloop.h"
-#include "engine/tail.h"
+#include "console/keys/keydecoder.h"
+#include "engine/base/keycodes.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/settings.h"
+#include "engine/base/tail.h"
+#include "engine/loop/commands.h"
+#include "engine/loop/keyloop.h"
+#include "engine/text/fileslots.h"
 
 namespace {
 

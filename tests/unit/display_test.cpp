@@ -12,12 +12,12 @@
 
 #include "headless.h"
 
-#include "console/display.h"
-#include "console/screen.h"
-#include "console/settings.h"
-#include "console/termcap.h"
-#include "console/terminal.h"
-#include "engine/linestore.h"
+#include "console/terminal/display.h"
+#include "console/terminal/screen.h"
+#include "console/terminal/termcap.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/settings.h"
+#include "engine/text/linestore.h"
 
 namespace {
 
@@ -322,6 +322,16 @@ TEST(NodispGuard, NestedScopesEachPutBackTheirOwn)
         EXPECT_EQ(nodisp, 1);
     }
     EXPECT_EQ(nodisp, 0);
+}
+
+TEST(Toprint, ARowShowsFromTheHorizontalOffset)
+{
+    qxtest::headless();
+    curoff = 2;
+    EXPECT_EQ(std::string(toprint("abcd")), "cd");
+    EXPECT_EQ(std::string(toprint("a")), "") << "a line shorter than the offset shows nothing";
+    curoff = 0;
+    qxtest::teardown();
 }
 
 }  // namespace

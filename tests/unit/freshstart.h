@@ -15,12 +15,12 @@
 
 #include "headless.h"
 
-#include "console/display.h"
-#include "console/keydecoder.h"
-#include "console/keynames.h"
-#include "console/keytable.h"
-#include "console/settings.h"
-#include "console/terminal.h"
+#include "console/keys/keydecoder.h"
+#include "console/keys/keynames.h"
+#include "console/keys/keytable.h"
+#include "console/terminal/display.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/settings.h"
 
 namespace qxtest {
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "console/display.h"
-#include "console/settings.h"
-#include "console/terminal.h"
-#include "engine/blockpool.h"
-#include "engine/buffers.h"
-#include "engine/fileslots.h"
-#include "engine/linestore.h"
-#include "engine/startup.h"
+#include "console/terminal/display.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/buffers.h"
+#include "engine/base/settings.h"
+#include "engine/loop/startup.h"
+#include "engine/text/blockpool.h"
+#include "engine/text/fileslots.h"
+#include "engine/text/linestore.h"
 
 namespace qxtest {
 

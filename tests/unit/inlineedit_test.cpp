@@ -14,18 +14,18 @@
 
 #include "headless.h"
 
-#include "console/settings.h"
-#include "console/terminal.h"
-#include "engine/blockpool.h"
-#include "engine/buffers.h"
-#include "engine/commands.h"
-#include "engine/cursor.h"
-#include "engine/inlineedit.h"
-#include "engine/keycodes.h"
-#include "engine/keyloop.h"
-#include "engine/killlist.h"
-#include "engine/linestore.h"
-#include "engine/tail.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/buffers.h"
+#include "engine/base/keycodes.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/settings.h"
+#include "engine/base/tail.h"
+#include "engine/commands/cursor.h"
+#include "engine/commands/inlineedit.h"
+#include "engine/commands/killlist.h"
+#include "engine/loop/commands.h"
+#include "engine/text/blockpool.h"
+#include "engine/text/linestore.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "headless.h"
 
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
 namespace qxtest {
 

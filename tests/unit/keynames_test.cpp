@@ -7,10 +7,10 @@
 
 #include "headless.h"
 
-#include "console/keydecoder.h"
-#include "console/keynames.h"
-#include "console/keytable.h"
-#include "engine/keycodes.h"
+#include "console/keys/keydecoder.h"
+#include "console/keys/keynames.h"
+#include "console/keys/keytable.h"
+#include "engine/base/keycodes.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include "keyboard.h"
 #include "tempfolder.h"
 
-#include "console/keydecoder.h"
-#include "console/keytable.h"
-#include "console/keytutor.h"
-#include "console/menus.h"
-#include "console/rcfile.h"
-#include "console/settings.h"
-#include "engine/keycodes.h"
-#include "engine/utilities.h"
+#include "console/config/keytutor.h"
+#include "console/config/rcfile.h"
+#include "console/dialogs/menus.h"
+#include "console/keys/keydecoder.h"
+#include "console/keys/keytable.h"
+#include "engine/base/keycodes.h"
+#include "engine/base/settings.h"
+#include "engine/base/utilities.h"
 
 namespace {
 

@@ -8,14 +8,15 @@
 
 #include "headless.h"
 
-#include "console/settings.h"
-#include "engine/buffers.h"
-#include "engine/fileslots.h"
-#include "engine/inlineedit.h"
-#include "engine/keycodes.h"
-#include "engine/keyloop.h"
-#include "engine/linedraw.h"
-#include "engine/linestore.h"
+#include "engine/base/buffers.h"
+#include "engine/base/keycodes.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/settings.h"
+#include "engine/commands/inlineedit.h"
+#include "engine/commands/linedraw.h"
+#include "engine/loop/keyloop.h"
+#include "engine/text/fileslots.h"
+#include "engine/text/linestore.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include "headless.h"
 
-#include "console/settings.h"
-#include "engine/blockpool.h"
-#include "engine/buffers.h"
-#include "engine/fileslots.h"
-#include "engine/linestore.h"
+#include "engine/base/buffers.h"
+#include "engine/base/settings.h"
+#include "engine/text/blockpool.h"
+#include "engine/text/fileslots.h"
+#include "engine/text/linestore.h"
 
 namespace {
 

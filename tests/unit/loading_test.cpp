@@ -12,14 +12,14 @@
 
 #include "roundtrip.h"
 
-#include "console/settings.h"
-#include "engine/blockpool.h"
-#include "engine/buffers.h"
-#include "engine/fileslots.h"
-#include "engine/keyloop.h"
-#include "engine/linestore.h"
-#include "engine/loading.h"
-#include "engine/saving.h"
+#include "engine/base/buffers.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/settings.h"
+#include "engine/files/loading.h"
+#include "engine/files/saving.h"
+#include "engine/text/blockpool.h"
+#include "engine/text/fileslots.h"
+#include "engine/text/linestore.h"
 
 namespace {
 

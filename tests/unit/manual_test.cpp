@@ -11,8 +11,8 @@
 
 #include "headless.h"
 
-#include "console/manual.h"
-#include "engine/keycodes.h"
+#include "console/dialogs/manual.h"
+#include "engine/base/keycodes.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "keyboard.h"
 #include "tempfolder.h"
 
-#include "console/menus.h"
-#include "console/rcfile.h"
-#include "console/settings.h"
-#include "console/windows.h"
-#include "engine/keycodes.h"
-#include "engine/utilities.h"
+#include "console/config/rcfile.h"
+#include "console/dialogs/menus.h"
+#include "console/dialogs/windows.h"
+#include "engine/base/keycodes.h"
+#include "engine/base/settings.h"
+#include "engine/base/utilities.h"
 
 namespace {
 

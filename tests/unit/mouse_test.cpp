@@ -8,14 +8,14 @@
 
 #include "headless.h"
 
-#include "console/keydecoder.h"
-#include "console/keytable.h"
-#include "console/mouse.h"
-#include "console/settings.h"
-#include "console/terminal.h"
-#include "engine/buffers.h"
-#include "engine/keycodes.h"
-#include "engine/linestore.h"
+#include "console/keys/keydecoder.h"
+#include "console/keys/keytable.h"
+#include "console/keys/mouse.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/buffers.h"
+#include "engine/base/keycodes.h"
+#include "engine/base/settings.h"
+#include "engine/text/linestore.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "tempfolder.h"
 #include "pipedterminal.h"
 
-#include "console/settings.h"
-#include "engine/blockmarks.h"
-#include "engine/blockpool.h"
-#include "engine/buffers.h"
-#include "engine/fileslots.h"
-#include "engine/linestore.h"
-#include "engine/notepad.h"
+#include "engine/base/buffers.h"
+#include "engine/base/settings.h"
+#include "engine/commands/blockmarks.h"
+#include "engine/commands/notepad.h"
+#include "engine/text/blockpool.h"
+#include "engine/text/fileslots.h"
+#include "engine/text/linestore.h"
 
 namespace {
 

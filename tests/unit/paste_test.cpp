@@ -13,14 +13,14 @@
 
 #include "headless.h"
 
-#include "console/defaultkeys.h"
-#include "console/display.h"
-#include "console/keydecoder.h"
-#include "console/keytable.h"
-#include "console/settings.h"
-#include "console/terminal.h"
-#include "engine/bracketedpaste.h"
-#include "engine/keycodes.h"
+#include "console/keys/bracketedpaste.h"
+#include "console/keys/defaultkeys.h"
+#include "console/keys/keydecoder.h"
+#include "console/keys/keytable.h"
+#include "console/terminal/display.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/keycodes.h"
+#include "engine/base/settings.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "headless.h"
 
-#include "console/display.h"
-#include "console/keydecoder.h"
-#include "console/terminal.h"
+#include "console/keys/keydecoder.h"
+#include "console/terminal/display.h"
+#include "console/terminal/terminal.h"
 
 namespace qxtest {
 

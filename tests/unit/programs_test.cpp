@@ -17,15 +17,16 @@
 #include "pipedterminal.h"
 #include "tempfolder.h"
 
-#include "console/rcfile.h"
-#include "console/screen.h"
-#include "console/settings.h"
-#include "console/terminal.h"
-#include "engine/buffers.h"
-#include "engine/keycodes.h"
-#include "engine/keyloop.h"
-#include "engine/programs.h"
-#include "engine/utilities.h"
+#include "console/config/rcfile.h"
+#include "console/terminal/screen.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/buffers.h"
+#include "engine/base/keycodes.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/settings.h"
+#include "engine/base/utilities.h"
+#include "engine/commands/programs.h"
+#include "engine/loop/keyloop.h"
 
 namespace {
 

@@ -12,19 +12,19 @@
 #include "headless.h"
 #include "pipedterminal.h"
 
-#include "console/helpboxes.h"
-#include "console/keydecoder.h"
-#include "console/promptinput.h"
-#include "console/questions.h"
-#include "console/screen.h"
-#include "console/settings.h"
-#include "console/terminal.h"
-#include "console/windows.h"
-#include "engine/buffers.h"
-#include "engine/keycodes.h"
-#include "engine/linestore.h"
-#include "engine/search.h"
-#include "engine/searchdialog.h"
+#include "console/dialogs/helpboxes.h"
+#include "console/dialogs/promptinput.h"
+#include "console/dialogs/questions.h"
+#include "console/dialogs/windows.h"
+#include "console/keys/keydecoder.h"
+#include "console/terminal/screen.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/buffers.h"
+#include "engine/base/keycodes.h"
+#include "engine/base/settings.h"
+#include "engine/commands/search.h"
+#include "engine/commands/searchdialog.h"
+#include "engine/text/linestore.h"
 
 namespace {
 
@@ -316,7 +316,7 @@ TEST_F(Prompt, TheShownPromptAndTextNeverActOnTheTerminal)
 
 // ---- The wrappers ----
 
-TEST_F(Prompt, NumberPromptsLeaveTheSearchDialogsModeAlone)
+TEST_F(Prompt, PromptsLeaveTheSearchDialogsModeAlone)
 {
     queryreplaceSEARCHONLY = 0;
     type("12" + RET);
@@ -330,7 +330,7 @@ TEST_F(Prompt, NumberPromptsLeaveTheSearchDialogsModeAlone)
     queryreplaceSEARCHONLY = 1;
     type(RET);
     getqueryEnterkey("ENTER:");
-    EXPECT_EQ(queryreplaceSEARCHONLY, 0);
+    EXPECT_EQ(queryreplaceSEARCHONLY, 1) << "each way into the dialog sets its mode";
     // The search dialog ends (an empty answer) with its mode reset.
     type(RET);
     getquerySearch("Search for:");

@@ -11,11 +11,11 @@
 #include "headless.h"
 #include "pipedterminal.h"
 
-#include "console/keydecoder.h"
-#include "console/questions.h"
-#include "console/screen.h"
-#include "console/terminal.h"
-#include "engine/keycodes.h"
+#include "console/dialogs/questions.h"
+#include "console/keys/keydecoder.h"
+#include "console/terminal/screen.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/keycodes.h"
 
 namespace {
 

@@ -22,12 +22,12 @@
 #include "inchild.h"
 #include "tempfolder.h"
 
-#include "console/keymaps.h"
-#include "console/rcfile.h"
-#include "console/settings.h"
-#include "console/terminal.h"
-#include "engine/buffers.h"
-#include "engine/utilities.h"
+#include "console/config/keymaps.h"
+#include "console/config/rcfile.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/buffers.h"
+#include "engine/base/settings.h"
+#include "engine/base/utilities.h"
 
 namespace {
 

@@ -18,17 +18,17 @@
 #include "keyboard.h"
 #include "tempfolder.h"
 
-#include "console/defaultkeys.h"
-#include "console/keydecoder.h"
-#include "console/keymaps.h"
-#include "console/keynames.h"
-#include "console/keytable.h"
-#include "console/rcfile.h"
-#include "console/rcrewrite.h"
-#include "console/settings.h"
-#include "engine/buffers.h"
-#include "engine/keycodes.h"
-#include "engine/utilities.h"
+#include "console/config/keymaps.h"
+#include "console/config/rcfile.h"
+#include "console/config/rcrewrite.h"
+#include "console/keys/defaultkeys.h"
+#include "console/keys/keydecoder.h"
+#include "console/keys/keynames.h"
+#include "console/keys/keytable.h"
+#include "engine/base/buffers.h"
+#include "engine/base/keycodes.h"
+#include "engine/base/settings.h"
+#include "engine/base/utilities.h"
 
 namespace {
 

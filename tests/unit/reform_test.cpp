@@ -8,11 +8,11 @@
 
 #include "headless.h"
 
-#include "console/settings.h"
-#include "engine/blockpool.h"
-#include "engine/buffers.h"
-#include "engine/linestore.h"
-#include "engine/reform.h"
+#include "engine/base/buffers.h"
+#include "engine/base/settings.h"
+#include "engine/commands/reform.h"
+#include "engine/text/blockpool.h"
+#include "engine/text/linestore.h"
 
 namespace {
 

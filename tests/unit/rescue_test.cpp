@@ -14,16 +14,17 @@
 #include "inchild.h"
 #include "tempfolder.h"
 
-#include "console/settings.h"
-#include "console/terminal.h"
-#include "engine/blockpool.h"
-#include "engine/buffers.h"
-#include "engine/fileslots.h"
-#include "engine/keycodes.h"
-#include "engine/keyloop.h"
-#include "engine/linestore.h"
-#include "engine/rescue.h"
-#include "engine/saving.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/buffers.h"
+#include "engine/base/keycodes.h"
+#include "engine/base/settings.h"
+#include "engine/files/filecommands.h"
+#include "engine/files/rescue.h"
+#include "engine/files/saving.h"
+#include "engine/loop/keyloop.h"
+#include "engine/text/blockpool.h"
+#include "engine/text/fileslots.h"
+#include "engine/text/linestore.h"
 
 namespace {
 

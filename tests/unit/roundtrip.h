@@ -9,12 +9,12 @@
 
 #include "tempfolder.h"
 
-#include "console/settings.h"
-#include "engine/cursor.h"
-#include "engine/fileslots.h"
-#include "engine/linestore.h"
-#include "engine/saving.h"
-#include "engine/storeblocks.h"
+#include "engine/base/settings.h"
+#include "engine/commands/cursor.h"
+#include "engine/files/saving.h"
+#include "engine/text/fileslots.h"
+#include "engine/text/linestore.h"
+#include "engine/text/storeblocks.h"
 
 namespace qxtest {
 

@@ -9,9 +9,9 @@
 
 #include "roundtrip.h"
 
-#include "console/settings.h"
-#include "engine/buffers.h"
-#include "engine/fileslots.h"
+#include "engine/base/buffers.h"
+#include "engine/base/settings.h"
+#include "engine/text/fileslots.h"
 
 namespace {
 

@@ -11,17 +11,18 @@
 
 #include "tempfolder.h"
 
-#include "console/settings.h"
-#include "engine/blockpool.h"
-#include "engine/buffers.h"
-#include "engine/cursor.h"
-#include "engine/fileslots.h"
-#include "engine/inlineedit.h"
-#include "engine/keycodes.h"
-#include "engine/keyloop.h"
-#include "engine/linestore.h"
-#include "engine/saving.h"
-#include "engine/storeblocks.h"
+#include "engine/base/buffers.h"
+#include "engine/base/keycodes.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/settings.h"
+#include "engine/commands/cursor.h"
+#include "engine/commands/inlineedit.h"
+#include "engine/files/saving.h"
+#include "engine/loop/keyloop.h"
+#include "engine/text/blockpool.h"
+#include "engine/text/fileslots.h"
+#include "engine/text/linestore.h"
+#include "engine/text/storeblocks.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 
 #include "tempfolder.h"
 
-#include "console/settings.h"
-#include "engine/blockpool.h"
-#include "engine/buffers.h"
-#include "engine/cursor.h"
-#include "engine/fileslots.h"
-#include "engine/inlineedit.h"
-#include "engine/linestore.h"
-#include "engine/search.h"
-#include "engine/storeblocks.h"
+#include "engine/base/buffers.h"
+#include "engine/base/settings.h"
+#include "engine/commands/cursor.h"
+#include "engine/commands/inlineedit.h"
+#include "engine/commands/search.h"
+#include "engine/text/blockpool.h"
+#include "engine/text/fileslots.h"
+#include "engine/text/linestore.h"
+#include "engine/text/storeblocks.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 
 #include "headless.h"
 
-#include "console/settings.h"
-#include "console/terminal.h"
-#include "engine/blockpool.h"
-#include "engine/buffers.h"
-#include "engine/fileslots.h"
-#include "engine/inlineedit.h"
-#include "engine/linestore.h"
-#include "engine/settingscmds.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/buffers.h"
+#include "engine/base/settings.h"
+#include "engine/commands/inlineedit.h"
+#include "engine/text/blockpool.h"
+#include "engine/text/fileslots.h"
+#include "engine/text/linestore.h"
+#include "engine/text/windowsize.h"
 
 namespace {
 

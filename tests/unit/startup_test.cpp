@@ -10,14 +10,15 @@
 
 #include "headless.h"
 
-#include "console/settings.h"
-#include "engine/blockpool.h"
-#include "engine/buffers.h"
-#include "engine/commands.h"
-#include "engine/fileslots.h"
-#include "engine/keycodes.h"
-#include "engine/keyloop.h"
-#include "engine/startup.h"
+#include "engine/base/buffers.h"
+#include "engine/base/keycodes.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/settings.h"
+#include "engine/loop/commands.h"
+#include "engine/loop/keyloop.h"
+#include "engine/loop/startup.h"
+#include "engine/text/blockpool.h"
+#include "engine/text/fileslots.h"
 
 namespace {
 

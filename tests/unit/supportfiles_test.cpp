@@ -17,17 +17,17 @@
 
 #include "tempfolder.h"
 
-#include "console/defaultkeys.h"
-#include "console/keynames.h"
-#include "console/keytable.h"
-#include "console/rcfile.h"
-#include "console/rcrewrite.h"
-#include "console/settings.h"
-#include "engine/blockpool.h"
-#include "engine/buffers.h"
-#include "engine/keycodes.h"
-#include "engine/linestore.h"
-#include "engine/startup.h"
+#include "console/config/rcfile.h"
+#include "console/config/rcrewrite.h"
+#include "console/keys/defaultkeys.h"
+#include "console/keys/keynames.h"
+#include "console/keys/keytable.h"
+#include "engine/base/buffers.h"
+#include "engine/base/keycodes.h"
+#include "engine/base/settings.h"
+#include "engine/loop/startup.h"
+#include "engine/text/blockpool.h"
+#include "engine/text/linestore.h"
 
 namespace {
 

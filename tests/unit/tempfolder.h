@@ -18,14 +18,14 @@
 
 #include "headless.h"
 
-#include "console/settings.h"
-#include "console/terminal.h"
-#include "engine/buffers.h"
-#include "engine/fileslots.h"
-#include "engine/keycodes.h"
-#include "engine/keyloop.h"
-#include "engine/tail.h"
-#include "engine/utilities.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/buffers.h"
+#include "engine/base/keycodes.h"
+#include "engine/base/settings.h"
+#include "engine/base/tail.h"
+#include "engine/base/utilities.h"
+#include "engine/loop/keyloop.h"
+#include "engine/text/fileslots.h"
 
 namespace qxtest {
 

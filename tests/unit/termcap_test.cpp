@@ -17,11 +17,11 @@
 #include "inchild.h"
 #include "tempfolder.h"
 
-#include "console/display.h"
-#include "console/settings.h"
-#include "console/termcap.h"
-#include "console/terminal.h"
-#include "engine/linestore.h"
+#include "console/terminal/display.h"
+#include "console/terminal/termcap.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/settings.h"
+#include "engine/text/linestore.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 
 #include "headless.h"
 
-#include "console/display.h"
-#include "console/keydecoder.h"
-#include "console/screen.h"
-#include "console/settings.h"
-#include "console/termcap.h"
-#include "console/terminal.h"
-#include "engine/utilities.h"
+#include "console/keys/keydecoder.h"
+#include "console/terminal/display.h"
+#include "console/terminal/screen.h"
+#include "console/terminal/termcap.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/settings.h"
+#include "engine/base/utilities.h"
 
 namespace {
 

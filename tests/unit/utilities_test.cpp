@@ -9,8 +9,7 @@
 
 #include "headless.h"
 
-#include "engine/linestore.h"
-#include "engine/utilities.h"
+#include "engine/base/utilities.h"
 
 namespace {
 
@@ -101,10 +100,6 @@ const Case cases[] = {
     {"tailchar of an empty string", [] { return num(tailchar("")); }, "0"},
     {"dotabs", [] { return num(dotabs("a\tb")) + num(dotabs("ab")); }, "10"},
     {"cvupper leaves other bytes alone", [] { char s[] = "aZ\xE9z1"; cvupper(s); return std::string(s); }, "AZ\xE9Z1"},
-    {"toprint under a horizontal offset", [] {
-         curoff = 2; std::string a = toprint("abcd"); std::string b = toprint("a");
-         curoff = 0; return a + "|" + b;
-     }, "cd|"},
     {"MYabs of the most negative int does not trap", [] { return num(MYabs(INT_MIN)); }, num(INT_MIN)},
     {"basenameof and folderof split at the last slash",
      [] { return std::string(basenameof("/a/b.c/d")) + "|" + folderof("/a/b.c/d"); }, "d|/a/b.c/"},

@@ -1,0 +1,44 @@
+// What waits for a key, painted again over the text.
+#include "console/terminal/repaint.h"
+
+#include <vector>
+
+#include "console/terminal/display.h"
+#include "console/terminal/screen.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/settings.h"
+
+namespace qx {
+
+static std::vector<std::function<void()>> waiting;
+static void (*standing)();
+
+Waiting::Waiting(std::function<void()> paint) { waiting.push_back(std::move(paint)); }
+
+Waiting::~Waiting() { waiting.pop_back(); }
+
+void standingbox(void (*paint)()) { standing = paint; }
+
+void resetrepaint()
+{
+    waiting.clear();
+    standing = nullptr;
+}
+
+void repaintwaiting()
+{
+    nodisp = 0;
+    drawall();
+    if (nodisp) return;   // keys wait: owed
+    // The rows lent to a dialog below the window are its to paint.
+    for (int r = ROWMAX + 1; r <= ROWMAX + rowslent; r++) {
+        putcursor(r, 0);
+        eraseol();
+    }
+    if (standing) standing();
+    // By index: a dialog's paint never registers another, yet nothing here
+    // may rely on the list staying put.
+    for (size_t i = 0; i < waiting.size(); i++) waiting[i]();
+}
+
+}  // namespace qx

@@ -1,0 +1,421 @@
+// The search dialog and query-replace.
+#include "engine/commands/searchdialog.h"
+
+#include <cstring>
+#include <string>
+
+#include "console/dialogs/helpboxes.h"
+#include "console/dialogs/promptinput.h"
+#include "console/dialogs/questions.h"
+#include "console/dialogs/windows.h"
+#include "console/keys/keydecoder.h"
+#include "console/terminal/display.h"
+#include "console/terminal/repaint.h"
+#include "console/terminal/screen.h"
+#include "console/terminal/statusrow.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/buffers.h"
+#include "engine/base/keycodes.h"
+#include "engine/base/settings.h"
+#include "engine/base/utilities.h"
+#include "engine/commands/cursor.h"
+#include "engine/commands/inlineedit.h"
+#include "engine/commands/search.h"
+#include "engine/text/linestore.h"
+#include "engine/text/windowsize.h"
+
+namespace qx {
+
+int queryreplaceSEARCHONLY;
+int firstpassQueryReplace;
+
+void resetsearchdialog()
+{
+    queryreplaceSEARCHONLY = 0;
+    firstpassQueryReplace = 0;
+}
+
+namespace {
+
+// Where the text may be copied without running past the buffers.
+void copyline(char *dst, const char *src)
+{
+    std::strncpy(dst, src, MAXLN);
+    dst[MAXLN] = 0;
+}
+
+// A title and a text on one row of the box: the text's tail after "..."
+// when both do not fit the box's COLMAX columns.
+std::string boxline(const char *title, const char *text)
+{
+    const int t = (int)std::strlen(title), n = (int)std::strlen(text);
+    if (t + n < COLMAX) return title + outsidetext(text);
+    const int keep = MYmax(0, COLMAX - t - 3);
+    return std::string(title) + "..." + outsidetext(text + n - MYmin(keep, n));
+}
+
+// The failure message, the pattern cut so that it fits a line.
+std::string failmessage(const char *what)
+{
+    std::string p(replsave, MYmin((int)std::strlen(replsave), MYmax(0, MAXLN - 28)));
+    return std::string(what) + " search failed for '" + outsidetext(p.c_str()) + "'";
+}
+
+// The replacement at the cursor: what happened.
+enum class Replaced {
+    done,      // the match is replaced
+    nomatch,   // no match begins at the cursor: nothing changed
+    noroom,    // the line would grow too long: nothing changed
+    bookmark,  // the match lies in a bookmark line of the editor's own: left alone
+};
+
+class Dialog {
+public:
+    int run();
+
+private:
+    // Where the dialog began; a miss at the prompt comes back here.
+    int marklncount = 0, markcol = 0;
+    bool backward = false;
+    int changed = 0;
+    std::string keyline;
+    // The last replacement was empty and took text away: the next forward
+    // search starts at the cursor itself.
+    bool searchhere = false;
+
+    void setBookMark()
+    {
+        marklncount = lncount;
+        markcol = col;
+    }
+    void getBookMark()
+    {
+        col = markcol;
+        if (marklncount != lncount) Crefreshh(marklncount - lncount);
+        lcount();
+    }
+    void openBottomLineBox();
+    // A miss in a replay stops it, as a missed search key does: the keys
+    // recorded after the match would go to the prompt, and a later
+    // prompt's answer into the text. A replay without output shows the
+    // screen before the wait.
+    static void missinreplay()
+    {
+        if (!macrun) return;
+        macabort();
+        testdraw();
+    }
+    void failFwdSearch()
+    {
+        missinreplay();
+        pressany(failmessage("Forward").c_str());
+        clrcon();
+    }
+    void failRevSearch()
+    {
+        missinreplay();
+        pressany(failmessage("Reverse").c_str());
+    }
+    void prompt(const char *label, const std::string &text);
+    void redraw()
+    {
+        halfdone = 1;
+        killstatus();
+        drawall();
+        curses();
+    }
+    int searchprompt();
+    bool replaceprompt();
+    void keyloop();
+    void nextforward();
+    void nextbackward();
+    Replaced replacehere();
+    void replaceonce();
+    void replaceall();
+};
+
+void Dialog::openBottomLineBox()
+{
+    std::string one = boxline(backward ? "Search Rev for:" : "Search Fwd for:", replsave), two;
+    if (queryreplaceSEARCHONLY) {
+        two = "Quit: F12. Search: Return, F5 and F6. Help: PgDn";
+    } else if (*replarg) {
+        two = boxline("Replace by:", replarg);
+    } else {
+        two = std::string("Replace by:") +
+              (firstpassQueryReplace ? "Empty string - matched text will be deleted" : redtext("Undefined"));
+    }
+    const char *lines[2] = {one.c_str(), two.c_str()};
+    bottomlineBox(ROWMAX + 1, lines, 2);
+}
+
+void Dialog::prompt(const char *label, const std::string &text)
+{
+    statblank = 1;
+    putcursor(-1, 0);
+    eraseol();
+    etype((promptlabel(label) + text).c_str());
+    setcolorsUNIX(1);
+    curses();
+}
+
+// The search prompt until it ends the dialog (0) or, in search and
+// replace, found the first match (1).
+int Dialog::searchprompt()
+{
+    for (;;) {
+        *sysv = 0;
+        backward = false;
+        openBottomLineBox();
+        int k = ggetstrNew("Search for: ", sysv, scratchsize(), 0, searchReplaceMsg, ROWMAX);
+        if (!*sysv) k = KC_ENTERARG;
+        copyline(replsave, srcharg);
+        if (k == KC_SEARCHREV) {
+            if (search(SEARCH_BACKWARD)) return 0;
+            failRevSearch();
+        } else if (k == KC_RETURN || k == KC_SEARCHFWD || k == KC_NEWLINE) {
+            if (search(SEARCH_FORWARD)) return queryreplaceSEARCHONLY ? 0 : 1;
+            failFwdSearch();
+        } else {
+            if (queryreplaceSEARCHONLY && (k == KC_QUIT || k == KC_ENTERARG)) getBookMark();
+            return 0;
+        }
+        redraw();
+        getBookMark();
+        curses();
+    }
+}
+
+// The replacement; false when the dialog ends instead.
+bool Dialog::replaceprompt()
+{
+    openBottomLineBox();
+    int k = ggetstrNew("Replace by: ", replarg, MAXLN + 1, 0, ggetstrSearchMsg, ROWMAX);
+    if (k != KC_RETURN && k != KC_NEWLINE) return false;
+    // The prompt made a non-empty replacement the pattern: the pattern
+    // comes back, newest in the history again.
+    copysrcharg(replsave);
+    redraw();
+    getBookMark();
+    firstpassQueryReplace = 1;
+    search(SEARCH_FORWARD);
+    openBottomLineBox();
+    nodisp = 0;
+    return true;
+}
+
+void Dialog::nextforward()
+{
+    backward = false;
+    setcolorsUNIX(1);
+    copyline(srcharg, replsave);
+    redraw();
+    const bool here = searchhere;
+    searchhere = false;
+    if (!search(here ? SEARCH_FORWARDAT : SEARCH_FORWARD)) {
+        failFwdSearch();
+        redraw();
+        eddn();
+        search(SEARCH_BACKWARD);
+        backward = true;
+    }
+    curses();
+}
+
+void Dialog::nextbackward()
+{
+    backward = true;
+    searchhere = false;
+    setcolorsUNIX(1);
+    copyline(srcharg, replsave);
+    redraw();
+    if (!search(SEARCH_BACKWARD)) {
+        failRevSearch();
+        redraw();
+        // Nothing lies before the cursor: the first match is the one at
+        // the cursor, or the next after it.
+        search(SEARCH_FORWARDAT);
+        backward = false;
+    }
+    curses();
+}
+
+// The match at the cursor gives way to the replacement, inserted in either
+// mode, so no text beyond the match is touched. The cursor goes where the
+// next search in the current direction must start: forward on the
+// replacement's last character (an empty one leaves it on the text that
+// followed the match, which is searched too), backward on its first.
+Replaced Dialog::replacehere()
+{
+    curses();
+    searchhere = false;
+    if (!rowreal(row)) return Replaced::nomatch;
+    char *l = line[row];
+    const int c = curoff + col;
+    // The real extent of the match, whatever part of it the screen shows.
+    const int w = matchat(l, c);
+    if (w < 0) return Replaced::nomatch;
+    // A bookmark changed would stop being one and be saved into the file.
+    if (rowbookmark(row)) return Replaced::bookmark;
+    const int n = (int)std::strlen(l), r = (int)std::strlen(replarg);
+    if (n - w + r >= MAXLN - 1) {
+        getyesnoReturn("addstring failed");
+        return Replaced::noroom;
+    }
+    std::memmove(l + c, l + c + w, (size_t)(n - c - w + 1));
+    if (r > 0) addstring(replarg, l, 0, 1);
+    changed = 1;
+    printrow(row);
+    if (r > 0 && !backward) {
+        curfix(c + r, 0);
+    } else {
+        curfix(c + 1, 0);
+        // A zero-width match replaced by nothing changed nothing: searching
+        // there again would find it for ever.
+        searchhere = !backward && w > 0;
+    }
+    curses();
+    return Replaced::done;
+}
+
+void Dialog::replaceonce()
+{
+    const Replaced r = replacehere();
+    if (r == Replaced::bookmark) bell();
+    else if (r != Replaced::done) return;
+    if (backward) nextbackward();
+    else nextforward();
+}
+
+void Dialog::replaceall()
+{
+    curses();
+    int count = 0;
+    bool ended = false;
+    {
+        // One picture at the end, not one per replacement.
+        NodispGuard hold;
+        nodisp = 1;
+        for (;;) {
+            if (testkey()) break;
+            const Replaced r = replacehere();
+            if (r == Replaced::done) count++;
+            else if (r != Replaced::bookmark) break;
+            copyline(srcharg, replsave);
+            const bool here = searchhere;
+            searchhere = false;
+            if (!search(backward ? SEARCH_BACKWARD : here ? SEARCH_FORWARDAT : SEARCH_FORWARD)) {
+                ended = true;
+                break;
+            }
+        }
+    }
+    redraw();
+    if (ended) pressany(("Replaced " + std::to_string(count) + " strings").c_str());
+    redraw();
+}
+
+void Dialog::keyloop()
+{
+    for (;;) {
+        clrcon();
+        // A redraw put off while keys were waiting is owed before this wait.
+        paybeforewait();
+        openBottomLineBox();
+        prompt("Keys", keyline);
+        const int k = [&] {
+            Waiting shown([&] {
+                reshowmatch();
+                prompt("Keys", keyline);
+            });
+            return getkey();
+        }();
+        switch (k) {
+        case 'N':
+        case 'n':
+        case KC_RETURN:
+        case KC_SEARCHFWD:
+        case KC_NEWLINE:
+            nextforward();
+            break;
+        case 'P':
+        case 'p':
+        case KC_SEARCHREV:
+            nextbackward();
+            break;
+        case 'R':
+        case 'r':
+        case KC_INSERTMODE:
+            replaceonce();
+            break;
+        case KC_FINDWINDOW:
+            replaceall();
+            break;
+        case 'Q':
+        case 'q':
+        case KC_ENTERARG:
+        case KC_QUIT:
+            return;
+        case KC_PAGEDOWN:
+        case KC_PAGEUP:
+            toggleMsg(searchReplaceMsg);
+            break;
+        default:
+            // A macro that runs out mid-dialog leaves it.
+            if (k < 0) return;
+            break;
+        }
+    }
+}
+
+int Dialog::run()
+{
+    static const struct {
+        const char *label, *key;
+    } keys[] = {{" Next=", "N"},     {", Prev=", "P"},         {", Quit=", "Q"},
+                {", Replace=", "R"}, {", Replace All=", "^K^A"}, {", Help=", "PgDn"}};
+    for (const auto &k : keys) keyline += k.label + redtext(k.key);
+    *sysv = 0;
+    setBookMark();
+    clearscreen();
+    {
+        // Without the two rows (a window too small, or no room to repack
+        // it) the dialog still runs; there is only no box.
+        LentRows box(2);
+        {
+            Waiting shown([&] { openBottomLineBox(); });
+            if (searchprompt() && replaceprompt()) keyloop();
+        }
+        unshowmatch();
+        redraw();
+        unshowFileCursor();
+    }
+    statblank = 1;
+    lcount();
+    clrcon();
+    queryreplaceSEARCHONLY = 0;
+    return changed;
+}
+
+}  // namespace
+
+int queryreplace()
+{
+    Dialog d;
+    return d.run();
+}
+
+int getquerySearch(const char *)
+{
+    queryreplaceSEARCHONLY = 1;
+    *sysv = 0;
+    return queryreplace();
+}
+
+TailCall replacecommand()
+{
+    queryreplaceSEARCHONLY = 0;
+    return queryreplace() ? Tail::changed : Tail::status;
+}
+
+}  // namespace qx

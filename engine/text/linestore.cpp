@@ -1,0 +1,882 @@
+// Line store and screen rows.
+#include "engine/text/linestore.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "console/terminal/display.h"
+#include "console/terminal/screen.h"
+#include "console/terminal/termcap.h"
+#include "console/terminal/terminal.h"
+#include "engine/base/buffers.h"
+#include "engine/base/settings.h"
+#include "engine/base/utilities.h"
+#include "engine/text/blockpool.h"
+#include "engine/text/fileslots.h"
+#include "engine/text/storeblocks.h"
+
+namespace qx {
+
+char *bufbase, *lbuf, *hbuf, *ebuf;
+int row, col, curoff, lncount = 1;
+int lastline;
+int rowsinstore;
+
+static char *storecore;   // the line store's buffer, 3 x HEADROOM bytes
+
+// What the editor keeps beside each row buffer of `scrbuf`.
+struct RowState {
+    LineMarks marks;
+    bool lead;   // the text begins with the 0x02 the row shows for a joined piece
+    bool kept;   // `roworig` holds the row's line as it came, before its tabs were expanded
+};
+static RowState *rowstate;
+static char *roworig;   // per row buffer: the line as it came, MAXLN+1 bytes
+
+// The settings a row's screen form was made with. The tab and strip
+// settings may change while the row is shown; the row still goes back
+// with its tabs when it was not edited.
+struct ShownWith {
+    int detab, stops, strip;
+};
+static ShownWith *rowshown;
+
+static uint32_t lastcut;
+// The cut number a split gave the rest of a line, and the one it had: a
+// join that puts them together again makes one number of them.
+static std::unordered_map<uint32_t, uint32_t> splitfrom;
+
+// The NotePad's lines show their tabs as they are.
+static ShownWith shownnow() { return {DETABBER && curfile != 0, STOPS, BITSTRIP}; }
+
+void getlinestorecore()
+{
+    storecore = core(3 * HEADROOM);
+    bufbase = storecore + 1;               // the byte before it stays NUL
+    ebuf = storecore + 3 * HEADROOM - 1;   // so does the last one
+    emptylinestore();
+    rowstate = reinterpret_cast<RowState *>(core(MAXROWS * (int)sizeof(RowState)));
+    roworig = core(MAXROWS * (MAXLN + 1));
+    rowshown = reinterpret_cast<ShownWith *>(core(MAXROWS * (int)sizeof(ShownWith)));
+    rowsinstore = 0;
+    lastcut = 0;
+    splitfrom.clear();
+}
+
+void releaselinestorecore()
+{
+    std::free(storecore);
+    std::free(rowstate);
+    std::free(roworig);
+    std::free(rowshown);
+    storecore = bufbase = lbuf = hbuf = ebuf = roworig = nullptr;
+    rowstate = nullptr;
+    rowshown = nullptr;
+}
+
+void emptylinestore()
+{
+    lbuf = bufbase - 1;
+    hbuf = ebuf;
+    *ebuf = 0;
+}
+
+int stillroom()
+{
+    if (hbuf - lbuf > HEADROOM) return 1;
+    if (lbuf >= bufbase + SIZEBLOCK) putLOWblock();
+    else if (ebuf - hbuf >= SIZEBLOCK) putHIblock();
+    if (hbuf - lbuf > HEADROOM) return 1;
+    noroom();
+    return 0;
+}
+
+static bool stripping() { return BLANKSTRIP && curfile != 0; }
+
+// ---- Line marks ----
+
+uint32_t newcutid()
+{
+    // Numbers are never 0, which stands for no cut.
+    if (++lastcut == 0) lastcut = 1;
+    return lastcut;
+}
+
+// The byte after the CR of a stored line: 0x40 and the mark bits, and
+// SAMECUT when a piece that also ends at a cut has one number for both.
+static constexpr unsigned char MARKBASE = 0x40, SAMECUT = 0x10, MARKBITS = 0x0F;
+static constexpr int CUTBYTES = 5;   // a cut number in 7-bit groups, each with bit 7 set (never NUL)
+
+static void putcut(std::string &out, uint32_t id)
+{
+    for (int i = 0; i < CUTBYTES; i++) out += (char)(0x80 | ((id >> (7 * i)) & 0x7F));
+}
+
+static uint32_t getcut(const unsigned char *p)
+{
+    uint32_t id = 0;
+    for (int i = 0; i < CUTBYTES; i++) id |= (uint32_t)(p[i] & 0x7F) << (7 * i);
+    return id;
+}
+
+// Where the text of a stored line begins, and its marks.
+static const char *parsestored(const char *stored, LineMarks *m)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(stored);
+    LineMarks got;
+    if (s[0] != STOREDMARK) {
+        if (m) *m = got;
+        return stored;
+    }
+    const unsigned char f = s[1];
+    got.bits = f & MARKBITS;
+    const unsigned char *p = s + 2;
+    if (got.bits & MARK_PIECE) {
+        got.pid = getcut(p);
+        p += CUTBYTES;
+    }
+    if (got.bits & MARK_CUTEND) {
+        if (f & SAMECUT) {
+            got.eid = got.pid;
+        } else {
+            got.eid = getcut(p);
+            p += CUTBYTES;
+        }
+    }
+    if (m) *m = got;
+    return reinterpret_cast<const char *>(p);
+}
+
+const char *storedtext(const char *stored) { return parsestored(stored, nullptr); }
+
+LineMarks storedmarks(const char *stored)
+{
+    LineMarks m;
+    parsestored(stored, &m);
+    return m;
+}
+
+std::string storedwith(const char *text, const LineMarks &m)
+{
+    const unsigned char bits = m.bits & MARKBITS;
+    if (!bits && (unsigned char)text[0] != STOREDMARK) return text;
+    std::string out(1, (char)STOREDMARK);
+    const bool same = (bits & MARK_PIECE) && (bits & MARK_CUTEND) && m.pid == m.eid;
+    out += (char)(MARKBASE | bits | (same ? SAMECUT : 0));
+    if (bits & MARK_PIECE) putcut(out, m.pid);
+    if ((bits & MARK_CUTEND) && !same) putcut(out, m.eid);
+    return out + text;
+}
+
+std::string plainstored(const char *text) { return storedwith(text, {}); }
+
+// The index of a screen row buffer inside `scrbuf`, -1 for any other buffer.
+static int rowindex(const char *p)
+{
+    if (!rowstate || !scrbuf) return -1;
+    auto d = (intptr_t)p - (intptr_t)scrbuf;
+    const intptr_t L = STOREDLEN;
+    if (d < 0 || d % L || d / L >= MAXROWS) return -1;
+    return (int)(d / L);
+}
+
+// The editor's bookmark line as the editor made it: the stamp, a time and
+// " at line N" to its end. Once the user has typed into it, it is text of
+// theirs and is saved like any other line.
+const char bookmarkKey[] = "\x11\x11";
+const char bookmarkhead[] = " Bookmarked at ";
+const char bookmarktail[] = " at line ";
+
+static bool bookmarkform(const char *text)
+{
+    const size_t key = sizeof bookmarkKey - 1, head = sizeof bookmarkhead - 1;
+    if (std::strncmp(text, bookmarkKey, key) != 0 || std::strncmp(text + key, bookmarkhead, head) != 0) return false;
+    const char *at = nullptr;
+    for (const char *p = text + key + head; (p = std::strstr(p, bookmarktail)) != nullptr; p++) at = p;
+    if (!at) return false;
+    const char *d = at + sizeof bookmarktail - 1;
+    if (!*d) return false;
+    for (; *d; d++)
+        if (*d < '0' || *d > '9') return false;
+    return true;
+}
+
+// The bookmark and record marks count only while the line is as they say;
+// the marks of cuts belong to the line whatever its text becomes.
+static LineMarks holding(LineMarks m, const char *text)
+{
+    if ((m.bits & MARK_BOOKMARK) && !bookmarkform(text)) m.bits &= (unsigned char)~MARK_BOOKMARK;
+    if ((m.bits & MARK_NOTRECORD) && !(text[0] == 0x01 && !text[1])) m.bits &= (unsigned char)~MARK_NOTRECORD;
+    return m;
+}
+
+LineMarks rowmarksof(const char *rowbuf)
+{
+    int k = rowindex(rowbuf);
+    return k < 0 ? LineMarks{} : rowstate[k].marks;
+}
+
+void setrowmarks(char *rowbuf, const LineMarks &m)
+{
+    int k = rowindex(rowbuf);
+    if (k >= 0) rowstate[k].marks = m;
+}
+
+void freshrow(char *rowbuf)
+{
+    int k = rowindex(rowbuf);
+    if (k >= 0) rowstate[k] = RowState{};
+}
+
+// The text of a row buffer without the 0x02 it shows for a joined piece.
+static const char *bodyof(const char *rowbuf)
+{
+    int k = rowindex(rowbuf);
+    return rowbuf + (k >= 0 && rowstate[k].lead && (unsigned char)rowbuf[0] == CUTMARK);
+}
+
+// What a line looks like on the screen: tabs expanded when the whole line
+// fits expanded, bit 7 cleared with `bit`. Returns 1 when its tabs were
+// expanded.
+static int onscreenform(const char *from, char *to, const ShownWith &with)
+{
+    int tabs = with.detab && dotabs(from);
+    if (!tabs || detab(const_cast<char *>(from), to, with.stops) != from + std::strlen(from) + 1) {
+        tabs = 0;
+        std::memmove(to, from, std::strlen(from) + 1);
+    }
+    if (with.strip) unsetbits(to);
+    return tabs;
+}
+
+const char *screentext(const char *stored, int slot)
+{
+    static std::vector<char> out;
+    out.resize((size_t)MAXLN + 1);
+    const char *t = storedtext(stored);
+    if (std::strlen(t) > (size_t)MAXLN) return t;
+    onscreenform(t, out.data(), {DETABBER && slot != 0, STOPS, BITSTRIP});
+    return out.data();
+}
+
+// The text of a row as it goes back into the line store: a line that came
+// onto the screen with its tabs expanded and was not changed goes back with
+// its tabs.
+static const char *backtotext(int k, const char *rowtext)
+{
+    if (k < 0 || !rowstate[k].kept) return rowtext;
+    const char *orig = roworig + (size_t)k * (MAXLN + 1);
+    static std::vector<char> shown;
+    shown.resize(MAXLN + 1);
+    onscreenform(orig, shown.data(), rowshown[k]);
+    if (std::strcmp(shown.data(), rowtext)) return rowtext;
+    std::strcpy(shown.data(), orig);
+    if (rowshown[k].strip) unsetbits(shown.data());
+    return shown.data();
+}
+
+const char *storedform(const char *s)
+{
+    static std::string out;
+    int k = rowindex(s);
+    if (k < 0) {
+        out = plainstored(s);
+        return out.c_str();
+    }
+    std::string text = backtotext(k, bodyof(s));
+    // Blanks at the end of a part that a piece continues are inside the line.
+    const LineMarks m = holding(rowstate[k].marks, text.c_str());
+    if (stripping() && !(m.bits & MARK_CUTEND)) {
+        std::vector<char> t(text.begin(), text.end());
+        t.push_back(0);
+        strip(t.data());
+        text = t.data();
+    }
+    out = storedwith(text.c_str(), m);
+    return out.c_str();
+}
+
+std::string keptline(int r)
+{
+    if (!rowreal(r)) return "";
+    return storedform(line[r]);
+}
+
+std::string keptwithoutcuts(int r)
+{
+    if (!rowreal(r)) return "";
+    LineMarks m = storedmarks(storedform(line[r]));
+    m.bits &= (unsigned char)~(MARK_PIECE | MARK_CUTEND);
+    return storedwith(storedtext(storedform(line[r])), m);
+}
+
+// A stored line just taken into a screen row buffer: its marks go beside
+// the row, and the line takes its screen form.
+static void intorow(char *dst)
+{
+    LineMarks m;
+    const char *t = parsestored(dst, &m);
+    if (t != dst) std::memmove(dst, t, std::strlen(t) + 1);
+    int k = rowindex(dst);
+    if (k >= 0) rowstate[k] = RowState{m, false, false};
+    if (!(DETABBER && curfile != 0 && dotabs(dst)) && !BITSTRIP) return;
+    if (std::strlen(dst) > (size_t)MAXLN - 1) return;   // no row holds such a line: storedpieces
+    static std::vector<char> copy;
+    char *orig = k >= 0 ? roworig + (size_t)k * (MAXLN + 1) : (copy.resize(MAXLN + 1), copy.data());
+    std::strcpy(orig, dst);
+    const ShownWith now = shownnow();
+    if (onscreenform(orig, dst, now) && k >= 0) {
+        rowstate[k].kept = true;
+        rowshown[k] = now;
+    }
+}
+
+void putrow(char *rowbuf, const char *stored)
+{
+    // The stored form may lie in the row buffer itself.
+    const std::string copy(stored);
+    std::memcpy(rowbuf, copy.c_str(), copy.size() + 1);
+    intorow(rowbuf);
+}
+
+std::vector<std::string> storedpieces(const char *stored)
+{
+    const char *text = storedtext(stored);
+    const size_t n = std::strlen(text);
+    if (n <= (size_t)MAXLN - 1) return {stored};
+    const LineMarks m = storedmarks(stored);
+    const uint32_t id = newcutid();
+    std::vector<std::string> out;
+    for (size_t at = 0; at < n;) {
+        const size_t take = std::min(n - at, (size_t)(at == 0 ? MAXLN - 1 : MAXLN - 2));
+        LineMarks p;
+        if (at == 0) {
+            p.bits = m.bits & MARK_PIECE;
+            p.pid = m.pid;
+        } else {
+            p.bits = MARK_PIECE;
+            p.pid = id;
+        }
+        if (at + take < n) {
+            p.bits |= MARK_CUTEND;
+            p.eid = id;
+        } else if (m.bits & MARK_CUTEND) {
+            p.bits |= MARK_CUTEND;
+            p.eid = m.eid;
+        }
+        out.push_back(storedwith(std::string(text + at, take).c_str(), p));
+        at += take;
+    }
+    return out;
+}
+
+int joinsafter(const LineMarks &before, const LineMarks &m, int n)
+{
+    return (m.bits & MARK_PIECE) && (before.bits & MARK_CUTEND) && m.pid != 0 && before.eid == m.pid &&
+           n <= MAXLN - 2;
+}
+
+LineMarks marksabove()
+{
+    if (lbuf >= bufbase) return storedmarks(strstart(lbuf) + 1);
+    const int L = finfo[curfile].lowblocks;
+    if (L == 0) return {};
+    const int p = getmeminfoindex(curfile, L - 1);
+    if (p < 0 || meminfo[p].bytes <= 0) return {};
+    const char *b = getmemblock(meminfo[p].block);
+    const char *s = b + meminfo[p].bytes - 1;   // the NUL of the last line
+    while (s > b && s[-1]) s--;
+    return storedmarks(s);
+}
+
+// A stored line that continues at cut `from` continues at `to` instead,
+// and ends at `to` where it ended at `from`; the numbers take the same
+// bytes, so the line is changed where it lies. -1 when the line does not
+// continue at `from`; else 1 when it also ended there (the line goes on
+// after it), 0 when not.
+static int recut(char *stored, uint32_t from, uint32_t to)
+{
+    LineMarks m = storedmarks(stored);
+    if (!(m.bits & MARK_PIECE) || m.pid != from) return -1;
+    const char *text = storedtext(stored);
+    m.pid = to;
+    const bool on = (m.bits & MARK_CUTEND) && m.eid == from;
+    if (on) m.eid = to;
+    const std::string changed = storedwith(text, m);
+    std::memcpy(stored, changed.data(), (size_t)(text - stored));
+    return on ? 1 : 0;
+}
+
+// The stored lines of [from, to) one after another, as recut takes them;
+// true while the line goes on past the last.
+static bool recutlines(char *from, char *to, uint32_t was, uint32_t now)
+{
+    for (char *p = from; p < to; p += std::strlen(p) + 1) {
+        const int r = recut(p, was, now);
+        if (r != 1) return false;
+    }
+    return true;
+}
+
+// The rest of a long line after the row buffer rowbuf, which is to end at
+// cut `to` instead of `from`, takes that number too: the rows, the high
+// stack and the blocks after it, as far as the line goes on. False when
+// the line after rowbuf does not continue it (nothing changed).
+static bool renumbertail(const char *rowbuf, uint32_t from, uint32_t to)
+{
+    int r = 0;
+    while (r <= ROWMAX && line[r] != rowbuf) r++;
+    bool first = true;
+    for (r++; r <= ROWMAX; r++) {
+        if (!rowreal(r)) return !first;
+        LineMarks m = rowmarksof(line[r]);
+        if (!(m.bits & MARK_PIECE) || m.pid != from) return !first;
+        first = false;
+        m.pid = to;
+        const bool on = (m.bits & MARK_CUTEND) && m.eid == from;
+        if (on) m.eid = to;
+        setrowmarks(line[r], m);
+        if (!on) return true;
+    }
+    if (hbuf < ebuf) {
+        if (first && recut(hbuf, from, from) < 0) return false;
+        first = false;
+        if (!recutlines(hbuf, ebuf, from, to)) return true;
+    }
+    for (int k = finfo[curfile].lowblocks; k < finfo[curfile].blocks; k++) {
+        BlockInfo &e = meminfo[startindex(curfile) + k];
+        if (e.raw) {
+            // Its first line continues at cutin, and a block that is all
+            // one line's middle ends at the same cut.
+            if (e.cutin != from) return !first;
+            e.cutin = to;
+            if (e.cutout != from) return true;
+            e.cutout = to;
+        } else {
+            char *b = memblock[e.block];
+            if (first && (e.bytes <= 0 || recut(b, from, from) < 0)) return false;
+            if (!recutlines(b, b + e.bytes, from, to)) return true;
+        }
+        first = false;
+    }
+    return !first;
+}
+
+void splitmarks(char *first, char *second)
+{
+    LineMarks a = rowmarksof(first), b = rowmarksof(second);
+    b.bits = (unsigned char)((b.bits & ~MARK_CUTEND) | (a.bits & MARK_CUTEND));
+    b.eid = a.eid;
+    a.bits &= (unsigned char)~MARK_CUTEND;
+    a.eid = 0;
+    // A piece split in two leaves two lines that answer to the same cut
+    // number: the part after the split and the piece that continues it take
+    // a number of their own, so that no later move joins that piece to the
+    // line before the split.
+    if ((a.bits & MARK_PIECE) && (b.bits & MARK_CUTEND) && a.pid == b.eid) {
+        const uint32_t id = newcutid();
+        if (renumbertail(second, b.eid, id)) {
+            splitfrom[id] = b.eid;
+            b.eid = id;
+        }
+    }
+    setrowmarks(first, a);
+    setrowmarks(second, b);
+}
+
+// The cut number a line had when it was read, before splits gave its parts
+// numbers of their own.
+static uint32_t linefirst(uint32_t id)
+{
+    for (auto at = splitfrom.find(id); at != splitfrom.end(); at = splitfrom.find(id)) id = at->second;
+    return id;
+}
+
+void joinmarks(char *into, const char *from)
+{
+    LineMarks a = rowmarksof(into);
+    const LineMarks b = rowmarksof(from);
+    a.bits = (unsigned char)((a.bits & ~MARK_CUTEND) | (b.bits & MARK_CUTEND));
+    a.eid = b.eid;
+    // Parts of one line split and joined again answer to one cut number
+    // again: the rest of the line takes the number of its start. Two lines
+    // joined keep theirs.
+    if ((a.bits & MARK_PIECE) && (a.bits & MARK_CUTEND) && a.pid != a.eid && linefirst(a.pid) == linefirst(a.eid) &&
+        renumbertail(from, a.eid, a.pid))
+        a.eid = a.pid;
+    setrowmarks(into, a);
+}
+
+// Row r shows its 0x02 exactly when its line is joined to the line before.
+// A command that took the 0x02 away from a joined piece (the text before
+// it is no text) gets it back.
+static bool fixlead(int r, bool real)
+{
+    const int k = rowindex(line[r]);
+    if (k < 0) return false;
+    RowState &st = rowstate[k];
+    char *p = line[r];
+    if (!real) {
+        st.lead = false;
+        return false;
+    }
+    const bool has = st.lead && (unsigned char)p[0] == CUTMARK;
+    st.lead = has;
+    const int n = (int)std::strlen(p) - has;
+    bool want = false;
+    if (st.marks.bits & MARK_PIECE) {
+        const LineMarks before = r > 0 ? rowmarksof(line[r - 1]) : marksabove();
+        want = joinsafter(before, st.marks, n);
+        // Back after the part it was cut from, a piece too long to show its
+        // 0x02 stays a line of its own: no later edit may join it.
+        if (!want && n > MAXLN - 2 && joinsafter(before, st.marks, 0)) st.marks.bits &= (unsigned char)~MARK_PIECE;
+    }
+    if (want == has) return false;
+    if (want) {
+        std::memmove(p + 1, p, (size_t)n + 1);
+        p[0] = (char)CUTMARK;
+    } else {
+        std::memmove(p, p + 1, (size_t)n + 1);
+    }
+    st.lead = want;
+    return true;
+}
+
+// The rows of a window whose top row shows line top.
+static void fixrows(int top, int show)
+{
+    if (rowsinstore || !rowstate) return;
+    for (int r = 0; r <= ROWMAX; r++)
+        if (fixlead(r, top + r <= lastline) && show) printrow(r);
+}
+
+void fixleads(int show) { fixrows(rowline(0), show); }
+
+void loPushRaw(const char *s)
+{
+    int n = (int)std::strlen(s);
+    std::memmove(lbuf + 1, s, n + 1);
+    lbuf += n + 1;
+}
+
+void hiPushRaw(const char *s)
+{
+    int n = (int)std::strlen(s);
+    hbuf -= n + 1;
+    std::memmove(hbuf, s, n + 1);
+}
+
+char *loPush(char *s)
+{
+    if (!stillroom()) return nullptr;
+    loPushRaw(storedform(s));
+    return s;
+}
+
+char *hiPush(char *s)
+{
+    if (!stillroom()) return nullptr;
+    hiPushRaw(storedform(s));
+    return s;
+}
+
+int loPushStored(const char *s)
+{
+    if (!stillroom()) return 0;
+    loPushRaw(s);
+    return 1;
+}
+
+int hiPushStored(const char *s)
+{
+    if (!stillroom()) return 0;
+    hiPushRaw(s);
+    return 1;
+}
+
+static bool hasblocksbelow() { return finfo[curfile].blocks > finfo[curfile].lowblocks; }
+
+int loempty() { return lbuf < bufbase && finfo[curfile].lowblocks == 0; }
+
+int hiempty() { return hbuf >= ebuf && !hasblocksbelow(); }
+
+int lotake(char *dst)
+{
+    if (lbuf < bufbase) {
+        if (getLOWblock() != MOVE_DONE) return 0;
+        if (hbuf - lbuf <= HEADROOM) putHIblock();
+    }
+    if (lbuf < bufbase) return 0;
+    char *start = strstart(lbuf);   // the NUL before the nearest line
+    std::memcpy(dst, start + 1, lbuf - start);
+    lbuf = start;
+    return 1;
+}
+
+int hitake(char *dst)
+{
+    if (hbuf >= ebuf) {
+        if (getHIblock() == MOVE_DONE && hbuf - lbuf <= HEADROOM) putLOWblock();
+    }
+    if (hbuf >= ebuf) {
+        hbuf = ebuf;
+        *dst = 0;
+        return 0;
+    }
+    int n = (int)std::strlen(hbuf);
+    std::memcpy(dst, hbuf, n + 1);
+    hbuf += n + 1;
+    if (hbuf > ebuf) hbuf = ebuf;
+    return 1;
+}
+
+int loPull(char *dst)
+{
+    if (!lotake(dst)) return 0;
+    intorow(dst);
+    return 1;
+}
+
+int hiPull(char *dst)
+{
+    if (hitake(dst)) intorow(dst);
+    else freshrow(dst);
+    return 1;
+}
+
+int rowline(int r) { return lncount - row + r; }
+
+int rowreal(int r) { return rowline(r) <= lastline; }
+
+// A row past the end may still hold what was last in its buffer.
+const char *rowtext(int r) { return rowreal(r) ? line[r] : ""; }
+
+int rowbookmark(int r) { return rowreal(r) && (holding(rowmarksof(line[r]), line[r]).bits & MARK_BOOKMARK); }
+
+int cutlead(int r) { return rowreal(r) && bodyof(line[r]) != line[r]; }
+
+int bufferlead(const char *s) { return bodyof(s) != s; }
+
+int rowcutend(int r) { return rowreal(r) && (rowmarksof(line[r]).bits & MARK_CUTEND); }
+
+const char *rowbody(int r) { return rowreal(r) ? bodyof(line[r]) : ""; }
+
+void decrROW()
+{
+    row--;
+    lncount--;
+}
+
+void incrROW()
+{
+    row++;
+    lncount++;
+}
+
+void printrow(int r)
+{
+    putcursor(r, 0);
+    xPrint(toprint(line[r]));
+    // The row may hold a longer line or a message the line replaces.
+    eraseol();
+}
+
+int lineup()
+{
+    if (lbuf < bufbase) {
+        getLOWblock();
+        if (lbuf < bufbase) return 0;
+    }
+    char *s = line[ROWMAX];
+    if (rowreal(ROWMAX) && !hiPush(s)) {
+        // The scroll under way counts on the window's top: a resize waits.
+        WindowHeld held;
+        bellpressany("NO ROOM - Last line lost");
+        return 0;
+    }
+    revindex();
+    loPull(s);
+    for (int r = ROWMAX; r > 0; r--) line[r] = line[r - 1];
+    line[0] = s;
+    if (lncount) lncount--;
+    fixlead(0, true);
+    printrow(0);
+    return 1;
+}
+
+int linedn()
+{
+    // The window goes no further than the last line on the top row.
+    if (rowline(0) >= lastline) return 0;
+    char *s = line[0];
+    if (!loPush(s)) return 0;
+    fwdindex();
+    for (int r = 0; r < ROWMAX; r++) line[r] = line[r + 1];
+    line[ROWMAX] = s;
+    hiPull(s);
+    ++lncount;
+    fixlead(ROWMAX, rowreal(ROWMAX));
+    printrow(ROWMAX);
+    return lncount;
+}
+
+// Fills the rows for a window whose top row shows line top: rows above n
+// from the low stack, the others from the high stack.
+static void unpackrows(int n, int top)
+{
+    for (int r = n - 1; r >= 0; r--)
+        if (top + r > lastline || !loPull(line[r])) {
+            line[r][0] = 0;
+            freshrow(line[r]);
+        }
+    for (int r = n; r <= ROWMAX; r++) hiPull(line[r]);
+    rowsinstore = 0;
+    fixrows(top, 0);
+}
+
+int UnPackScreenBuffer(int n)
+{
+    unpackrows(n, rowline(0));
+    return 0;
+}
+
+int PackScreenBuffer(int n)
+{
+    deFRAG();
+    int top = rowline(0);
+    int low = 0, high = 0;
+    for (int i = 0; i < n; i++) {
+        if (top + i > lastline) continue;
+        if (!loPush(line[i])) {
+            while (low--) lotake(sysx);
+            return -1;
+        }
+        low++;
+    }
+    for (int g = ROWMAX; g >= n; g--) {
+        if (top + g > lastline) continue;
+        if (!hiPush(line[g])) {
+            while (high--) hitake(sysx);
+            while (low--) lotake(sysx);
+            return -1;
+        }
+        high++;
+    }
+    rowsinstore = 1;
+    return 0;
+}
+
+int refreshh(int k)
+{
+    int top = rowline(0);
+    long long t = (long long)lncount + k;
+    if (k < 0 && -(long long)k >= lncount) t = 1;
+    // The top row never moves past the last line of the text.
+    if (t > MYmax(1, lastline)) t = MYmax(1, lastline);
+    if (t < 1) t = 1;
+    int bottom = top + ROWMAX;
+    bool redraw = false;
+    deFRAG();
+    if (t >= top && t <= bottom) {
+        int n = (int)t - top;
+        while (n-- > 0 && linedn()) top++;
+    } else if (t < top) {
+        int n = top - (int)t;
+        if (n < FARSCROLL) {
+            NodispGuard hold;
+            if (!HASINSERTLINE && !HASSCROLL) {
+                nodisp = 1;
+                redraw = true;
+            }
+            while (n-- > 0 && lineup()) top--;
+        } else {
+            if (PackScreenBuffer(0) != 0) {
+                lncount = top;
+                return 0;
+            }
+            int moves = n - (ROWMAX + 1), done = 0;
+            while (done < moves && lotake(sysx)) {
+                if (!hiPushStored(sysx)) {
+                    loPushRaw(sysx);
+                    break;
+                }
+                done++;
+            }
+            top -= ROWMAX + 1 + done;
+            unpackrows(ROWMAX + 1, top);
+            redraw = true;
+        }
+    } else {
+        int n = (int)t - top;
+        if (n < FARSCROLL) {
+            while (n-- > 0 && linedn()) top++;
+        } else {
+            if (PackScreenBuffer(ROWMAX + 1) != 0) {
+                lncount = top;
+                return 0;
+            }
+            int moves = n - (ROWMAX + 1), done = 0;
+            while (done < moves && hitake(sysx)) {
+                if (!loPushStored(sysx)) {
+                    hiPushRaw(sysx);
+                    break;
+                }
+                done++;
+            }
+            top += ROWMAX + 1 + done;
+            unpackrows(0, top);
+            redraw = true;
+        }
+    }
+    lncount = top;
+    if (redraw) drawall();
+    // Out of room, the window stops where the lines stopped moving: the
+    // caller must not take the line it asked for to be on the screen.
+    return top == t ? 1 : 0;
+}
+
+int middle(int n) { return MYmin(lncount - 1 + n, ROWMAX / 2); }
+
+int Crefreshh(int n)
+{
+    // Targets before the first line or after the last one are taken as
+    // those lines, so the cursor row can never go negative.
+    long long target = (long long)lncount + n;
+    if (target > MYmax(1, lastline)) target = MYmax(1, lastline);
+    if (target < 1) target = 1;
+    n = (int)(target - lncount);
+    int m = middle(n);
+    const int keep = row;
+    if (refreshh(n - m) != 1) {
+        // Stopped short: the cursor keeps its row, on whatever line the
+        // window now shows there, and the line asked for was not reached.
+        row = keep;
+        if (lncount + row > MYmax(1, lastline)) row = MYmax(0, MYmax(1, lastline) - lncount);
+        lncount += row;
+        return 0;
+    }
+    row = m;
+    lncount += m;
+    return 1;
+}
+
+void Prefreshh(int dir)
+{
+    int saved = row;
+    lncount -= row;
+    row = 0;
+    long long k = (long long)atoiLL(sysv) * dir * (ROWMAX + 1);
+    if (k > INT_MAX) k = INT_MAX;
+    if (k < -INT_MAX) k = -INT_MAX;
+    refreshh((int)k);
+    row = saved;
+    lncount += row;
+}
+
+}  // namespace qx
