@@ -2,6 +2,7 @@
 // editor, and single-byte answers read straight from the key byte source.
 #include "console/dialogs/questions.h"
 
+#include <functional>
 #include <string>
 
 #include "console/dialogs/browser.h"
@@ -78,28 +79,35 @@ void getqueryFiles(const char *msg)
 // A question asked while output is held back for keys typed ahead is
 // answered by them; one that must wait for a key is shown first.
 
-int getyesno(const char *msg)
+// Shows the question, keeps it on the screen while the answer is awaited,
+// and returns the answering byte, read by `read`, with a paste after it dropped.
+static int askbyte(const std::function<void()> &question, int (*read)())
 {
     paybeforewait();
-    auto question = [msg] { bbanner(msg, " [y/n]? [N]: "); };
     question();
     Waiting shown(question);
-    int c = getbyte();
+    int c = read();
     droppasteafter(c);
     clrcon();
+    return c;
+}
+
+static int keyboardbyte()
+{
+    // From the keyboard through the type-ahead buffer, never from a macro.
+    return ccBIOS(3);
+}
+
+int getyesno(const char *msg)
+{
+    int c = askbyte([msg] { bbanner(msg, " [y/n]? [N]: "); }, getbyte);
     unshowFileCursor();
     return c == 'y' || c == 'Y';
 }
 
 int getyesnoReturn(const char *msg)
 {
-    paybeforewait();
-    auto question = [msg] { bbanner(msg, " Press Return: "); };
-    question();
-    Waiting shown(question);
-    int c = getbyte();
-    droppasteafter(c);
-    clrcon();
+    int c = askbyte([msg] { bbanner(msg, " Press Return: "); }, getbyte);
     unshowFileCursor();
     return c == '\r' || c == '\n';
 }
@@ -128,37 +136,27 @@ static void restorerows()
     unshowFileCursor();
 }
 
+// The question on the two foot rows: l1 above, l2 and `tail` below.
+static int asktworows(const char *l1, const char *l2, const char *tail,
+                      int (*read)())
+{
+    int c = askbyte([l1, l2, tail] {
+        bbannerRow("", l1, ROWMAX - 1);
+        bbannerRow(l2, tail, ROWMAX);
+    }, read);
+    restorerows();
+    return c;
+}
+
 int getyesno2lines(const char *l1, const char *l2)
 {
-    paybeforewait();
-    auto question = [l1, l2] {
-        bbannerRow("", l1, ROWMAX - 1);
-        bbannerRow(l2, " [y/n]? [N]: ", ROWMAX);
-    };
-    question();
-    Waiting shown(question);
-    int c = getbyte();
-    droppasteafter(c);
-    clrcon();
-    restorerows();
+    int c = asktworows(l1, l2, " [y/n]? [N]: ", getbyte);
     return c == 'y' || c == 'Y';
 }
 
 int getReturn2lines(const char *l1, const char *l2)
 {
-    paybeforewait();
-    auto question = [l1, l2] {
-        bbannerRow("", l1, ROWMAX - 1);
-        bbannerRow(l2, " Press Return:", ROWMAX);
-    };
-    question();
-    Waiting shown(question);
-    // From the keyboard through the type-ahead buffer, never from a macro.
-    int c = ccBIOS(3);
-    droppasteafter(c);
-    clrcon();
-    restorerows();
-    return c;
+    return asktworows(l1, l2, " Press Return:", keyboardbyte);
 }
 
 }  // namespace qx
