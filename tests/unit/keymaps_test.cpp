@@ -487,6 +487,42 @@ TEST_F(KeyMaps, QxKeysAreTheCompiledInKeys)
     }
 }
 
+// A key a set binds in xterm's form works as the other common terminals send
+// it (tmux and GNU screen, the Linux console, rxvt, xterm with keypad
+// transmit off): each of their forms runs the same command.
+TEST_F(KeyMaps, EachKeySetTakesEveryCommonTerminalsFormOfItsKeys)
+{
+    const struct {
+        const char *xterm;
+        std::vector<const char *> others;
+    } forms[] = {
+        {"\\EOA", {"\\E[A"}}, {"\\EOB", {"\\E[B"}}, {"\\EOC", {"\\E[C"}}, {"\\EOD", {"\\E[D"}},
+        {"\\EOH", {"\\E[H", "\\E[1~", "\\E[7~"}},  {"\\EOF", {"\\E[F", "\\E[4~", "\\E[8~"}},
+        {"\\EOE", {"\\EOu", "\\E[G"}},             {"\\E\\t", {"\\E[Z"}},
+        {"\\E[1;5A", {"\\EOa"}}, {"\\E[1;5B", {"\\EOb"}}, {"\\E[1;5C", {"\\EOc"}}, {"\\E[1;5D", {"\\EOd"}},
+        {"\\E[1;5H", {"\\E[7\\^"}}, {"\\E[1;5F", {"\\E[8\\^"}}, {"\\E[3;5~", {"\\E[3\\^"}},
+        {"\\EOP", {"\\E[[A", "\\E[11~"}}, {"\\EOQ", {"\\E[[B", "\\E[12~"}},
+        {"\\EOR", {"\\E[[C", "\\E[13~"}}, {"\\EOS", {"\\E[[D", "\\E[14~"}},
+        {"\\E[15~", {"\\E[[E"}}, {"\\E[15;5~", {"\\E[15\\^"}}, {"\\E[21;5~", {"\\E[21\\^"}},
+    };
+    for (const char *set : KEYSETS) {
+        SCOPED_TRACE(set);
+        loaddefaultkeys();
+        shown();
+        ASSERT_EQ(loadkeymap((SUPPORT + set).c_str()), 1);
+        sorttable();
+        EXPECT_EQ(badkeys(), 0);
+        int checked = 0;
+        for (const auto &f : forms) {
+            int want = kc(tcap_to_string(f.xterm));
+            if (want == -99) continue;
+            checked++;
+            for (const char *other : f.others) EXPECT_EQ(kc(tcap_to_string(other)), want) << f.xterm << " / " << other;
+        }
+        EXPECT_GE(checked, 8) << "the arrows, Home and End at least";
+    }
+}
+
 TEST_F(KeyMaps, KeySetCommands)
 {
     for (char **g : {&SETEMACS, &SETWDSTAR, &SETEDITNICE, &SETWDPERF, &SETQXKEYS}) free(*g);
