@@ -606,6 +606,13 @@ public:
             for (const Shown &r : rows) loadedcuts[r.content()] = {r.endcut, r.piececut};
             for (const Shown &r : rows)
                 for (char b : r.content()) ownmarks += b == '\x02';
+            // The lines the loader cut; the injected file's long line is cut
+            // when it goes in.
+            cutclasses.insert(LONGCLASSES - 1);
+            for (const Shown &r : rows)
+                if (r.piececut)
+                    for (unsigned char b : r.content())
+                        if (const int k = tagclass(b); k >= 0 && k < LONGCLASSES) cutclasses.insert(k);
         }
     }
     ~Session()
@@ -625,6 +632,7 @@ public:
     std::vector<Shown> rows;     // the rows after the last step
     std::set<std::string> originals;   // the rows' texts as loaded
     int ownmarks = 0;                  // the 0x02 bytes of the file as loaded
+    std::set<int> cutclasses;          // the byte classes of lines that were cut into pieces
     std::set<std::string> userjoined;  // rows as loaded that the user joined to the line before
     std::map<std::string, std::pair<uint32_t, uint32_t>> loadedcuts;   // the cuts each row as loaded ends at and continues
     std::vector<Step> done;      // the steps run so far
@@ -931,14 +939,15 @@ private:
             return;
         }
         // The file's own 0x02 bytes begin lines of short text; the loader's
-        // would stand before a byte of a long line. Text pasted after a
+        // would stand before a byte of a line it cut. Text pasted after a
         // file's own 0x02 looks the same, so only more such bytes than the
-        // file held count.
-        auto cuts = [](const std::string &t) {
+        // file held count, and only before the bytes of a line that was cut
+        // (a line joined to a 0x02 of its own and copied is the user's text).
+        auto cuts = [this](const std::string &t) {
             int n = 0;
             for (size_t at = 0; (at = t.find('\x02', at)) != std::string::npos; at++) {
                 const int k = at + 1 < t.size() ? tagclass((unsigned char)t[at + 1]) : -1;
-                n += k >= 0 && k < LONGCLASSES;
+                n += cutclasses.count(k) != 0;
             }
             return n;
         };
