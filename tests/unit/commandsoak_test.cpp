@@ -57,9 +57,10 @@ protected:
     std::string one(unsigned seed, bool markers, size_t steps)
     {
         RandomChooser ch(seed);
-        Start run = FileMaker(ch).make(markers, 80);
+        // The file is made for the row length it is loaded with, so its
+        // tabs and tagged bytes stand at the cuts.
+        Start run = FileMaker(ch).make(markers, (int)envnumber("QX_SOAK_LIN", 80));
         run.seed = seed;
-        run.maxln = (int)envnumber("QX_SOAK_LIN", (unsigned)run.maxln);
         std::string report;
         std::vector<std::vector<Step>> done;
         std::string kind;
