@@ -14,7 +14,6 @@
 #include "console/terminal/statusrow.h"
 #include "engine/base/buffers.h"
 #include "engine/base/settings.h"
-#include "engine/commands/blockmarks.h"
 #include "engine/commands/cursor.h"
 #include "engine/commands/killlist.h"
 #include "engine/commands/search.h"
@@ -44,11 +43,8 @@ bool setbookmark()
 {
     // Between the parts of a long line a bookmark would split it: it goes
     // in above the line's first part.
-    while (cutlead(row)) {
-        const int before = lncount;
-        edup();
-        if (lncount == before) return false;
-    }
+    while (cutlead(row))
+        if (!moveup()) return false;
     if (!addln(bookmarkline(lncount).c_str(), 1)) return false;
     LineMarks m;
     m.bits = MARK_BOOKMARK;

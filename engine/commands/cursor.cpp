@@ -36,6 +36,20 @@ void eddn()
     else linedn();
 }
 
+bool moveup()
+{
+    const int before = lncount;
+    edup();
+    return lncount != before;
+}
+
+bool movedown()
+{
+    const int before = lncount;
+    eddn();
+    return lncount != before;
+}
+
 void homeit()
 {
     col = 0;

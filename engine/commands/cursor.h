@@ -8,6 +8,8 @@ namespace qx {
 
 void edup();            // one line up, scrolling at the top row
 void eddn();            // one line down, scrolling at the bottom row
+bool moveup();          // as edup: false when the cursor could not move (the reason was said)
+bool movedown();        // as eddn: false when the cursor could not move (the reason was said)
 void homeit();          // column 0, the view unscrolled
 void endit();           // after the last character of the cursor line
 void edright();         // one text column right, scrolling 5 columns at the edge

@@ -97,10 +97,9 @@ void CenterRefresh()
 // there was no room; nothing has changed then.
 static int openbelow(const char *text)
 {
-    int was = lastline, before = lncount;
+    const int was = lastline;
     touchrow(row);
-    eddn();
-    if (lncount == before) {
+    if (!movedown()) {
         lastline = was;
         return 0;
     }
@@ -151,12 +150,12 @@ int join()
     return 1;
 }
 
-int divide(int atmark)
+int divide()
 {
     clearpastend();
     // On the 0x02 of a joined piece the split is where the line was cut:
     // the piece keeps its place after the part before the cut, empty.
-    if (atmark) stepovercutmark();
+    stepovercutmark();
     int t = curoff + col;
     if (t == 0) return addln("", 1) ? 0 : -1;
     char *p = line[row];
@@ -270,14 +269,14 @@ static void typechar(int key)
             // At the end of a row the loader cut, the character belongs to
             // the line: it goes into the piece that continues it, after
             // the piece's mark, not onto a new line between the two.
-            const int t = curoff + col, before = lncount;
-            eddn();
-            if (lncount != before && cutlead(row)) {
+            const int t = curoff + col;
+            const bool moved = movedown();
+            if (moved && cutlead(row)) {
                 homeit();
                 edright();
                 overmark = true;
             } else {
-                if (lncount != before) edup();
+                if (moved) edup();
                 curfix(t + 1, 0);
                 bell();
                 if (!openbelow("")) return;
@@ -395,7 +394,7 @@ TailCall returncommand()
 
 TailCall newlinecommand()
 {
-    int w = divide(1);
+    int w = divide();
     if (w < 0) return Tail::status;
     homeit();
     eddn();
@@ -403,7 +402,7 @@ TailCall newlinecommand()
     return Tail::unmark;
 }
 
-TailCall splitlinecommand() { return divide(1) < 0 ? Tail::status : Tail::unmark; }
+TailCall splitlinecommand() { return divide() < 0 ? Tail::status : Tail::unmark; }
 
 TailCall delcharcommand()
 {

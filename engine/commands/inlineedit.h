@@ -25,9 +25,9 @@ void typeliteral(int b);
 void CenterRefresh();
 // Splits the cursor line at the cursor; the indent given to the new line,
 // or -1 when there was no room (nothing changed). At column 0 an empty line
-// goes in above; with atmark, on the 0x02 of a joined piece the split is
-// after it, where the line was cut.
-int divide(int atmark);
+// goes in above; on the 0x02 of a joined piece the split is after it, where
+// the line was cut.
+int divide();
 int testindent();
 // 1 when join() may append the cursor line to the line above: not on the
 // top row, no bookmark line on either side, the result within MAXLN-1.

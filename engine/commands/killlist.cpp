@@ -224,10 +224,8 @@ static int paste()
     // An editor's bookmark line is never put into a line of text, where
     // its stamp would be saved: it goes in before the next line.
     if ((marks.bits & MARK_BOOKMARK) && curoff + col > 0) {
-        const int before = lncount;
         homeit();
-        eddn();
-        if (lncount == before) return 0;   // no room to move on: "Out of room" was said
+        if (!movedown()) return 0;   // no room to move on: "Out of room" was said
     }
     const int t = MYmin(curoff + col, MAXLN - 1);
     if (t == 0) {
@@ -244,12 +242,10 @@ static int paste()
         getyesnoReturn("addstring failed");
         return 0;
     }
-    if (*curchar() && divide(0) < 0) return 0;
+    if (*curchar() && divide() < 0) return 0;
     if (addstring(screentext(killerlist[0], curfile), line[row], 1, 0) < 0) return 0;
     if (killerlen > 1) {
-        const int before = lncount;
-        eddn();
-        if (lncount == before) return killerlen;   // no room to move on: "Out of room" was said
+        if (!movedown()) return killerlen;   // no room to move on: "Out of room" was said
         // Inserted at one row last first, so they stand in list order;
         // only those that end up on the screen are shown.
         for (int i = killerlen - 1; i >= 1; i--)
@@ -276,12 +272,10 @@ int killlineend(int append)
     if (rowline(row) >= lastline) return 0;   // the last line has no line end to remove
     const int t = curoff + col;
     homeit();
-    const int before = lncount;
-    eddn();
+    const bool moved = movedown();
     // Nothing is kept and nothing changes unless the lines can be joined:
     // room to move down, and a joined line within the limit. Where the next
     // row is a piece joined to this one there is no line end to kill.
-    const bool moved = lncount != before;
     if (!moved || cutlead(row) || !canjoin()) {
         if (moved) {
             edup();

@@ -102,45 +102,6 @@ struct PasteUndo {
     std::vector<std::string> before;
 } lastpaste;
 
-// Deletes width(j) characters at the cursor's text column on line j of the
-// n lines from the cursor line down, then comes back to the first. A line
-// that cannot be brought onto the screen ends it.
-template <class Width>
-void zaplines(int n, Width width)
-{
-    const int t = curoff + col;
-    int done = 0;
-    for (int j = 0; j < n; j++) {
-        if (j > 0) {
-            const int before = lncount;
-            eddn();
-            if (lncount == before) break;
-        }
-        done = j;
-        if (!rowreal(row) || rowbookmark(row)) continue;
-        char *l = line[row];
-        const int len = (int)std::strlen(l);
-        // The 0x02 of a joined piece stays: it is no column of text.
-        const int from = t == 0 && cutlead(row) ? 1 : t;
-        const int w = width(j) - (from - t);
-        if (from >= len || w <= 0) continue;
-        if (from + w >= len) l[from] = 0;
-        else std::memmove(l + from, l + from + w, (size_t)(len - from - w + 1));
-        xPrint(l + t, row, col);
-        eraseol();
-    }
-    const int back = done;
-    if (back > 0) {
-        if (row - back >= 0) {
-            row -= back;
-            lncount -= back;
-        } else {
-            Crefreshh(-back);
-        }
-    }
-    curses();
-}
-
 // The cursor to line n of the text, or to the row past the end it stood on.
 void backtoline(int n)
 {
@@ -157,11 +118,7 @@ void undopaste(int matrix, int pasted)
     backtoline(u.firstline);
     if (matrix) {
         for (int j = 0; j < pasted && u.firstline + j <= u.oldlast && j < (int)u.before.size(); j++) {
-            if (j > 0) {
-                const int before = lncount;
-                eddn();
-                if (lncount == before) break;
-            }
+            if (j > 0 && !movedown()) break;
             putrow(line[row], u.before[(size_t)j].c_str());
             printrow(row);
         }
@@ -306,7 +263,7 @@ bool pushfilelines(NotepadPush &p, int from, int start, int width, int firstlead
         std::string cut;
         if (width > 0) {
             const LineMarks m = storedmarks(l);
-            const int lead = p.pushed == 0 ? firstlead : joinsafter(before, m, (int)std::strlen(storedtext(l)));
+            const int lead = p.pushed == 0 ? firstlead : storedjoins(before, l);
             before = m;
             // The 0x02 of a joined piece is no text: its column is
             // empty, as past the line's end; so is an editor's
@@ -550,9 +507,35 @@ int zap(const char *text)
     return 1;
 }
 
-void dozap(int n, int w)
+// A line that cannot be brought onto the screen ends it.
+void dozap(int n, int width)
 {
-    zaplines(n, [w](int) { return w; });
+    const int t = curoff + col;
+    int done = 0;
+    for (int j = 0; j < n; j++) {
+        if (j > 0 && !movedown()) break;
+        done = j;
+        if (!rowreal(row) || rowbookmark(row)) continue;
+        char *l = line[row];
+        const int len = (int)std::strlen(l);
+        // The 0x02 of a joined piece stays: it is no column of text.
+        const int from = t == 0 && cutlead(row) ? 1 : t;
+        const int w = width - (from - t);
+        if (from >= len || w <= 0) continue;
+        if (from + w >= len) l[from] = 0;
+        else std::memmove(l + from, l + from + w, (size_t)(len - from - w + 1));
+        xPrint(l + t, row, col);
+        eraseol();
+    }
+    if (done > 0) {
+        if (row - done >= 0) {
+            row -= done;
+            lncount -= done;
+        } else {
+            Crefreshh(-done);
+        }
+    }
+    curses();
 }
 
 // ---- Commands ----

@@ -228,9 +228,7 @@ void reform()
     const int t = col;
     const int w = reformindent(t);
     if (row == ROWMAX) {   // the next line onto the screen
-        const int before = lncount;
-        eddn();
-        if (lncount == before) {
+        if (!movedown()) {
             finish();
             return;
         }

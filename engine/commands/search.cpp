@@ -156,29 +156,6 @@ const char *shownform(const char *stored, int &n, int lead)
     return tabwork.data();
 }
 
-// 1 when the stored line continues the line before it, which carries
-// `before`: its row shows the 0x02 of the cut.
-int storedlead(const LineMarks &before, const char *stored)
-{
-    const LineMarks m = storedmarks(stored);
-    return (m.bits & MARK_PIECE) && joinsafter(before, m, (int)std::strlen(storedtext(stored)));
-}
-
-// The same for a line given as a pointer that may be a screen row's.
-int leadof(const char *s) { return bufferlead(s); }
-
-// The marks of the last line of the current file's block k; none when
-// there is no such block.
-LineMarks lastmarksof(int k)
-{
-    const int i = k >= 0 ? getmeminfoindex(curfile, k) : -1;
-    if (i < 0 || meminfo[i].bytes <= 0) return {};
-    const char *b = getmemblock(meminfo[i].block);
-    const char *l = b + meminfo[i].bytes - 1;
-    while (l > b && l[-1]) l--;
-    return storedmarks(l);
-}
-
 }  // namespace
 
 void preparesearch()
@@ -205,7 +182,7 @@ void preparesearch()
 int strd(const char *s, int *off)
 {
     int n = (int)std::strlen(s);
-    int i = firstmatch(s, n, 0, leadof(s));
+    int i = firstmatch(s, n, 0, bufferlead(s));
     *off = i >= 0 ? i : n;
     return i >= 0;
 }
@@ -213,13 +190,13 @@ int strd(const char *s, int *off)
 int matchat(const char *s, int at)
 {
     const int n = (int)std::strlen(s);
-    if (at < leadof(s) || at > n || (zeroleft && at != 0)) return -1;
+    if (at < bufferlead(s) || at > n || (zeroleft && at != 0)) return -1;
     if (!zeroleft && !first) return -1;
     const int e = matchend(reinterpret_cast<const unsigned char *>(s), at);
     return e < 0 ? -1 : e - at;
 }
 
-int findlastmatch(const char *s) { return lastmatch(s, (int)std::strlen(s), INT_MAX, leadof(s)) + 1; }
+int findlastmatch(const char *s) { return lastmatch(s, (int)std::strlen(s), INT_MAX, bufferlead(s)) + 1; }
 
 int hasZeros(const char *s)
 {
@@ -255,7 +232,7 @@ bool forwardlines(const char *from, const char *to, Found &f, LineMarks &before)
     for (const char *p = from; p < to;) {
         f.lines++;
         int n;
-        const int lead = storedlead(before, p);
+        const int lead = storedjoins(before, p);
         before = storedmarks(p);
         const char *shown = shownform(p, n, lead);
         if (firstmatch(shown, n, 0, lead) >= 0) return true;
@@ -279,7 +256,7 @@ bool backwardlines(const char *base, const char *end, Found &f, const LineMarks 
                 const void *p = start - 1 > base ? memrchr(base, 0, (size_t)(start - 1 - base)) : nullptr;
                 prev = p ? static_cast<const char *>(p) + 1 : base;
             }
-            lead = storedlead(prev ? storedmarks(prev) : before, start);
+            lead = storedjoins(prev ? storedmarks(prev) : before, start);
         }
         int n;
         const char *shown = shownform(start, n, lead);
@@ -350,11 +327,11 @@ int rfind()
     if (f.at >= 0) return gotomatch(f, false);
     f.far = true;
     const int L = finfo[curfile].lowblocks;
-    if (!backwardlines(bufbase, lbuf, f, lastmarksof(L - 1))) {
+    if (!backwardlines(bufbase, lbuf, f, blockendmarks(L - 1))) {
         for (int k = L - 1;; k--) {
             int i = k >= 0 ? getmeminfoindex(curfile, k) : -1;
             if (i < 0) return 0;
-            const LineMarks before = lastmarksof(k - 1);
+            const LineMarks before = blockendmarks(k - 1);
             // The block before may have been taken in since: look again.
             i = getmeminfoindex(curfile, k);
             const char *b = getmemblock(meminfo[i].block);

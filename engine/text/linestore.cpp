@@ -382,17 +382,25 @@ int joinsafter(const LineMarks &before, const LineMarks &m, int n)
            n <= MAXLN - 2;
 }
 
+int storedjoins(const LineMarks &before, const char *stored)
+{
+    return joinsafter(before, storedmarks(stored), (int)std::strlen(storedtext(stored)));
+}
+
+LineMarks blockendmarks(int k)
+{
+    const int i = k >= 0 ? getmeminfoindex(curfile, k) : -1;
+    if (i < 0 || meminfo[i].bytes <= 0) return {};
+    const char *b = getmemblock(meminfo[i].block);
+    const char *s = b + meminfo[i].bytes - 1;   // the NUL of the last line
+    while (s > b && s[-1]) s--;
+    return storedmarks(s);
+}
+
 LineMarks marksabove()
 {
     if (lbuf >= bufbase) return storedmarks(strstart(lbuf) + 1);
-    const int L = finfo[curfile].lowblocks;
-    if (L == 0) return {};
-    const int p = getmeminfoindex(curfile, L - 1);
-    if (p < 0 || meminfo[p].bytes <= 0) return {};
-    const char *b = getmemblock(meminfo[p].block);
-    const char *s = b + meminfo[p].bytes - 1;   // the NUL of the last line
-    while (s > b && s[-1]) s--;
-    return storedmarks(s);
+    return blockendmarks(finfo[curfile].lowblocks - 1);
 }
 
 // A stored line that continues at cut `from` continues at `to` instead,

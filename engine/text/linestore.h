@@ -77,6 +77,11 @@ const char *screentext(const char *stored, int slot);
 // 1 when a line with marks m and a text of n bytes continues the line before
 // it, which carries `before`.
 int joinsafter(const LineMarks &before, const LineMarks &m, int n);
+// The same for a stored line.
+int storedjoins(const LineMarks &before, const char *stored);
+// The marks of the last line of the current file's block k; none when there
+// is no such block.
+LineMarks blockendmarks(int k);
 // The marks of the line just above the line store's gap (above row 0 while
 // the rows are shown, above the high stack's first line while they are
 // packed); none at the top of the text.

@@ -226,7 +226,7 @@ TEST_F(Saving, ALineBrokenBeforeA02StaysBroken)
     std::string longx(100, 'x');
     open(path, "ab\x02" "cd\n" + longx + "\n");
     col = 2;
-    ASSERT_GE(divide(1), 0);
+    ASSERT_GE(divide(), 0);
     fiddle = 1;
     ASSERT_EQ(savecurrent(), 1);
     EXPECT_EQ(readbytes(path), "ab\n\x02" "cd\n" + longx + "\n");
@@ -241,7 +241,7 @@ TEST_F(Saving, ALineBrokenBeforeA02StaysBroken)
     row = 0;
     lncount = 1;
     col = 0;
-    ASSERT_GE(divide(1), 0);
+    ASSERT_GE(divide(), 0);
     std::strcpy(line[0], "\x02" "own");
     fiddle = 1;
     ASSERT_EQ(savecurrent(), 1);
