@@ -156,6 +156,18 @@ int addstoredln(const char *stored, int display)
     return added;
 }
 
+int addstoredlines(char *const *s, int count)
+{
+    // Last first, each at the cursor row, so they stand in order.
+    int n = 0;
+    for (int i = count - 1; i >= 0; i--) {
+        const int added = addstoredln(s[i], i <= ROWMAX - row);
+        if (!added) break;
+        n += added;
+    }
+    return n;
+}
+
 int addstring(const char *text, char *buffer, int display, int insert)
 {
     // As with a typed character, the 0x02 before a piece of a long line

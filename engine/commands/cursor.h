@@ -25,6 +25,10 @@ int addln(const char *text, int display);
 // too long for one line goes in as the pieces of a long line. The lines put
 // in, 0 when the line store had no room.
 int addstoredln(const char *stored, int display);
+// The stored lines s[0] .. s[count-1] put in at the cursor row, in that order
+// with the cursor on the first; only those that land on the screen are
+// shown. The lines put in, fewer when the line store ran out of room.
+int addstoredlines(char *const *s, int count);
 // line as the new cursor line, shown, and the cursor below it (a folder
 // listing goes in so); false when the line store had no room.
 bool putlisted(const char *line);

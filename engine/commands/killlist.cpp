@@ -230,10 +230,8 @@ static int paste()
     const int t = MYmin(curoff + col, MAXLN - 1);
     if (t == 0) {
         // At a line's start every string goes in as a whole line before
-        // it: the last first, each at the cursor row, so they stand in
-        // list order with the cursor on the first.
-        for (int i = killerlen - 1; i >= 0; i--)
-            if (!addstoredln(killerlist[i], i <= ROWMAX - row)) break;
+        // it, the cursor on the first.
+        addstoredlines(killerlist, killerlen);
         curses();
         return killerlen;
     }
@@ -246,10 +244,7 @@ static int paste()
     if (addstring(screentext(killerlist[0], curfile), line[row], 1, 0) < 0) return 0;
     if (killerlen > 1) {
         if (!movedown()) return killerlen;   // no room to move on: "Out of room" was said
-        // Inserted at one row last first, so they stand in list order;
-        // only those that end up on the screen are shown.
-        for (int i = killerlen - 1; i >= 1; i--)
-            if (!addstoredln(killerlist[i], i <= ROWMAX - row + 1)) break;
+        addstoredlines(killerlist + 1, killerlen - 1);
         edup();
     }
     return killerlen;
@@ -372,14 +367,8 @@ int yanklist()
     for (KillList &h : blocklist) {
         if (!h.strings || h.count <= 0) continue;
         markblock(0);
-        // Last string first, each at the cursor row, so they stand in list
-        // order above the cursor line's text.
-        int n = 0;
-        for (int i = h.count - 1; i >= 0; i--) {
-            const int added = addstoredln(h.strings[i], i <= ROWMAX - row);
-            if (!added) break;
-            n += added;
-        }
+        // In list order above the cursor line's text.
+        const int n = addstoredlines(h.strings, h.count);
         if (n == 0) break;   // no room for a line
         markline += n - 1;
         regdef = 0;

@@ -245,19 +245,17 @@ bool forwardlines(const char *from, const char *to, Found &f, LineMarks &before)
 // the one starting at base, which follows a line that carries `before`.
 bool backwardlines(const char *base, const char *end, Found &f, const LineMarks &before)
 {
+    // The start of the line whose NUL is at nul.
+    auto startof = [base](const char *nul) {
+        const void *at = nul > base ? memrchr(base, 0, (size_t)(nul - base)) : nullptr;
+        return at ? static_cast<const char *>(at) + 1 : base;
+    };
     while (end >= base) {
-        const void *at = end > base ? memrchr(base, 0, end - base) : nullptr;
-        const char *start = at ? static_cast<const char *>(at) + 1 : base;
+        const char *start = startof(end);
         f.lines--;
         int lead = 0;
-        if (storedmarks(start).bits & MARK_PIECE) {
-            const char *prev = nullptr;
-            if (start > base) {
-                const void *p = start - 1 > base ? memrchr(base, 0, (size_t)(start - 1 - base)) : nullptr;
-                prev = p ? static_cast<const char *>(p) + 1 : base;
-            }
-            lead = storedjoins(prev ? storedmarks(prev) : before, start);
-        }
+        if (storedmarks(start).bits & MARK_PIECE)
+            lead = storedjoins(start > base ? storedmarks(startof(start - 1)) : before, start);
         int n;
         const char *shown = shownform(start, n, lead);
         if (lastmatch(shown, n, INT_MAX, lead) >= 0) return true;

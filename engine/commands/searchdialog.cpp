@@ -405,11 +405,11 @@ int queryreplace()
     return d.run();
 }
 
-int getquerySearch(const char *)
+void getquerySearch()
 {
     queryreplaceSEARCHONLY = 1;
     *sysv = 0;
-    return queryreplace();
+    queryreplace();
 }
 
 TailCall replacecommand()

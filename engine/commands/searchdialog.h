@@ -18,7 +18,7 @@ void resetsearchdialog();            // the mode and the first-pass flag as a ru
 // backward). Replace-all paints once; a miss stops a replayed macro. 1 when
 // at least one match was replaced, else 0 (always 0 when only searching).
 int queryreplace();
-int getquerySearch(const char *prompt);   // the dialog asking for the search string only; 0
+void getquerySearch();   // the dialog asking for the search string only
 
 TailCall replacecommand();           // KC_REPLACE
 

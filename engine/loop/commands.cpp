@@ -45,7 +45,7 @@ static TailCall macrokeycommand() { return macrokey(loop.keycode - MACROKEY); }
 
 static TailCall findcommand()
 {
-    getquerySearch("Search for:");
+    getquerySearch();
     closehelpsheet();
     return Tail::cursor;
 }

@@ -162,16 +162,25 @@ LineMarks storedmarks(const char *stored)
     return m;
 }
 
-std::string storedwith(const char *text, const LineMarks &m)
+// Appends the stored form of text with marks m to out.
+static void putstored(std::string &out, const char *text, const LineMarks &m)
 {
     const unsigned char bits = m.bits & MARKBITS;
-    if (!bits && (unsigned char)text[0] != STOREDMARK) return text;
-    std::string out(1, (char)STOREDMARK);
-    const bool same = (bits & MARK_PIECE) && (bits & MARK_CUTEND) && m.pid == m.eid;
-    out += (char)(MARKBASE | bits | (same ? SAMECUT : 0));
-    if (bits & MARK_PIECE) putcut(out, m.pid);
-    if ((bits & MARK_CUTEND) && !same) putcut(out, m.eid);
-    return out + text;
+    if (bits || (unsigned char)text[0] == STOREDMARK) {
+        out += (char)STOREDMARK;
+        const bool same = (bits & MARK_PIECE) && (bits & MARK_CUTEND) && m.pid == m.eid;
+        out += (char)(MARKBASE | bits | (same ? SAMECUT : 0));
+        if (bits & MARK_PIECE) putcut(out, m.pid);
+        if ((bits & MARK_CUTEND) && !same) putcut(out, m.eid);
+    }
+    out += text;
+}
+
+std::string storedwith(const char *text, const LineMarks &m)
+{
+    std::string out;
+    putstored(out, text, m);
+    return out;
 }
 
 std::string plainstored(const char *text) { return storedwith(text, {}); }
@@ -289,16 +298,19 @@ const char *storedform(const char *s)
         out = plainstored(s);
         return out.c_str();
     }
-    std::string text = backtotext(k, bodyof(s));
+    // Built in buffers kept from call to call: every line pushed from a row
+    // comes through here.
+    const char *text = backtotext(k, bodyof(s));
     // Blanks at the end of a part that a piece continues are inside the line.
-    const LineMarks m = holding(rowstate[k].marks, text.c_str());
+    const LineMarks m = holding(rowstate[k].marks, text);
+    static std::vector<char> stripped;
     if (stripping() && !(m.bits & MARK_CUTEND)) {
-        std::vector<char> t(text.begin(), text.end());
-        t.push_back(0);
-        strip(t.data());
-        text = t.data();
+        stripped.assign(text, text + std::strlen(text) + 1);
+        strip(stripped.data());
+        text = stripped.data();
     }
-    out = storedwith(text.c_str(), m);
+    out.clear();
+    putstored(out, text, m);
     return out.c_str();
 }
 
@@ -311,9 +323,10 @@ std::string keptline(int r)
 std::string keptwithoutcuts(int r)
 {
     if (!rowreal(r)) return "";
-    LineMarks m = storedmarks(storedform(line[r]));
+    const char *s = storedform(line[r]);
+    LineMarks m = storedmarks(s);
     m.bits &= (unsigned char)~(MARK_PIECE | MARK_CUTEND);
-    return storedwith(storedtext(storedform(line[r])), m);
+    return storedwith(storedtext(s), m);
 }
 
 // A stored line just taken into a screen row buffer: its marks go beside
@@ -536,6 +549,7 @@ static bool fixlead(int r, bool real)
     }
     const bool has = st.lead && (unsigned char)p[0] == CUTMARK;
     st.lead = has;
+    if (!has && !(st.marks.bits & MARK_PIECE)) return false;   // nothing to show or take away
     const int n = (int)std::strlen(p) - has;
     bool want = false;
     if (st.marks.bits & MARK_PIECE) {

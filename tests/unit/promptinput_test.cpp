@@ -333,7 +333,7 @@ TEST_F(Prompt, PromptsLeaveTheSearchDialogsModeAlone)
     EXPECT_EQ(queryreplaceSEARCHONLY, 1) << "each way into the dialog sets its mode";
     // The search dialog ends (an empty answer) with its mode reset.
     type(RET);
-    getquerySearch("Search for:");
+    getquerySearch();
     EXPECT_EQ(queryreplaceSEARCHONLY, 0);
 }
 
