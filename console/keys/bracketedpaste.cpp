@@ -111,9 +111,9 @@ bool awaitinput()
             tellpasteopen();
             left = -1;
         }
-        // Woken with nothing to read: the terminal hung up, and the read
-        // ends the editor with its texts kept.
-        if (inputwithin((int)left) && !ccBIOS(2)) bufput(ccBIOS(0));
+        // Bytes a repaint took are looked at again; anything else is read.
+        const int had = savcount;
+        if (inputwithin((int)left) && savcount == had) readahead();
     }
 }
 

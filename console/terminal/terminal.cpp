@@ -383,10 +383,13 @@ int inputwithin(int ms)
 {
     if (termin < 0) return 0;
     const long long end = clockms() + ms;
+    // Bytes already typed ahead are not news: only those a repaint took
+    // meanwhile are.
+    const int had = savcount;
     for (;;) {
         actonsignals();
         resizenoted();
-        if (savcount != 0 || waitingbytes() != 0) return 1;
+        if (savcount != had || waitingbytes() != 0) return 1;
         flushout();
         long long left = ms < 0 ? -1 : end - clockms();
         if (ms >= 0 && left <= 0) return 0;
@@ -397,6 +400,19 @@ int inputwithin(int ms)
         if (r > 0 && p[0].revents) return 1;
         if (r > 0) drainwake();
     }
+}
+
+void readahead()
+{
+    if (waitingbytes() > 0) {
+        takewaiting();
+        return;
+    }
+    // Woken with nothing to read: the terminal hung up.
+    unsigned char c;
+    const ssize_t n = read(termin, &c, 1);
+    if (n == 1) bufput(c);
+    else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) endofinput();
 }
 
 int testkey()

@@ -55,7 +55,8 @@ int bufnext();                // the next byte already typed ahead (0..255) with
 void bufput(int c);           // into the type-ahead; a third abort byte in a row stops the macros and empties it
 int testkey();                // moves waiting bytes into the buffer; savcount (while a command pipe is read: its output waiting)
 int keywithin(int ms);        // 1 when a byte is typed ahead or comes within ms milliseconds; output held back goes out first
-int inputwithin(int ms);      // 1 when a byte waits to be read or comes within ms milliseconds (no limit when ms < 0), or the terminal hung up; output held back goes out first
+int inputwithin(int ms);      // 1 when a byte waits to be read or comes within ms milliseconds (no limit when ms < 0), the type-ahead changed meanwhile, or the terminal hung up; output held back goes out first
+void readahead();             // after inputwithin: what the terminal holds goes into the type-ahead; a terminal that hung up ends the editor with its texts kept
 long long clockms();          // milliseconds on a clock that never goes back
 void clrcon();                // discards all type-ahead
 

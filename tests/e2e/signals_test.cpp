@@ -144,18 +144,25 @@ TEST(EndSignals, DuringASaveLeaveNoTemporaryFile)
     EXPECT_EQ(left, (std::vector<std::string>{"a.txt", "a.txt.qxsave"}));
 }
 
+// Also while a paste waits for the rest of its bytes.
 TEST(EndSignals, AClosedTerminalKeepsTheText)
 {
-    Qx q(keys::withfile("a\n"));
-    ASSERT_TRUE(q.waitIdle());
-    q.send("b");
-    ASSERT_TRUE(q.waitIdle());
-    q.hangup();
-    ASSERT_TRUE(q.waitExit());
-    // The hang-up signal or the end of input, whichever comes first.
-    EXPECT_NE(q.status(), 0);
-    EXPECT_EQ(readfile(q.workdir() + "/a.txt.qxsave"), "ba\n");
-    EXPECT_EQ(readfile(q.workdir() + "/a.txt"), "a\n");
+    const struct {
+        const char *typed, *kept;
+    } cases[] = {{"b", "ba\n"}, {"b\x1b[200~xy", "bxya\n"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        Qx q(keys::withfile("a\n"));
+        ASSERT_TRUE(q.waitIdle());
+        q.send(c.typed);
+        ASSERT_TRUE(q.waitIdle());
+        q.hangup();
+        ASSERT_TRUE(q.waitExit());
+        // The hang-up signal or the end of input, whichever comes first.
+        EXPECT_NE(q.status(), 0);
+        EXPECT_EQ(readfile(q.workdir() + "/a.txt.qxsave"), c.kept);
+        EXPECT_EQ(readfile(q.workdir() + "/a.txt"), "a\n");
+    }
 }
 
 // While a program runs (a command, the shell, the print script), an end

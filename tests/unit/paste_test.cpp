@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -172,6 +174,22 @@ TEST_F(Paste, WithoutItsEndMarkerTheAbortKeysEndIt)
         type("q");
         EXPECT_EQ(getkey(), 'q') << "the key after the paste is a key again";
     }
+}
+
+// While the paste waits for its next byte, an abort byte that came alone
+// stays one byte: the wait does not count it again each time it looks.
+TEST_F(Paste, AnAbortByteWaitingAloneIsCountedOnce)
+{
+    bracketedpasteStart();
+    type("x\x15");
+    EXPECT_EQ(pastedbyte(), 'x');
+    std::thread later([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        type("y" + END);
+    });
+    EXPECT_EQ(pasted(), (std::vector<int>{21, 'y'}));
+    later.join();
+    EXPECT_EQ(pasting, 0);
 }
 
 // A paste a macro replays ends with the replay; a marker cut short there
