@@ -2,12 +2,13 @@
 // main and the tests. Product code includes the topic headers it uses.
 #pragma once
 
-#include "console/keys/bracketedpaste.h"
-#include "console/terminal/statusrow.h"
 #include "engine/base/buffers.h"
 #include "engine/base/keycodes.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/settings.h"
 #include "engine/base/tail.h"
 #include "engine/base/utilities.h"
+#include "engine/base/version.h"
 #include "engine/commands/blockmarks.h"
 #include "engine/commands/bookmarks.h"
 #include "engine/commands/calculator.h"
@@ -23,6 +24,7 @@
 #include "engine/commands/searchdialog.h"
 #include "engine/commands/settingscmds.h"
 #include "engine/commands/words.h"
+#include "engine/files/filecommands.h"
 #include "engine/files/loading.h"
 #include "engine/files/rescue.h"
 #include "engine/files/saving.h"
@@ -33,3 +35,4 @@
 #include "engine/text/fileslots.h"
 #include "engine/text/linestore.h"
 #include "engine/text/storeblocks.h"
+#include "engine/text/windowsize.h"

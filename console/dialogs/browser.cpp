@@ -500,44 +500,43 @@ void removemarked(const Listing &L)
 
 }  // namespace
 
-BrowseEnd FindFile(char *startdir, char *dst, FileAsk mode)
+void FindFile(char *startdir, char *dst, FileAsk mode)
 {
     std::string next(startdir, strnlen(startdir, MAXFN - 1));
     bool shown = false;   // a window was drawn: the screen wants repainting
-    auto leave = [&](Browsed how) {
+    auto leave = [&] {
         if (shown) {
             drawall();
             statblank = 1;
             lcount();
         }
-        return BrowseEnd{how, browselast};
     };
     for (;;) {
         Listing L;
-        if (!L.list || !listentries(L, next, mode)) return leave(Browsed::nothing);
+        if (!L.list || !listentries(L, next, mode)) return leave();
         int width = 0, rows = 0;
-        if (!openlisting(L, width, rows)) return leave(Browsed::nowindow);
+        if (!openlisting(L, width, rows)) return leave();
         shown = true;
         const Pick p = pickentry(L, width, rows, mode);
         if (mode != FileAsk::openfiles) removemarked(L);
 
         if (mode == FileAsk::filelist) {
             putchoice(dst, std::string(startdir, strnlen(startdir, MAXFN - 1)));
-            return leave(Browsed::shown);
+            return leave();
         }
         if (mode == FileAsk::openfiles) {
             sysarg = browselast;
             putchoice(dst, p.choice);
-            return leave(Browsed::left);
+            return leave();
         }
         if (!p.choice.empty() && isadir(p.choice.c_str())) {
             if (p.folderitself) {
                 putchoice(dst, p.choice);
-                return leave(Browsed::folder);
+                return leave();
             }
             if (mode == FileAsk::folder) {
                 putchoice(dst, p.choice);
-                return leave(Browsed::left);
+                return leave();
             }
             next = p.choice;   // down into it, or up with "../"
             continue;
@@ -547,7 +546,7 @@ BrowseEnd FindFile(char *startdir, char *dst, FileAsk mode)
             continue;
         }
         putchoice(dst, p.choice);
-        return leave(Browsed::left);
+        return leave();
     }
 }
 

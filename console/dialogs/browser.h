@@ -79,24 +79,13 @@ int fileCount(char *arg, bool (*putline)(const char *line));
 // 1 when there is none; s keeps the template.
 int splitlistmode(char *s);
 
-// How the browser was left, and the entry it was left on.
-enum class Browsed {
-    left,       // on an entry: dst the chosen path, or "" when none was
-                // chosen (open files: that entry's text for every way of
-                // leaving, its index also in sysarg)
-    folder,     // the listed folder itself was chosen ("./"): dst is it
-    nothing,    // nothing could be listed (a bell); dst untouched
-    nowindow,   // the window did not fit
-    shown,      // a file list was shown and left: dst = startdir
-};
-struct BrowseEnd {
-    Browsed how;
-    int entry = 0;   // the index the list was left on (Browsed::left)
-};
-
 // The browser, started on the path or template startdir; the choice goes
-// into dst (MAXFN bytes, emptied by the caller first).
-BrowseEnd FindFile(char *startdir, char *dst, FileAsk mode);
+// into dst (MAXFN bytes, emptied by the caller first): the chosen path, or
+// "" when none was chosen; the listed folder itself when "./" was chosen;
+// startdir after a file list was shown; for the open files, the text of the
+// entry left on, its index also in sysarg. dst stays untouched when nothing
+// could be listed (a bell) or the window did not fit.
+void FindFile(char *startdir, char *dst, FileAsk mode);
 
 void resetbrowser();   // no place remembered, no folder open
 

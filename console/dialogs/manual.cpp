@@ -188,8 +188,10 @@ private:
         ePrint(question);
     }
 
+    // Puts the question where the text stopped and waits for its answer.
     int ask(const char *question)
     {
+        ePrint(question);
         Waiting shown([this, question] { repaintpage(question); });
         return getupper();
     }
@@ -222,7 +224,6 @@ private:
             line(buf);
             pagelines_.push_back(buf);
             if (++counter < page) continue;
-            ePrint("--MORE--");
             int k = ask("--MORE--");
             if (k == 'Q' || k == 'X' || k == 'E' || k == 'S' || k == 'N' || k == CTRL_C || k == CTRL_Z) break;
             clrscrn();
@@ -232,7 +233,6 @@ private:
             counter = 1;
         }
         cr();
-        ePrint("END OF SECTION. Press Q to quit: ");
         int k = ask("END OF SECTION. Press Q to quit: ");
         if (k == 'Q' || k == 'X' || k == 'S' || k == CTRL_C || k == CTRL_Z) return SectionEnd::topics;
         return t + 1 < (int)topics_.size() ? SectionEnd::next : SectionEnd::topics;

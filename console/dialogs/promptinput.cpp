@@ -509,6 +509,12 @@ bool PromptEditor::edit(int k)
         return true;
     }
     if (lineedit(k)) return true;
+    if (searchkey(k)) {
+        // On an empty answer the search keys fetch the pattern searched last.
+        if (*text_) return false;
+        cut(srcharg);
+        return true;
+    }
     switch (k) {
     case KC_RETURN:
     case KC_NEWLINE:
@@ -537,13 +543,6 @@ bool PromptEditor::edit(int k)
         break;
     case KC_DIRINJECT:
         injectfolder();
-        break;
-    case KC_SEARCHFWD:
-    case KC_SEARCHREV:
-    case KC_SEARCHFWDLINE:
-    case KC_SEARCHREVLINE:
-        if (*text_) return false;
-        cut(srcharg);
         break;
     case KC_MACRORUN:
     case KC_MACRORECORD:

@@ -404,11 +404,10 @@ void testdraw()
     }
 }
 
-bool paybeforewait()
+void paybeforewait()
 {
-    if (macrun || !(halfdone || nodisp) || testkey()) return false;
+    if (macrun || !(halfdone || nodisp) || testkey()) return;
     repaintwaiting();
-    return !nodisp;
 }
 
 void setlevel(int lvl, int save)

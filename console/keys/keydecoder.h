@@ -48,9 +48,8 @@ void macabort();
 void testdraw();
 // Before a dialogue waits for a key: when none is typed ahead and no macro
 // runs, an owed redraw is paid, with the box and the dialogs that wait
-// already, so the wait never happens on a screen held back. True when the
-// screen was painted.
-bool paybeforewait();
+// already, so the wait never happens on a screen held back.
+void paybeforewait();
 void tellrecordfull();       // once a recording is full: a bell and "Recording full", also while output is held back
 void setlevel(int lvl, int save);
 

@@ -56,7 +56,6 @@ public:
     // Appends the byte at p; the bytes after it, up to a NUL, tell what it
     // begins.
     void add(std::string &out, const unsigned char *p);
-    void cut() { owed_ = 0; }   // something else went out since the last byte
 
 private:
     void letter(std::string &out, unsigned char c);
