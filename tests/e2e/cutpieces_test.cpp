@@ -159,8 +159,7 @@ TEST(CutPieces, APieceIsJoinedOnlyToThePartItWasCutFrom)
     const std::string A(3000, 'A'), A1(2047, 'A'), A2(953, 'A');
     const std::string x(2100, 'x');
     const std::string a100 = std::string(100, 'A') + std::string(100, 'B');
-    const std::string ENTERARG = "\x1b\x1b", DUPTONOTEPAD = "\x0f\x01", PASTEBLOCK = "\x0bp";
-    const std::string FILETOP = "\x1b[1;5H", FILEEND = "\x1b[1;5F", PASTE = "\x1b[21~";
+    const std::string DUPTONOTEPAD = "\x0f\x01", PASTEBLOCK = "\x0bp", PASTE = "\x1b[21~";
     const struct {
         const char *what;
         int lin;   // 0: the default
@@ -189,7 +188,7 @@ TEST(CutPieces, APieceIsJoinedOnlyToThePartItWasCutFrom)
         {"a split at the mark", 80, std::string(200, 'z') + "\nend\n", {DOWN + LF},
          std::string(79, 'z') + "\n" + std::string(121, 'z') + "\nend\n"},
         {"columns of NotePad lines holding a piece painted over lines", 80, a100 + "\nx1\nx2\nx3\n",
-         {DOWN + ENTERARG + "2" + DUPTONOTEPAD + DOWN + DOWN + DOWN, PASTEBLOCK, "3", "y"},
+         {DOWN + ENTER + "2" + DUPTONOTEPAD + DOWN + DOWN + DOWN, PASTEBLOCK, "3", "y"},
          a100 + "\nx1\n" + std::string(21, 'A') + std::string(57, 'B') + "\n" + std::string(43, 'B') + "\n"},
         {"the part before a piece deleted: the piece keeps its tab", 0, "a\n" + std::string(2047, 'x') + "\tTAIL\nend\n",
          {FILETOP + DOWN + DELLINE}, "a\n\tTAIL\nend\n"},

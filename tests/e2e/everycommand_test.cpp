@@ -232,12 +232,6 @@ std::string backtoloop(Qx &q)
     return "nothing answers what the command shows";
 }
 
-std::string supportdir()
-{
-    std::string qx = QX_BINARY;
-    return "-dir:" + qx.substr(0, qx.rfind('/') + 1);
-}
-
 std::string ondisk(Qx &q, const std::string &name) { return readfile(q.workdir() + "/" + name); }
 
 // An editor on a.txt (b.txt beside it) with every command reachable, a
@@ -247,7 +241,7 @@ std::unique_ptr<Qx> start()
 {
     e2e::Options o;
     o.files = {{"a.txt", TEXT}, {"b.txt", OTHER}, {"all.keys", keyfile()}};
-    o.args = {supportdir(), "-key:all.keys", "a.txt"};
+    o.args = {"-dir:" + supportdir(), "-key:all.keys", "a.txt"};
     auto q = std::make_unique<Qx>(o);
     const struct {
         const char *what;

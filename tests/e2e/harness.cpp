@@ -177,6 +177,12 @@ std::string Screen::takeReplies()
     return r;
 }
 
+std::string supportdir()
+{
+    const std::string qx = QX_BINARY;
+    return qx.substr(0, qx.rfind('/') + 1);
+}
+
 std::string visible(std::string_view bytes)
 {
     std::string s;
@@ -409,16 +415,7 @@ static int remainingMs(std::chrono::steady_clock::time_point end)
 
 testing::AssertionResult Qx::waitFor(std::string_view text, ms timeout)
 {
-    auto end = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (screen_.contains(text)) return testing::AssertionSuccess();
-        if (!running() && !pump(0))
-            return testing::AssertionFailure() << "qx ended (status " << status_ << ") without showing '" << text
-                                               << "'";
-        int left = remainingMs(end);
-        if (left == 0) return testing::AssertionFailure() << "'" << text << "' not shown within " << timeout.count() << " ms";
-        pump(std::min(left, 50));
-    }
+    return waitUntil([&] { return screen_.contains(text); }, "showing '" + std::string(text) + "'", timeout);
 }
 
 testing::AssertionResult Qx::waitUntil(const std::function<bool()> &done, std::string_view what, ms timeout)

@@ -161,4 +161,7 @@ private:
 // Shows bytes with control bytes escaped, for failure messages.
 std::string visible(std::string_view bytes);
 
+// The folder of the built qx, where its support files lie, ending in "/".
+std::string supportdir();
+
 }  // namespace e2e

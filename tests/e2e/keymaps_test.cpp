@@ -20,12 +20,6 @@ const std::string CTRLA = "\x01";
 
 // The support folder: the key-set files lie beside the built qx, which the
 // harness starts by its bare name.
-std::string supportdir()
-{
-    std::string qx = QX_BINARY;
-    return "-dir:" + qx.substr(0, qx.rfind('/') + 1);
-}
-
 // qx editing a.txt (text) with the working folder's .qxrc rc.
 e2e::Options rcfile(const std::string &rc, const std::string &text = "hello\n")
 {
@@ -169,7 +163,7 @@ TEST(KeyMaps, EachKeySetByItsCommand)
         Umask mask(022);
         e2e::Options o;
         o.files = {{".qxrc", "act=0\n"}};
-        o.args = {supportdir()};
+        o.args = {"-dir:" + supportdir()};
         Qx q(o);
         ASSERT_TRUE(q.waitFor("UnTitled (default)"));
         ASSERT_TRUE(q.waitIdle());
@@ -210,8 +204,7 @@ TEST(KeyMaps, EachKeySetByKeySwitch)
         SCOPED_TRACE(s.file);
         Umask mask(022);
         e2e::Options o = withfile("");
-        std::string dir = supportdir();
-        o.args.push_back("-key:" + dir.substr(5) + s.file);
+        o.args.push_back("-key:" + supportdir() + s.file);
         Qx q(o);
         ASSERT_TRUE(q.waitIdle());
         q.send("ab" + s.home + "X" + s.end + "Y");
@@ -225,7 +218,7 @@ TEST(KeyMaps, EmacsSavesWithCtrlXCtrlS)
 {
     Umask mask(022);
     e2e::Options o = withfile("one\n");
-    o.args.push_back(supportdir());
+    o.args.push_back("-dir:" + supportdir());
     Qx q(o);
     ASSERT_TRUE(q.waitIdle());
     q.send("\x0b" "em");

@@ -28,6 +28,7 @@ inline const std::string F2 = "\x1bOQ", F3 = "\x1bOR";   // F3 only where a test
 inline const std::string F7 = "\x1b[18~", F8 = "\x1b[19~";
 inline const std::string SAVE = "\x0b\x13";         // ^K^S
 inline const std::string QUIT = "\x1bx";
+using e2e::supportdir;
 
 // Leaves the menu, which opens at start without a file: Space closes the
 // pull-down, Space again the bar. The list window throws away what is

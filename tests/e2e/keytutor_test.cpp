@@ -21,12 +21,6 @@ const std::string TUTOR = "\x0fh";   // ^Oh
 const std::string SHOWKEY = "\x11k";  // ^Qk
 
 // The support folder beside the built qx: keymap.dat is there.
-std::string supportdir()
-{
-    const std::string qx = QX_BINARY;
-    return qx.substr(0, qx.rfind('/') + 1);
-}
-
 e2e::Options editing(const std::string &text, const std::string &rc)
 {
     e2e::Options o = withfile(text);

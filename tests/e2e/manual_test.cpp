@@ -28,12 +28,6 @@ struct Section {
 
 // The folder of the built qx, where the support files lie; the harness
 // starts qx by its bare name, so it is named with -dir:.
-std::string supportdir()
-{
-    std::string qx = QX_BINARY;
-    return qx.substr(0, qx.rfind('/') + 1);
-}
-
 e2e::Options withmanual(int rows = 24)
 {
     e2e::Options o = withfile("text\n");

@@ -65,12 +65,6 @@ const Dialog dialogs[] = {
 };
 
 // The folder of the built qx, where the manual lies.
-std::string supportdir()
-{
-    std::string qx = QX_BINARY;
-    return qx.substr(0, qx.rfind('/') + 1);
-}
-
 // 30 lines in a.txt, and a FIFO beside it.
 e2e::Options thirtylines()
 {

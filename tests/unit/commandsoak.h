@@ -16,7 +16,7 @@
 //    mark of a continued line joined onto the line before and every other
 //    row a line of its own (the editor's bookmark rows are never saved);
 //  - joins: a continuation is never saved onto rows of another long line
-//    of the file (each long line holds bytes of its own, see tagclass);
+//    of the file (each long line holds bytes of its own, see longclass);
 //  - rows: commands that delete or insert one line, paste lines, or edit
 //    inside rows change exactly the rows they must: a piece whose line
 //    went becomes a line of its own with its bytes and tabs, a line put in
@@ -71,13 +71,16 @@ namespace qxtest::soak {
 // j-th), so a row as it was loaded tells the line it came from; short
 // lines and typed text have bytes of their own too.
 constexpr int LONGCLASSES = 8;   // the last one is the injected file's
-constexpr int SHORTCLASS = LONGCLASSES, TYPEDCLASS = LONGCLASSES + 1;
-inline int tagclass(unsigned char b)
+constexpr int SHORTCLASS = LONGCLASSES;   // 0xFB, 0xFC; typed text has 0xFD, 0xFE
+// The long line whose byte b is, -1 for any other byte.
+inline int longclass(unsigned char b) { return b >= 0xA0 && b < 0xA0 + 8 * LONGCLASSES ? (b - 0xA0) / 8 : -1; }
+// The long lines whose bytes t holds.
+inline std::set<int> longclasses(const std::string &t)
 {
-    if (b >= 0xA0 && b < 0xA0 + 8 * LONGCLASSES) return (b - 0xA0) / 8;
-    if (b == 0xFB || b == 0xFC) return SHORTCLASS;
-    if (b == 0xFD || b == 0xFE) return TYPEDCLASS;
-    return -1;
+    std::set<int> c;
+    for (unsigned char b : t)
+        if (const int k = longclass(b); k >= 0) c.insert(k);
+    return c;
 }
 inline char longtag(int j, int k) { return (char)(0xA0 + 8 * j + k % 8); }
 
@@ -424,11 +427,9 @@ inline std::string describe(const std::vector<Shown> &rows, size_t from = 0, siz
 inline bool samelong(const Shown &before, const Shown &after)
 {
     if (before.endcut != 0 && before.endcut == after.piececut) return true;
-    std::set<int> mine;
-    for (unsigned char b : after.content())
-        if (const int q = tagclass(b); q >= 0 && q < LONGCLASSES) mine.insert(q);
+    const std::set<int> mine = longclasses(after.content());
     for (unsigned char b : before.content())
-        if (const int q = tagclass(b); q >= 0 && q < LONGCLASSES && mine.count(q)) return true;
+        if (mine.count(longclass(b))) return true;
     return false;
 }
 
@@ -590,10 +591,8 @@ public:
         qx::TSTOPS = r.tstops;
         qx::STOPS = r.stops;
         qx::margin = r.margin;
-        original = r.bytes();
-        writebytes(path, original);
+        writebytes(path, r.bytes());
         writebytes(injectpath, r.bytes(r.injected, true));
-        qx::unattendedkey = returnkey;
         const int before = qx::curfile;
         openfile(path);
         qx::insmode = r.insert;
@@ -602,7 +601,6 @@ public:
         if (loaded) {
             last = savedtext();
             walk(rows);
-            for (const Shown &r : rows) originals.insert(r.content());
             for (const Shown &r : rows) loadedcuts[r.content()] = {r.endcut, r.piececut};
             for (const Shown &r : rows)
                 for (char b : r.content()) ownmarks += b == '\x02';
@@ -610,9 +608,7 @@ public:
             // when it goes in.
             cutclasses.insert(LONGCLASSES - 1);
             for (const Shown &r : rows)
-                if (r.piececut)
-                    for (unsigned char b : r.content())
-                        if (const int k = tagclass(b); k >= 0 && k < LONGCLASSES) cutclasses.insert(k);
+                if (r.piececut) cutclasses.merge(longclasses(r.content()));
         }
     }
     ~Session()
@@ -625,16 +621,15 @@ public:
 
     const Start &run;
     unsigned checks;
-    std::string path, injectpath, original;
+    std::string path, injectpath;
     bool loaded = false;
     std::string last;            // the text as saved after the last step
     std::string marked;          // at the last mark
     std::vector<Shown> rows;     // the rows after the last step
-    std::set<std::string> originals;   // the rows' texts as loaded
     int ownmarks = 0;                  // the 0x02 bytes of the file as loaded
     std::set<int> cutclasses;          // the byte classes of lines that were cut into pieces
     std::set<std::string> userjoined;  // rows as loaded that the user joined to the line before
-    std::map<std::string, std::pair<uint32_t, uint32_t>> loadedcuts;   // the cuts each row as loaded ends at and continues
+    std::map<std::string, std::pair<uint32_t, uint32_t>> loadedcuts;   // the rows' texts as loaded, with the cuts each ends at and continues
     std::vector<Step> done;      // the steps run so far
     std::vector<size_t> moves;   // where each move (a step, or the steps of a pair) begins in done
     bool hasmark = false;
@@ -886,7 +881,7 @@ private:
         // its own was joined by the user (Backspace, a line end killed); so
         // were the pieces after a row the user joined onto the line above.
         for (const Shown &r : now)
-            if (r.cont && originals.count(r.content()))
+            if (r.cont && loadedcuts.count(r.content()))
                 for (const Shown &b : before)
                     if (!b.cont && b.content() == r.content()) userjoined.insert(r.content());
         static const std::set<int> joining = {qx::KC_BACKSPACE, qx::KC_KILLTOEND, qx::KC_WORDERASE, qx::KC_DELCHAR,
@@ -946,7 +941,7 @@ private:
         auto cuts = [this](const std::string &t) {
             int n = 0;
             for (size_t at = 0; (at = t.find('\x02', at)) != std::string::npos; at++) {
-                const int k = at + 1 < t.size() ? tagclass((unsigned char)t[at + 1]) : -1;
+                const int k = at + 1 < t.size() ? longclass((unsigned char)t[at + 1]) : -1;
                 n += cutclasses.count(k) != 0;
             }
             return n;
@@ -961,14 +956,6 @@ private:
     // and still be the same line's part), so what is found is certain.
     void checkjoins(const std::vector<Shown> &now)
     {
-        auto classes = [](const std::string &t) {
-            std::set<int> c;
-            for (unsigned char b : t) {
-                const int k = tagclass(b);
-                if (k >= 0 && k < LONGCLASSES) c.insert(k);
-            }
-            return c;
-        };
         std::set<int> before;   // of the saved line so far
         bool loaded = false;    // all of its rows are as loaded
         size_t start = 0;
@@ -982,17 +969,16 @@ private:
             // Text painted over a line keeps that line's cuts: a row is as
             // loaded only with the cuts it was loaded with.
             const auto cuts = loadedcuts.find(now[i].content());
-            const bool asloaded = now[i].content().size() >= 8 && originals.count(now[i].content()) > 0 &&
-                                  seen[now[i].content()] == 1 && !userjoined.count(now[i].content()) &&
+            const bool asloaded = now[i].content().size() >= 8 && seen[now[i].content()] == 1 && !userjoined.count(now[i].content()) &&
                                   cuts != loadedcuts.end() &&
                                   cuts->second == std::make_pair(now[i].endcut, now[i].piececut);
             if (!now[i].cont) {
-                before = classes(now[i].text);
+                before = longclasses(now[i].text);
                 loaded = asloaded;
                 start = i;
                 continue;
             }
-            const std::set<int> mine = classes(now[i].content());
+            const std::set<int> mine = longclasses(now[i].content());
             bool shared = false;
             for (int k : mine) shared |= before.count(k) > 0;
             if (loaded && asloaded && !mine.empty() && !before.empty() && !shared)
@@ -1494,23 +1480,21 @@ inline void replay(Session &s, const std::vector<std::vector<Step>> &moves)
     }
 }
 
-inline std::vector<Step> flat(const std::vector<std::vector<Step>> &moves)
+// Whether these moves on this file fail, and in this way.
+inline bool failsso(const Start &run, const std::string &folder, unsigned checks,
+                    const std::vector<std::vector<Step>> &moves, const std::string &kind)
 {
-    std::vector<Step> v;
-    for (const auto &m : moves) v.insert(v.end(), m.begin(), m.end());
-    return v;
+    Session s(run, folder, checks);
+    if (!s.loaded) return false;
+    replay(s, moves);
+    return !s.voided && s.failed() && s.kind() == kind;
 }
 
 // The fewest moves (removed a run at a time) that still fail the same way.
 inline std::vector<std::vector<Step>> minimise(const Start &run, const std::string &folder, unsigned checks,
                                                std::vector<std::vector<Step>> moves, const std::string &kind)
 {
-    auto fails = [&](const std::vector<std::vector<Step>> &v) {
-        Session s(run, folder, checks);
-        if (!s.loaded) return false;
-        replay(s, v);
-        return !s.voided && s.failed() && s.kind() == kind;
-    };
+    auto fails = [&](const std::vector<std::vector<Step>> &v) { return failsso(run, folder, checks, v, kind); };
     for (size_t chunk = std::max<size_t>(1, moves.size() / 2);; chunk = std::max<size_t>(1, chunk / 2)) {
         bool removed = false;
         for (size_t at = 0; at < moves.size();) {
@@ -1534,12 +1518,7 @@ inline std::vector<std::vector<Step>> minimise(const Start &run, const std::stri
 inline Start minimisefile(Start run, const std::string &folder, unsigned checks,
                           const std::vector<std::vector<Step>> &moves, const std::string &kind)
 {
-    auto fails = [&](const Start &r) {
-        Session s(r, folder, checks);
-        if (!s.loaded) return false;
-        replay(s, moves);
-        return !s.voided && s.failed() && s.kind() == kind;
-    };
+    auto fails = [&](const Start &r) { return failsso(r, folder, checks, moves, kind); };
     for (size_t i = 0; i < run.lines.size(); i++) {
         if (run.lines[i].empty()) continue;
         Start r = run;

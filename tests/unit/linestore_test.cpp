@@ -119,9 +119,7 @@ TEST_F(LineStore, MarksTravelWithTheirLines)
     std::mt19937 rng(5);
     for (int step = 0; step < 400; step++) {
         int amount = (int)(rng() % 80) - 40;
-        int op = (int)(rng() % 4);
-        if (getenv("DBG")) fprintf(stderr, "step %d op %d amount %d lncount %d row %d\n", step, op, amount, lncount, row);
-        switch (op) {
+        switch (rng() % 4) {
         case 0: Crefreshh(amount); break;
         case 1: Crefreshh(amount * 10); break;
         case 2: if (amount < 0) lineup(); else linedn(); break;
