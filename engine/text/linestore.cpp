@@ -364,10 +364,13 @@ std::vector<std::string> storedpieces(const char *stored)
     const size_t n = std::strlen(text);
     if (n <= (size_t)MAXLN - 1) return {stored};
     const LineMarks m = storedmarks(stored);
+    // As the loader cuts: a first piece that continues a cut keeps room for
+    // the 0x02 its row shows, so it can be joined.
+    const size_t first = (size_t)((m.bits & MARK_PIECE) ? MAXLN - 2 : MAXLN - 1);
     const uint32_t id = newcutid();
     std::vector<std::string> out;
     for (size_t at = 0; at < n;) {
-        const size_t take = std::min(n - at, (size_t)(at == 0 ? MAXLN - 1 : MAXLN - 2));
+        const size_t take = std::min(n - at, at == 0 ? first : (size_t)MAXLN - 2);
         LineMarks p;
         if (at == 0) {
             p.bits = m.bits & MARK_PIECE;

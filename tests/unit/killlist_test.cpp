@@ -240,6 +240,21 @@ TEST_F(KillList, AStringLongerThanALineGoesInAsItsPieces)
     EXPECT_EQ(qxtest::notepadtext(), (Lines{pieces[0], pieces[1], "\x01"}));
 }
 
+// A string that continues a cut keeps room for the 0x02 in its first piece,
+// as the loader's pieces do, so put back after the part it was cut from it
+// joins it again.
+TEST_F(KillList, AStringThatContinuesACutJoinsItsPartAgain)
+{
+    resetkilllist();
+    puttext({"abc", "p", "end"});
+    qxtest::cutafter(0);
+    at(2, 0);
+    press(KC_DELETELINE);
+    ASSERT_EQ(addtolast(std::string(100, 'y').c_str()), 1);
+    press(KC_PASTELINE);
+    EXPECT_EQ(gettext(), (Lines{"abc", "\x02p" + std::string(MAXLN - 3, 'y'), "\x02" + std::string(103 - MAXLN, 'y'), "end"}));
+}
+
 TEST_F(KillList, KillToStart)
 {
     puttext({"  abc def"});
