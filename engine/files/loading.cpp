@@ -485,10 +485,13 @@ Loaded getafile(char *name)
         return {LOAD_NOSLOT};
     }
     ld.first = startindex(ld.slot);
+    // Taken before the first read: a change made while the file is read
+    // shows at the next save.
+    struct stat st;
+    if (fstat(ld.fd, &st) == 0) notedisk(ld.slot, st);
     banner(("    Reading " + outsidetext(name)).c_str());
     const bool skipping = ld.skip > 1;
     readblocks(ld, name);
-    struct stat st;
     if ((skipping || ld.partial || ld.outofblocks || ld.err) && fstat(ld.fd, &st) == 0) {
         FileInfo &f = finfo[ld.slot];
         f.partial = true;

@@ -415,6 +415,7 @@ struct Save {
     std::string given;       // the name as it came: a cancelled prompt leaves it
     bool retry = false;      // the second attempt, which writes in /tmp/
     bool warned = false;     // the warning on NUL line ends was accepted
+    bool prompted = false;   // the name was chosen at the prompt, which asked about replacing
     bool replacing = false;  // what stands at the target is replaced as it stands, not kept
     std::string checked;     // the target the questions were asked for
     std::string target;      // where the text goes
@@ -462,6 +463,10 @@ static Step choosename(Save &s)
             return Step::nothing;
         }
         strncpy(s.name, chosen, MAXFN - 1);
+        s.prompted = true;
+        // What the slot knew of a file it saved to before is no longer
+        // what its name stands for.
+        if (s.name == sysfile) forgetdisk(curfile);
     } else if (outtexttype == TYPE_BINARY && !s.warned) {
         const char *lines[5] = {"      **WARNING**", "Binary output file type", "writes null (0) instead",
                                 "of record delimiters cr", "(0x0D) and lf (0x0A)."};
@@ -473,6 +478,10 @@ static Step choosename(Save &s)
     }
     return Step::next;
 }
+
+// The file the current slot's saves go to, as opposed to a copy under
+// another name.
+static bool ownfile(const char *name) { return std::strcmp(name, sysfile) == 0; }
 
 // The target, and the questions about replacing what stands there, asked
 // once for each target before anything is written.
@@ -493,6 +502,15 @@ static Step checktarget(Save &s)
     if (s.target != s.checked) {
         s.checked = s.target;
         s.replacing = false;
+        if (!s.prompted && ownfile(name) && diskchanged(curfile, name)) {
+            // Another program wrote the file since it was read or saved
+            // here: its text would go without a word.
+            std::string q = outsidetext(name) + " changed on disk since it was read. Replace it";
+            if (!getyesno(q.c_str())) {
+                report({"Disk file " + std::string(name) + " is unchanged."});
+                return Step::failed;
+            }
+        }
         struct stat st;
         bool there = lstat(s.target.c_str(), &st) == 0;
         const FileInfo &f = finfo[curfile];
@@ -638,6 +656,8 @@ SaveResult writeFile(char *name)
         if (step == Step::next) step = swapin(s);
         unfinishedsave = {};   // under the file's name now, or named in a report
         if (step == Step::next) step = keepbackup(s);
+        // What the file is now is what the next save compares with.
+        if (step == Step::saved && ownfile(s.name)) notedisk(curfile, s.name);
         if (step != Step::again) return ending(step);
     }
 }

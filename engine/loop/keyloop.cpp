@@ -398,7 +398,11 @@ TailCall loadtail()
         // A reload that cannot read the file keeps the text it has.
         if (!reloading && getyesno("New File") && *sysfile) {
             int slot = getslot();
-            if (slot >= 0) return noticekept(setupslot(slot), slot);
+            if (slot < 0) break;
+            // A file someone else makes under this name meanwhile is not
+            // replaced by the first save without a question.
+            notedisk(slot, sysfile);
+            return noticekept(setupslot(slot), slot);
         }
         break;
     case LOAD_NOTAFILE:
