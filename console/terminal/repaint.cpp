@@ -29,12 +29,16 @@ void resetrepaint()
 void repaintwaiting()
 {
     nodisp = 0;
-    drawall();
-    if (nodisp) return;   // keys wait: owed
-    // The rows lent to a dialog below the window show the text that
-    // follows it, as they did when lent, under whatever the dialog paints.
-    for (int k = 1; k <= rowslent; k++) printbelow(k);
-    if (standing) standing();
+    // Before start-up has set up the screen there is no text to paint, only
+    // what waits.
+    if (screenheld()) {
+        drawall();
+        if (nodisp) return;   // keys wait: owed
+        // The rows lent to a dialog below the window show the text that
+        // follows it, as they did when lent, under whatever the dialog paints.
+        for (int k = 1; k <= rowslent; k++) printbelow(k);
+        if (standing) standing();
+    }
     // By index: a dialog's paint never registers another, yet nothing here
     // may rely on the list staying put.
     for (size_t i = 0; i < waiting.size(); i++) waiting[i]();

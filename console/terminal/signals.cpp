@@ -122,7 +122,8 @@ void actonsignals()
         quit(2);   // given back as the suspend command gives it, and taken back
     else
         retake();   // stopped by SIGSTOP, which no one can catch
-    killstatus();
+    // Before start-up has set up the screen there is no status row.
+    if (screenheld()) killstatus();
     repaintwaiting();   // the text, and whatever waits for a key over it
 }
 

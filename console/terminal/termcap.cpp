@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/terminal/repaint.h"
 #include "console/terminal/terminal.h"
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
@@ -51,8 +52,8 @@ static const char *joinedbuf, *joinednames;
 // Whether the capability strings (and termtype) are heap copies made here.
 static bool ownstrings, ownname;
 
-// The last decoding wrote a "Bad TERMCAP" line.
-static bool badentry;
+// The "Bad TERMCAP" line the last decoding wrote; NULL for none.
+static const char *badentry;
 
 static bool blankortab(int c) { return c == ' ' || c == '\t'; }
 
@@ -357,7 +358,7 @@ static char **const capstrings[] = {&cm_termcap, &al_termcap, &dl_termcap, &ce_t
 void decodetermcap(int result, const char *name)
 {
     eebuf = mytermcapbuf;
-    badentry = false;
+    badentry = nullptr;
     for (bool builtinentry = result != 1;; builtinentry = true) {
         if (builtinentry) {
             std::memcpy(mytermcapbuf, builtin, sizeof builtin);
@@ -372,8 +373,8 @@ void decodetermcap(int result, const char *name)
         // An empty cm, ce or cd moves or clears nothing: as good as absent.
         egetstr("cm", &cm_termcap);
         if (!*cm_termcap) {
-            etype("Bad TERMCAP cursor motion CM.\r\n");
-            badentry = true;
+            badentry = "Bad TERMCAP cursor motion CM.\r\n";
+            etype(badentry);
             continue;
         }
         egetstr("al", &al_termcap);
@@ -381,8 +382,8 @@ void decodetermcap(int result, const char *name)
         egetstr("ce", &ce_termcap);
         egetstr("cd", &cd_termcap);
         if (!*ce_termcap && !*cd_termcap) {
-            etype("Bad TERMCAP CE and CD.\r\n");
-            badentry = true;
+            badentry = "Bad TERMCAP CE and CD.\r\n";
+            etype(badentry);
             continue;
         }
         break;
@@ -467,8 +468,17 @@ void loadtcap(int argc, char **argv)
     decodetermcap(tgetent(mytermcapbuf, name), name);
     if (badentry) {
         // The terminal now gets the built-in entry's codes, which it may not
-        // know; the line saying why stays until the user has read it.
-        etype("Press RETURN to continue (ctrl-C aborts): ");
+        // know; the line saying why stays until the user has read it. After
+        // a stop and a continue, whatever the shell wrote meanwhile, it is
+        // said again with the question.
+        static const char question[] = "Press RETURN to continue (ctrl-C aborts): ";
+        const char *why = badentry;
+        etype(question);
+        Waiting asked([why] {
+            etype("\r\n");
+            etype(why);
+            etype(question);
+        });
         if (ccBIOS(0) == 3) quit(100);
         etype("\r\n");
     }

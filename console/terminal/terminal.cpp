@@ -204,9 +204,14 @@ void retake()
         tmp1 = tmp2;
         termraw();
         released = true;
+        // Before start-up has set up the screen, the mode is all there is
+        // to take back.
+        if (!screenours) return;
     }
     initterminal();
 }
+
+bool screenheld() { return screenours; }
 
 void leaveterminal()
 {
@@ -590,7 +595,9 @@ int quit(int code)
         termDoExit();
         std::exit(1);
     }
-    exitterminal();
+    // Before start-up has set up the screen there is none to clear.
+    const bool screen = screenours;
+    if (screen) exitterminal();
     termDoExit();
     if (code != 2) std::exit(0);
     // SIGTSTP, not SIGSTOP: the kernel discards it for a process group that
@@ -598,7 +605,8 @@ int quit(int code)
     kill(0, SIGTSTP);
     // Told to end while stopped: the terminal stays as the shell has it.
     endifasked();
-    retake();
+    if (screen) retake();
+    else setup();
     return 0;
 }
 
