@@ -29,9 +29,8 @@ void resetrepaint()
 void repaintwaiting()
 {
     nodisp = 0;
-    // Before start-up has set up the screen there is no text to paint, only
-    // what waits.
-    if (screenheld()) {
+    // Before start-up has made the screen, only what waits is painted.
+    if (screenmade()) {
         drawall();
         if (nodisp) return;   // keys wait: owed
         // The rows lent to a dialog below the window show the text that

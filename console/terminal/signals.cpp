@@ -122,8 +122,7 @@ void actonsignals()
         quit(2);   // given back as the suspend command gives it, and taken back
     else
         retake();   // stopped by SIGSTOP, which no one can catch
-    // Before start-up has set up the screen there is no status row.
-    if (screenheld()) killstatus();
+    if (screenmade()) killstatus();
     repaintwaiting();   // the text, and whatever waits for a key over it
 }
 

@@ -204,21 +204,24 @@ void retake()
         tmp1 = tmp2;
         termraw();
         released = true;
-        // Before start-up has set up the screen, the mode is all there is
-        // to take back.
-        if (!screenours) return;
     }
-    initterminal();
+    if (screenmade()) {
+        initterminal();
+        return;
+    }
+    // Before start-up has made the screen there is none to set up: the
+    // paste marks, if asked for, are all there is to take back.
+    if (pastemarks) pastemarkerson();
+    released = false;
 }
 
-bool screenheld() { return screenours; }
+bool screenmade() { return sysfile != nullptr; }
 
 void leaveterminal()
 {
     if (termout < 0) return;   // given back already
     if (tcgetpgrp(termout) == getpgrp()) {
-        // Before start-up has made the buffers there is no screen to clear.
-        if (sysfile) exitterminal();
+        if (screenmade()) exitterminal();
         termDoExit();
         return;
     }
@@ -595,9 +598,7 @@ int quit(int code)
         termDoExit();
         std::exit(1);
     }
-    // Before start-up has set up the screen there is none to clear.
-    const bool screen = screenours;
-    if (screen) exitterminal();
+    if (screenmade()) exitterminal();
     termDoExit();
     if (code != 2) std::exit(0);
     // SIGTSTP, not SIGSTOP: the kernel discards it for a process group that
@@ -605,8 +606,7 @@ int quit(int code)
     kill(0, SIGTSTP);
     // Told to end while stopped: the terminal stays as the shell has it.
     endifasked();
-    if (screen) retake();
-    else setup();
+    retake();
     return 0;
 }
 
