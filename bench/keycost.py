@@ -8,7 +8,11 @@ is quiet again, and counts the bytes that reached the terminal and the
 write system calls the editor made meanwhile (/proc/PID/io). It measures:
 
   type      a character typed at the end of a line
+  insert    a character typed at the start of a line, before its text
   down      one line down within the screen
+  return    Return at the start of a line within the screen (qx with its
+            shipped ret=0 and vim in normal mode go to the next line's
+            start; nano and joe split the line there)
   scroll    one line down at the bottom row (the text scrolls)
   pgdn      one page down
   paste     a bracketed paste of 10 KB and of 1 MB (time until the last
@@ -45,7 +49,7 @@ QUIET = 0.25          # seconds without output that count as settled
 PASTEQUIET = 1.5      # after a paste: editors may think a while before painting
 
 PASTESTART, PASTEEND = b"\x1b[200~", b"\x1b[201~"
-DOWN, PGDN, END = b"\x1bOB", b"\x1b[6~", b"\x1bOF"
+DOWN, PGDN, END, HOME = b"\x1bOB", b"\x1b[6~", b"\x1bOF", b"\x1bOH"
 
 
 def textfile(path, lines):
@@ -168,11 +172,11 @@ class Editor:
 # end of the first line ready to type, and how to save (for the check).
 def editors(qx):
     return {
-        "qx": dict(argv=[qx, "-set:" + QXRC], ready=END, marker=b"Line 1"),
-        "vim": dict(argv=["vim", "-u", "NONE", "-n"], ready=b"A", marker=b"line"),
-        "vim+ruler": dict(argv=["vim", "-u", "NONE", "-n", "+set ruler"], ready=b"A", marker=b"line"),
-        "nano": dict(argv=["nano", "--ignorercfiles"], ready=b"\x05", marker=b"line"),
-        "joe": dict(argv=["joe", "-nobackups"], ready=b"\x05", marker=b"line"),
+        "qx": dict(argv=[qx, "-set:" + QXRC], ready=END, home=HOME, marker=b"Line 1"),
+        "vim": dict(argv=["vim", "-u", "NONE", "-n"], ready=b"A", home=HOME, marker=b"line"),
+        "vim+ruler": dict(argv=["vim", "-u", "NONE", "-n", "+set ruler"], ready=b"A", home=HOME, marker=b"line"),
+        "nano": dict(argv=["nano", "--ignorercfiles"], ready=b"\x05", home=b"\x01", marker=b"line"),
+        "joe": dict(argv=["joe", "-nobackups"], ready=b"\x05", home=b"\x01", marker=b"line"),
     }
 
 
@@ -201,9 +205,17 @@ def run_one(name, spec, rows, cols, work, env, keys, mb, results):
 
     e = start()
     try:
+        r["return"] = e.measure(b"\r", min(keys, rows - 6))
+    finally:
+        e.kill()
+
+    e = start()
+    try:
         e.send(spec["ready"])
         e.send(b"ab")   # the first keys of an edit may repaint more
         r["type"] = e.measure(b"x", keys)
+        e.send(spec["home"])
+        r["insert"] = e.measure(b"x", keys)
     finally:
         e.kill()
 
@@ -244,7 +256,8 @@ def report(size, results):
     print("\n### %s\n" % size)
     print("| per key | " + " | ".join(names) + " |")
     print("|---|" + "---|" * len(names))
-    for key, label in [("type", "typed character"), ("down", "line down"), ("scroll", "line down, scrolling"),
+    for key, label in [("type", "typed character"), ("insert", "typed character, before text"),
+                       ("down", "line down"), ("return", "Return"), ("scroll", "line down, scrolling"),
                        ("pgdn", "page down")]:
         cells = []
         for n in names:

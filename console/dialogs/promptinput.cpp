@@ -430,6 +430,10 @@ int PromptEditor::finish(int k)
         putcursor(row_, 0);
         eraseol();
         printrow(row_);
+    } else {
+        // A row lent below the window shows the text there again, as a
+        // repaint would.
+        printbelow(row_ - ROWMAX);
     }
     curses();
     return k;

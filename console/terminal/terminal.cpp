@@ -205,15 +205,23 @@ void retake()
         termraw();
         released = true;
     }
-    initterminal();
+    if (screenmade()) {
+        initterminal();
+        return;
+    }
+    // Before start-up has made the screen there is none to set up: the
+    // paste marks, if asked for, are all there is to take back.
+    if (pastemarks) pastemarkerson();
+    released = false;
 }
+
+bool screenmade() { return sysfile != nullptr; }
 
 void leaveterminal()
 {
     if (termout < 0) return;   // given back already
     if (tcgetpgrp(termout) == getpgrp()) {
-        // Before start-up has made the buffers there is no screen to clear.
-        if (sysfile) exitterminal();
+        if (screenmade()) exitterminal();
         termDoExit();
         return;
     }
@@ -590,7 +598,7 @@ int quit(int code)
         termDoExit();
         std::exit(1);
     }
-    exitterminal();
+    if (screenmade()) exitterminal();
     termDoExit();
     if (code != 2) std::exit(0);
     // SIGTSTP, not SIGSTOP: the kernel discards it for a process group that

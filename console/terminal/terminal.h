@@ -32,7 +32,10 @@ void termSetup();
 void termraw();
 void termcanon();
 void termDoExit();
-void retake();                // the terminal taken again after a stop: raw mode, screen, keypad and paste modes
+void retake();                // the terminal taken again after a stop: raw mode, screen, keypad and paste modes (the screen's once it is made)
+// Start-up has made the screen's rows and state: before that there is no
+// screen to draw, clear or give back, only the terminal's mode.
+bool screenmade();
 void leaveterminal();         // given back for good as on leaving, unless hung up or taken by the shell meanwhile
 void etype(const char *s);    // the text held back for the next write, nothing while nodisp is set
 int outputon();               // 1 while etype sends: output not suppressed and a terminal held

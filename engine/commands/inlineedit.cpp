@@ -318,7 +318,8 @@ static void typechar(int key)
     } else {
         bell();
     }
-    curses();
+    // The cursor is put back by the tail that ends every command, after
+    // the status row: moved back here too, it would go out twice.
     if (margin != 0 && WRDWRP) {
         wordwrap(curoff + col);
         CenterRefresh();
@@ -389,7 +390,9 @@ TailCall returncommand()
         int n = (int)std::strlen(above);
         while (col < COLMAX && col < n && above[col] == ' ') col++;
     }
-    return Tail::status;
+    // Only the cursor moved: as for Down, only the counter's changed tail
+    // is written (the whole row when something overwrote it).
+    return Tail::moved;
 }
 
 TailCall newlinecommand()

@@ -16,6 +16,7 @@
 #include "console/dialogs/questions.h"
 #include "console/dialogs/windows.h"
 #include "console/terminal/display.h"
+#include "console/terminal/repaint.h"
 #include "console/terminal/screen.h"
 #include "console/terminal/statusrow.h"
 #include "console/terminal/terminal.h"
@@ -698,12 +699,21 @@ TailCall savecopycommand()
     const char *cur = finfo[curfile].name ? finfo[curfile].name : "";
     std::string orig = cur;
     strncpy(sysv, cur, MAXFN - 1);
-    do {
-        putcursor(ROWMAX - 1, 0);
-        xPrint("Save a copy to file name: ");
-        eraseol();
-        getfnameSaveas("", sysv);
-    } while (*sysv && isadir(sysv));
+    {
+        // The question stands on the row above the prompt, which the
+        // prompt's shorter window lends it: counted from the terminal's
+        // foot, it is painted again with the prompt after a stop or a resize.
+        auto question = [] {
+            putcursor(ROWMAX + rowslent - 1, 0);
+            xPrint("Save a copy to file name: ");
+            eraseol();
+        };
+        Waiting asked(question);
+        do {
+            question();
+            getfnameSaveas("", sysv);
+        } while (*sysv && isadir(sysv));
+    }
     if (orig == sysv) return Tail::status;
     if (exists(sysv)) return Tail::none;
     writeFile(sysv);

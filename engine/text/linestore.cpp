@@ -712,6 +712,29 @@ void printrow(int r)
     eraseol();
 }
 
+void printbelow(int k)
+{
+    std::string shown;
+    // The lines below the window lie first in the high stack while the
+    // rows are filled; one further down, in a block, is not moved to be
+    // shown: its row stays empty.
+    if (!rowsinstore && k >= 1 && rowline(ROWMAX) + k <= lastline) {
+        const char *p = hbuf;
+        LineMarks before = rowmarksof(line[ROWMAX]);
+        for (int i = 1; i < k && p < ebuf; i++) {
+            before = storedmarks(p);
+            p += std::strlen(p) + 1;
+        }
+        if (p < ebuf) {
+            if (storedjoins(before, p)) shown += (char)CUTMARK;
+            shown += screentext(p, curfile);
+        }
+    }
+    putcursor(ROWMAX + k, 0);
+    xPrint(toprint(shown.c_str()));
+    eraseol();
+}
+
 int lineup()
 {
     if (lbuf < bufbase) {

@@ -138,6 +138,11 @@ int Crefreshh(int n);             // 1 when the cursor reached line lncount+n; 0
 void Prefreshh(int dir);
 int middle(int n);                // centring row for a move of n lines
 void printrow(int r);             // shows screen row r from column 0
+// Shows, on the k-th row below the window (k from 1: rows lent to a dialog),
+// the line that follows the window there, as a row would; the row is left
+// empty past the end of the text, and where that line is not in the line
+// store, whose lines are not moved to show it.
+void printbelow(int k);
 int PackScreenBuffer(int n);      // rows above n onto the low stack, the rest onto the high; -1 no room
 extern int rowsinstore;           // 1 from a packing until the rows are filled again: their lines are in the stacks
 int UnPackScreenBuffer(int n);    // the reverse, for the window at lncount and row; 0

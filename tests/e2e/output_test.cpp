@@ -3,6 +3,10 @@
 // painted once.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <string>
+#include <vector>
+
 #include "harness.h"
 #include "keys.h"
 
@@ -41,7 +45,7 @@ TEST(Output, AKeyWritesOnlyWhatChangedInOneWrite)
         {"to the end of the line", END, "\x1b[1;69H4\x1b[2;4H"},
         {"a character typed at the end", "x", "x\x1b[1;69H5\x1b[2;5H"},
         {"a line down", DOWN, "\x1b[1;64H2 [2\x1b[3;5H"},
-        {"a character typed before text", HOME + "y", "\x1b[3;1Hydef\x1b[3;2H\x1b[1;69H2\x1b[3;2H"},
+        {"a character typed before text", HOME + "y", "\x1b[3;1Hydef\x1b[1;69H2\x1b[3;2H"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -52,6 +56,39 @@ TEST(Output, AKeyWritesOnlyWhatChangedInOneWrite)
         }
     }
     EXPECT_EQ(saved(q), "abcx\nydef\n");
+}
+
+// Return, with the shipped ret=0, goes to the next line's start: like Down
+// it writes only the counter's changed tail, however long the file's name,
+// and leaves the screen a full repaint shows; a banner before it makes it
+// write the whole row again.
+TEST(Output, ReturnToTheNextLineWritesOnlyWhatChanged)
+{
+    Qx q(withfile(linesupto(10), std::string(40, 'n') + ".txt"));
+    ASSERT_TRUE(q.waitIdle());
+    auto repainted = [&q] {
+        std::vector<std::string> shown;
+        for (int r = 0; r < 24; r++) shown.push_back(q.row(r));
+        q.signal(SIGTSTP);   // given back and taken again: every row painted anew
+        EXPECT_TRUE(q.waitIdle());
+        for (int r = 0; r < 24; r++) EXPECT_EQ(q.row(r), shown[(size_t)r]) << "row " << r << q.dump();
+    };
+    cost(q, RIGHT);
+    Cost k = cost(q, RET);
+    EXPECT_EQ(e2e::visible(k.out), e2e::visible("\x1b[1;64H2 [2,1\x1b[3;1H"));
+    EXPECT_NE(q.row(0).find(counter(2, 2, 1)), std::string::npos) << q.row(0);
+    repainted();
+
+    q.send("\x0f\x06");   // ^O^F: fold case, with a banner
+    ASSERT_TRUE(q.waitFor("Fold case"));
+    ASSERT_TRUE(q.waitIdle());
+    k = cost(q, RET);
+    EXPECT_NE(k.out.find("nnn.txt [Menu=four ESC]"), std::string::npos) << e2e::visible(k.out);
+    EXPECT_NE(q.row(0).find(counter(3, 3, 1)), std::string::npos) << q.row(0);
+    repainted();
+    k = cost(q, RET);
+    EXPECT_LE(k.out.size(), 80u) << e2e::visible(k.out);
+    EXPECT_EQ(saved(q, std::string(40, 'n') + ".txt"), linesupto(10));
 }
 
 // Keys that arrive together are not echoed one by one: the screen is
