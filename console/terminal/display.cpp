@@ -299,7 +299,7 @@ static void rowbytes(const char *t, int i, int n, int r, bool place, bool cutlea
 {
     const int end = std::min((int)std::strlen(t), std::min(i, curoff) + COLMAX + 1);
     int from = i, to = std::min(i + n, end);
-    if (utf8terminal && from < to) {
+    if (utf8terminal) {
         int f = from;
         widen(reinterpret_cast<const unsigned char *>(t), end, f, to);
         if (r >= 0 && f < from) {
@@ -319,15 +319,17 @@ static void rowbytes(const char *t, int i, int n, int r, bool place, bool cutlea
 static bool rowcontext(const char *s, int i) { return utf8terminal || (i == 0 && (unsigned char)*s == CUTMARK); }
 
 // s shown as the part of text row r from column c, when that is what it
-// is: a pointer into the row's buffer there, or the same bytes.
+// is: a pointer into the row's buffer there (its end too: the character
+// an edit cut there shows again), or the same bytes.
 static bool rowpiece(const char *s, int r, int c)
 {
-    if (!line || r < 0 || r > ROWMAX || c < 0 || c > COLMAX || !*s) return false;
+    if (!line || r < 0 || r > ROWMAX || c < 0 || c > COLMAX) return false;
     const int i = curoff + c;
     if (!rowcontext(s, i)) return false;
     const char *t = line[r];
     const size_t n = std::strlen(s), len = std::strlen(t);
-    if ((size_t)i > len || (s != t + i && (n > len - i || std::memcmp(s, t + i, n) != 0))) return false;
+    if ((size_t)i > len) return false;
+    if (s != t + i && (!n || n > len - i || std::memcmp(s, t + i, n) != 0)) return false;
     rowbytes(t, i, (int)n, r, true, bufferlead(t));
     return true;
 }
@@ -348,6 +350,14 @@ void showrowpart(int r, int c, int n, bool reversed)
     out.append((size_t)std::max(0, to - std::max(end, from)), ' ');
     if (reversed) out += restorecolours();
     etype(out.c_str());
+}
+
+void clearrowfrom(int r, int c)
+{
+    // From the row's own end, so that the character it cut shows again.
+    const bool row = line && r >= 0 && r <= ROWMAX && c >= 0 && curoff + c <= (int)std::strlen(line[r]);
+    if (!row || !rowpiece(line[r] + curoff + c, r, c)) putcursor(r, c);
+    eraseol();
 }
 
 void ePrint(const char *s)

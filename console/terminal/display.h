@@ -87,5 +87,9 @@ inline int convertcontrols(std::string &out, const char *s, int n, const char *r
 // it. reversed: in reverse video (a marked block, a match found), blanks
 // past the line's end.
 void showrowpart(int r, int c, int n, bool reversed);
+// Text row r's line ends at column c now: the row is cleared from there,
+// a character that the end cut shown again as it is now; the cursor stays
+// at (r, c).
+void clearrowfrom(int r, int c);
 
 }  // namespace qx

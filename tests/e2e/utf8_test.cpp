@@ -17,7 +17,7 @@ using e2e::Qx;
 using namespace keys;
 
 const std::string UTF8 = "C.UTF-8";
-const std::string MARK = "\x11\r", REVEAL = "\x0bs", RENAME = "\x0b\x0e";
+const std::string MARK = "\x11\r", REVEAL = "\x0bs", RENAME = "\x0b\x0e", KILLEND = "\x0f\x0b";
 
 e2e::Options utf8file(const std::string &text, const std::string &name = "a.txt", const std::string &rc = "")
 {
@@ -113,9 +113,9 @@ TEST(Utf8, DelIsAMarkInEveryLocale)
 }
 
 // What the keys leave on the screen is what a full redraw draws: a
-// character typed byte by byte, typed into, cut by a Delete or a
-// Backspace, each row redrawn from the first byte of the character the
-// change began in.
+// character typed byte by byte, typed into, cut by a Delete, a Backspace,
+// a split or a kill, each row redrawn from the first byte of the character
+// the change began in.
 TEST(Utf8, EditsLeaveTheScreenARedrawDraws)
 {
     Qx q(utf8file("ab\xc3\xa9" "cd\xe2\x82\xac" "ef\nsecond\n"));
@@ -135,6 +135,11 @@ TEST(Utf8, EditsLeaveTheScreenARedrawDraws)
         {"a byte rubbed out", {RIGHT + RIGHT + RIGHT + RIGHT + RIGHT + RIGHT, BS},
          "ab\xc3\xb1{.\xc2\xa9}Qcd{\xc3\xa2\xc2\xac}efXY"},
         {"overtyped", {INS, HOME + RIGHT, "\xc3", "\xa9", INS}, "a\xc3\xa9{.\xc2\xb1\xc2\xa9}Qcd{\xc3\xa2\xc2\xac}efXY"},
+        {"split inside it", {HOME + RIGHT + RIGHT, SPLIT}, "a{\xc3\x83}"},
+        {"joined again", {DOWN + HOME, BS}, "a\xc3\xa9{.\xc2\xb1\xc2\xa9}Qcd{\xc3\xa2\xc2\xac}efXY"},
+        {"killed to the end from inside it", {HOME + RIGHT + RIGHT, KILLEND}, "a{\xc3\x83}"},
+        {"its last byte typed", {"\xa9"}, "a\xc3\xa9{.}"},
+        {"its last byte deleted", {LEFT, DEL}, "a{\xc3\x83}"},
     };
     for (const auto &s : steps) {
         SCOPED_TRACE(s.what);
@@ -146,7 +151,7 @@ TEST(Utf8, EditsLeaveTheScreenARedrawDraws)
         const std::string now = textscreen(q);
         EXPECT_EQ(now, redrawn(q));
     }
-    EXPECT_EQ(e2e::visible(saved(q)), e2e::visible("a\xc3\xa9\xb1\xa9Qcd\xe2\xac" "efXY\nsecond\n"));
+    EXPECT_EQ(e2e::visible(saved(q)), e2e::visible("a\xc3\nsecond\n"));
 }
 
 // The reproduction as a user meets it: the cursor after End, and
