@@ -171,7 +171,18 @@ void bell() { etputs(bl_termcap, 1); }
 
 void crlf() { etype("\r\n"); }
 
-void erachar() { etype(ERACHR); }
+void erachar()
+{
+    // A blank put in may split a character of a UTF-8 row, whose other
+    // bytes then show otherwise: the row shows it as it now is.
+    int r, c;
+    if (utf8terminal && cursorat(r, c) && r >= 0 && r <= ROWMAX && c > 0) {
+        xPrint(" ", r, c - 1);
+        putcursor(r, c - 1);
+        return;
+    }
+    etype(ERACHR);
+}
 
 void clearlines(int n)
 {

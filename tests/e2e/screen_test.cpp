@@ -389,6 +389,7 @@ std::string look(const e2e::Screen &s, int r)
     bool rev = false;
     for (int c = 0; c < s.cols(); c++) {
         e2e::Cell cell = s.cell(r, c);
+        if (cell.ch.empty()) continue;   // the right half of a wide character
         if (cell.reverse != rev) out += cell.reverse ? "{" : "}";
         rev = cell.reverse;
         out += cell.ch;

@@ -37,6 +37,7 @@ std::string look(const e2e::Screen &s, int r, int from = 0, int count = -1)
     bool rev = false;
     for (int c = from; c < from + count; c++) {
         e2e::Cell cell = s.cell(r, c);
+        if (cell.ch.empty()) continue;   // the right half of a wide character
         if (cell.reverse != rev) out += cell.reverse ? "{" : "}";
         rev = cell.reverse;
         out += cell.ch;
@@ -113,9 +114,9 @@ TEST(Utf8, DelIsAMarkInEveryLocale)
 }
 
 // What the keys leave on the screen is what a full redraw draws: a
-// character typed byte by byte, typed into, cut by a Delete, a Backspace,
-// a split or a kill, each row redrawn from the first byte of the character
-// the change began in.
+// character typed byte by byte, typed into, cut by a Delete, a Backspace
+// (a blank in overtype mode), a split or a kill, each row redrawn from the
+// first byte of the character the change began in.
 TEST(Utf8, EditsLeaveTheScreenARedrawDraws)
 {
     Qx q(utf8file("ab\xc3\xa9" "cd\xe2\x82\xac" "ef\nsecond\n"));
@@ -140,6 +141,8 @@ TEST(Utf8, EditsLeaveTheScreenARedrawDraws)
         {"killed to the end from inside it", {HOME + RIGHT + RIGHT, KILLEND}, "a{\xc3\x83}"},
         {"its last byte typed", {"\xa9"}, "a\xc3\xa9{.}"},
         {"its last byte deleted", {LEFT, DEL}, "a{\xc3\x83}"},
+        {"rubbed out in overtype mode", {"\xe4\xb8\xad", INS, BS}, "a{\xc3\x83\xc3\xa4\xc2\xb8}"},
+        {"insert mode again", {INS}, "a{\xc3\x83\xc3\xa4\xc2\xb8}"},
     };
     for (const auto &s : steps) {
         SCOPED_TRACE(s.what);
@@ -151,7 +154,7 @@ TEST(Utf8, EditsLeaveTheScreenARedrawDraws)
         const std::string now = textscreen(q);
         EXPECT_EQ(now, redrawn(q));
     }
-    EXPECT_EQ(e2e::visible(saved(q)), e2e::visible("a\xc3\nsecond\n"));
+    EXPECT_EQ(e2e::visible(saved(q)), e2e::visible("a\xc3\xe4\xb8 \nsecond\n"));
 }
 
 // The reproduction as a user meets it: the cursor after End, and
