@@ -67,6 +67,20 @@ std::string redrawn(Qx &q)
     return textscreen(q);
 }
 
+// The tests' own screen: a character whose bytes reach it in two reads
+// (a full redraw is written in one, the terminal hands it over in pieces)
+// shows whole, as on a terminal.
+TEST(Utf8, TheTestScreenTakesACharacterSplitBetweenReads)
+{
+    for (size_t cut = 2; cut <= 4; cut++) {
+        const std::string text = "ab\xe4\xb8\xad" "c";
+        e2e::Screen s(2, 20);
+        s.feed(text.substr(0, cut + 1));
+        s.feed(text.substr(cut + 1));
+        EXPECT_EQ(s.row(0), text) << cut;
+    }
+}
+
 TEST(Utf8, EachByteKeepsItsColumn)
 {
     const struct {
