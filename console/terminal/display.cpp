@@ -372,8 +372,8 @@ void ePrint(const char *s)
         rowbytes(base, i, (int)std::strlen(s), here ? r : -1, false, bufferlead(base));
         return;
     }
-    // A copy of what a row holds at the cursor (a character typed).
-    if (!base && known && rowpiece(s, r, c)) return;
+    // A character typed: a copy of what the row holds at the cursor.
+    if (!base && known && std::strlen(s) <= 4 && rowpiece(s, r, c)) return;
     std::string out;
     convertcontrols(out, s, COLMAX + 1, restorecolours());
     etype(out.c_str());

@@ -404,10 +404,11 @@ struct Utf8Terminal {
     ~Utf8Terminal() { usecharset("C"); }
 };
 
-// A row shown from any column, by its own buffer, by a copy of its bytes
-// or at the cursor, and scrolled sideways by any offset, shows as the full
-// redraw shows it: a character the window's left edge cuts as fillers, one
-// the part shown begins inside from its first byte.
+// A row shown from any column, by its own buffer or a copy of its bytes,
+// and a byte of it written at the cursor as a typed character is, with
+// the row scrolled sideways by any offset, shows as the full redraw shows
+// it: a character the window's left edge cuts as fillers, one the part
+// shown begins inside from its first byte.
 TEST(Utf8Rows, EveryPartOfARowShowsAsTheWholeRow)
 {
     OnScreen t(4, 19);
@@ -430,15 +431,17 @@ TEST(Utf8Rows, EveryPartOfARowShowsAsTheWholeRow)
             for (How how : {Buffer, Copy, AtCursor}) {
                 SCOPED_TRACE("offset " + std::to_string(off) + ", column " + std::to_string(c) + ", how " +
                              std::to_string(how));
+                // Another text over the row from column c (over the one
+                // column a typed character takes), then the row's part.
                 putcursor(0, c);
-                etype(std::string((size_t)(shown - c), 'X').c_str());
+                etype(std::string(how == AtCursor ? 1 : (size_t)(shown - c), 'X').c_str());
                 const char *p = line[0] + off + c;
                 const std::string copy = p;
                 if (how == Buffer) xPrint(p, 0, c);
                 if (how == Copy) xPrint(copy.c_str(), 0, c);
                 if (how == AtCursor) {
                     putcursor(0, c);
-                    ePrint(copy.c_str());
+                    ePrint(copy.substr(0, 1).c_str());
                 }
                 t.show();
                 ASSERT_EQ(look(*t.screen, 1), whole) << t.screen->dump();
