@@ -375,21 +375,23 @@ std::string keeplast(const std::string &s, int keep)
     return out;
 }
 
-// Whether the attribute sequence a of n bytes turns reverse video on (1),
-// off (0), or leaves it as it was (-1).
-int reversing(const char *a, size_t n)
+enum class Reversal { on, off, unchanged };
+
+// What the attribute sequence a of n bytes does to reverse video.
+Reversal reversal(const char *a, size_t n)
 {
-    if (*REVVIDEO && std::strlen(REVVIDEO) == n && std::memcmp(a, REVVIDEO, n) == 0) return 1;
-    if (*NORMVIDEO && std::strlen(NORMVIDEO) == n && std::memcmp(a, NORMVIDEO, n) == 0) return 0;
-    if (n < 3 || a[0] != 0x1b || a[1] != '[' || a[n - 1] != 'm') return -1;
-    int result = -1, v = 0;
+    if (*REVVIDEO && std::strlen(REVVIDEO) == n && std::memcmp(a, REVVIDEO, n) == 0) return Reversal::on;
+    if (*NORMVIDEO && std::strlen(NORMVIDEO) == n && std::memcmp(a, NORMVIDEO, n) == 0) return Reversal::off;
+    if (n < 3 || a[0] != 0x1b || a[1] != '[' || a[n - 1] != 'm') return Reversal::unchanged;
+    Reversal result = Reversal::unchanged;
+    int v = 0;
     for (size_t i = 2; i < n; i++) {
         if (a[i] >= '0' && a[i] <= '9') {
             v = v * 10 + (a[i] - '0');
             continue;
         }
-        if (v == 0 || v == 27) result = 0;   // every attribute off, or reverse video off
-        if (v == 7) result = 1;
+        if (v == 0 || v == 27) result = Reversal::off;   // every attribute off, or reverse video off
+        if (v == 7) result = Reversal::on;
         v = 0;
     }
     return result;
@@ -411,7 +413,8 @@ int showmessage(std::string &out, const std::string &s, int width, const std::st
         if (all[i].attribute) {
             out.append(s, all[i].at, all[i].len);
             restore.append(s, all[i].at, all[i].len);
-            if (int v = reversing(s.c_str() + all[i].at, all[i].len); v >= 0) reversed = v;
+            const Reversal v = reversal(s.c_str() + all[i].at, all[i].len);
+            if (v != Reversal::unchanged) reversed = v == Reversal::on;
             i++;
             continue;
         }

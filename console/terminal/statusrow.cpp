@@ -138,7 +138,7 @@ int makeasciistatus()
     return 1;
 }
 
-// The file name part with its tags whole; cut: only its last `statuswidth`
+// The file name part with its tags whole; cut: only its last COLMAX-29
 // bytes are shown, the first three of them replaced by ".. ".
 static std::string statustext(bool &cut)
 {
