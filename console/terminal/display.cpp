@@ -203,13 +203,17 @@ void utf8bytes(std::string &out, const unsigned char *s, int from, int to, const
     Utf8Out o(out, k);
     int i = from;
     // A character begun before the first byte shown: its bytes in view are
-    // fillers.
+    // fillers, or marks when it shows as marks.
     if (i < to && continuation(s[i])) {
         const int j = charstart(s, i);
         if (j < i) {
             int w;
-            const int e = std::min(j + utf8char(s + j, w), to);
-            o.filler(e - i);
+            const int n = utf8char(s + j, w), e = std::min(j + n, to);
+            if (w < 1 || w > n) {
+                for (; i < e; i++) o.markbyte(s[i]);
+            } else {
+                o.filler(e - i);
+            }
             i = e;
         }
     }

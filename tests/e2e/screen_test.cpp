@@ -414,14 +414,20 @@ TEST(Utf8Rows, EveryPartOfARowShowsAsTheWholeRow)
     OnScreen t(4, 19);
     Utf8Terminal utf8;
     DOSTATUS = 0;
-    const std::string text = "ab\xe4\xb8\xad" "c\xc3\xa9\xe2\x82\xac" "d\x01" "e\xf0\x9f\x98\x80" "fghijklmnop";
+    const std::string text =
+        "a\xcc\x81" "b\xe4\xb8\xad" "c\xc3\xa9\xe2\x82\xac" "d\x01" "e\xf0\x9f\x98\x80" "fghijklmnop";
     qxtest::puttext({text, "next"});
-    curoff = 3;
+    curoff = 5;
     drawall();
     t.show();
     EXPECT_EQ(look(*t.screen, 1), "{..}c\xc3\xa9{.}\xe2\x82\xac{..}d{A}e\xf0\x9f\x98\x80{..}fghij");
+    curoff = 2;
+    drawall();
+    t.show();
+    EXPECT_EQ(look(*t.screen, 1), "{A}b\xe4\xb8\xad{.}c\xc3\xa9{.}\xe2\x82\xac{..}d{A}e\xf0\x9f\x98\x80{..}fg")
+        << "a combining accent cut shows its mark";
     enum How { Buffer, Copy, AtCursor };
-    for (int off = 0; off <= 8; off++) {
+    for (int off = 0; off <= 11; off++) {
         curoff = off;
         drawall();
         t.show();

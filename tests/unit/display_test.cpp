@@ -125,6 +125,9 @@ TEST_F(Display, ControlBytesShowAsReverseLetters)
     std::string out;
     convertfrom(out, "\xe2\x82\xac" "ab", 1, 4, TEXT.c_str());
     EXPECT_EQ(out, L(F + F) + "ab") << "a character begun before what is shown";
+    out.clear();
+    convertfrom(out, "\xc2\x9b" "ab", 1, 3, TEXT.c_str());
+    EXPECT_EQ(out, L("[") + "ab") << "one that shows as marks";
     // Messages show them so too, file names in them included.
     banner(outsidetext("f\xc2\x9b" "2J\xc3\xa9").c_str());
     out = output();
