@@ -178,8 +178,7 @@ int divide()
     p = line[row];
     if (t < (int)std::strlen(p)) p[t] = 0;
     splitmarks(line[row], line[row + 1]);
-    putcursor(row, col);
-    eraseol();
+    clearrowfrom(row, col);
     curses();
     return w;
 }
@@ -244,10 +243,7 @@ static void wordwrap(int t)
     p = line[row];
     p[i + 1] = 0;
     splitmarks(line[row], line[row + 1]);
-    if (i + 1 < curoff + COLMAX) {
-        putcursor(row, MYmax(i + 1 - curoff, 0));
-        eraseol();
-    }
+    if (i + 1 < curoff + COLMAX) clearrowfrom(row, MYmax(i + 1 - curoff, 0));
     if (t < i + 1) {
         curses();
         return;

@@ -317,8 +317,7 @@ int killlineToEnd()
             } else {
                 // From the cursor as the text has it: a caller may have
                 // moved it (to column 0, say) without moving the terminal's.
-                curses();
-                eraseol();
+                clearrowfrom(row, col);
             }
         }
     } else if (t > 0 || (a && !killedcrlf)) {

@@ -412,13 +412,7 @@ int search(int kind)
 
 static void highlightmatch(int k)
 {
-    if (!nodisp) {
-        putcursor(row, col);
-        std::string out = REVVIDEO;
-        convertcontrols(out, sysx, k, REVVIDEO);
-        out += restorecolours();
-        etype(out.c_str());
-    }
+    if (!nodisp) showrowpart(row, col, k, true);
     curses();
 }
 

@@ -564,15 +564,16 @@ TEST(Files, LongLinesComeBackByteForByte)
         const char *what;
         std::string text;
         int piece;   // the screen row of the first line that begins with 0x02
+        const char *shown;   // what its first column shows: a cut's mark, or the file's own byte
         bool twoboxes = false;   // the split and the file type are told in two message boxes
     };
-    for (const Case &c : {Case{"long line", "head\n" + longline + "\ntail\n", 3},
-                          Case{"long line, MSDOS", "head\r\n" + longline + "\r\ntail\r\n", 3, true},
-                          Case{"long last line", "head\n" + longline + "\n", 3},
-                          Case{"short lines with 0x02", "head\n\x02x\n\x02\ntail\n", 2},
-                          Case{"0x02 lines beside a long line", "head\n\x02x\n" + longline + "\ntail\n", 2},
+    for (const Case &c : {Case{"long line", "head\n" + longline + "\ntail\n", 3, "+"},
+                          Case{"long line, MSDOS", "head\r\n" + longline + "\r\ntail\r\n", 3, "+", true},
+                          Case{"long last line", "head\n" + longline + "\n", 3, "+"},
+                          Case{"short lines with 0x02", "head\n\x02x\n\x02\ntail\n", 2, "B"},
+                          Case{"0x02 lines beside a long line", "head\n\x02x\n" + longline + "\ntail\n", 2, "B"},
                           Case{"a long line like a bookmark",
-                               "head\n\x11\x11 Bookmarked at 10:15 AM " + longline + "\ntail\n", 3}}) {
+                               "head\n\x11\x11 Bookmarked at 10:15 AM " + longline + "\ntail\n", 3, "+"}}) {
         SCOPED_TRACE(c.what);
         Files files;
         std::string path = files.put("long.txt", c.text);
@@ -585,7 +586,7 @@ TEST(Files, LongLinesComeBackByteForByte)
             ASSERT_TRUE(q.waitFor("Detected file type MSDOS"));
         }
         ASSERT_TRUE(q.waitIdle());
-        EXPECT_EQ(q.cell(c.piece, 0).ch, "B");
+        EXPECT_EQ(q.cell(c.piece, 0).ch, c.shown);
         EXPECT_TRUE(q.cell(c.piece, 0).reverse);
         ASSERT_TRUE(save(q));
         EXPECT_TRUE(sameBytes(slurp(path), c.text));
