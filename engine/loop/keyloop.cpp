@@ -272,8 +272,12 @@ int dispatchstages(int &k)
 void runtail(TailCall t, int keycode)
 {
     // Whatever the command put in or took away, each row shows whether the
-    // save joins it to the line before.
-    fixleads(1);
+    // save joins it to the line before. A typed or pasted byte changes the
+    // cursor row and at most the row it split off (the cursor on either),
+    // and the next row then has a new line before it: the other rows stay
+    // as they were, and a paste pays for a few rows a byte, not the window.
+    if (t.tail == Tail::typed) fixleadrows(row - 1, row + 2, 1);
+    else fixleads(1);
     for (;;) {
         switch (t.tail) {
         case Tail::none:

@@ -92,8 +92,11 @@ void splitmarks(char *first, char *second);
 void joinmarks(char *into, const char *from);
 // Every row shows its 0x02 exactly when its line is joined to the line
 // before it; a row that changes is shown again when show is set. Run after
-// every command, and wherever rows are filled.
+// every command, and wherever rows are filled. Nothing to do, and nothing
+// paid, while no row holds a piece or a 0x02.
 void fixleads(int show);
+// The same for rows from..to only, for a change that touched no others.
+void fixleadrows(int from, int to, int show);
 
 // ---- The cursor and the text around it ----
 extern char *bufbase, *lbuf, *hbuf, *ebuf;   // the store's first byte, the low stack's last, the high stack's first, its end

@@ -861,8 +861,24 @@ private:
         typist().load("");
     }
 
+    // Right after a command, before anything moves the window: each row
+    // shows its 0x02 exactly when the save joins its line to the one before.
+    void checkleads()
+    {
+        using namespace qx;
+        for (int r = 0; r <= ROWMAX && rowreal(r); r++) {
+            const LineMarks above = r > 0 ? rowmarksof(line[r - 1]) : marksabove();
+            const bool joins = storedjoins(above, storedform(line[r])) != 0;
+            if (joins == (cutlead(r) != 0)) continue;
+            fail("shown", "row " + std::to_string(r) + (joins ? " shows no 0x02, yet the save joins it"
+                                                              : " shows a 0x02, yet the save keeps it a line"));
+            return;
+        }
+    }
+
     bool check(const Step &s, const std::vector<Shown> &before, int line, bool real, int column)
     {
+        if (checks & CHECK_SHOWN) checkleads();
         const std::string text = savedtext();
         std::vector<Shown> now;
         const bool walked = walk(now);
