@@ -554,6 +554,19 @@ void joinmarks(char *into, const char *from)
     setrowmarks(into, a);
 }
 
+void cutmarks(char *first, char *second)
+{
+    LineMarks a = rowmarksof(first), b;
+    const uint32_t id = newcutid();
+    b.bits = (unsigned char)(MARK_PIECE | (a.bits & MARK_CUTEND));
+    b.pid = id;
+    b.eid = a.eid;
+    a.bits |= MARK_CUTEND;
+    a.eid = id;
+    setrowmarks(first, a);
+    setrowmarks(second, b);
+}
+
 // Row r shows its 0x02 exactly when its line is joined to the line before.
 // A command that took the 0x02 away from a joined piece (the text before
 // it is no text) gets it back.

@@ -74,6 +74,45 @@ TEST(Paste, TheUsersSettingsStayOrComeBack)
     }
 }
 
+// A pasted line too long for a row goes on in a piece, as a long line read
+// from a file does: it is saved as the one line it was, wherever it went
+// in, and the text after the cursor goes on after it. With lin=80 a row
+// holds 79 bytes, a piece 78 after its 0x02.
+TEST(Paste, ALongLineStaysOneLine)
+{
+    const std::string x200(200, 'x'), y150(150, 'y'), full(79, 'a'), cut = std::string(130, 'c');
+    const struct {
+        const char *what;
+        std::string rc, text, keys, file;
+    } cases[] = {
+        {"at a line's start", "lin=80\n", "abc\ndef\n", paste(x200 + "\n"), x200 + "\nabc\ndef\n"},
+        {"into the middle of a line", "lin=80\n", "abc\ndef\n", RIGHT + paste(x200), "a" + x200 + "bc\ndef\n"},
+        {"in overwrite mode", "lin=80\n", "abc\ndef\n", INS + RIGHT + paste(x200), "a" + x200 + "bc\ndef\n"},
+        {"two lines, then text", "lin=80\n", "abc\n", paste(x200 + "\n" + y150 + "\nz"),
+         x200 + "\n" + y150 + "\nzabc\n"},
+        {"tabs kept", "lin=80\ndet=0\n", "abc\n", paste(std::string(100, '\t')), std::string(100, '\t') + "abc\n"},
+        {"at the start of a full row", "lin=80\n", full + "\n", paste(x200), x200 + full + "\n"},
+        {"at the end of a row a piece continues", "lin=80\n", cut + "\nend\n", END + paste(x200),
+         cut.substr(0, 79) + x200 + cut.substr(79) + "\nend\n"},
+        {"with the shipped line limit", "", "abc\n", paste(std::string(3000, 'p') + "\n"),
+         std::string(3000, 'p') + "\nabc\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(e2e::visible(savedafter(c.text, {c.keys}, c.rc)), e2e::visible(c.file));
+    }
+    // The row after the cut shows the 0x02 of a piece.
+    e2e::Options o = withfile("abc\n");
+    o.files.push_back({".qxrc", "lin=80\n"});
+    Qx q(o);
+    ASSERT_TRUE(q.waitIdle());
+    q.send(paste(x200));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), std::string(79, 'x')) << q.dump();
+    EXPECT_EQ(q.row(2).substr(0, 3), "Bxx") << q.dump();
+    EXPECT_TRUE(q.cell(2, 0).reverse) << q.dump();
+}
+
 const std::string NOTICE = "Paste in progress: press ^U three times to end it";
 
 // A paste whose bytes stop coming for a while (a slow link) is still one
