@@ -3,6 +3,9 @@
 // key, and the user's settings are the same afterwards.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "harness.h"
 #include "keys.h"
 
@@ -140,6 +143,49 @@ TEST(Paste, AStalledPasteEndsOnlyWithItsEndMarker)
         EXPECT_EQ(q.row(0).find(NOTICE), 0u) << q.dump();
         q.send(c.rest);
         ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << q.dump();
+        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+    }
+}
+
+// Abort bytes in the pasted text are text. The abort keys, typed one by
+// one after the notice, end a stalled paste and never land in the text;
+// the rest of that paste, when it comes later at once up to its end marker
+// or longer than a key, goes in as text: none of it runs as a key (here
+// 0x04, Delete line), in the text or in a prompt.
+TEST(Paste, AfterTheAbortKeysTheRestOfThePasteIsText)
+{
+    const std::string U = "\x15", longrest = std::string(50, 'r') + "\x04" + std::string(49, 's');
+    const struct {
+        const char *what;
+        std::string before, first;
+        std::vector<std::string> typed, rest;   // each sent by itself, once the editor is idle
+        std::string file;
+    } cases[] = {
+        {"into the text", "", PSTART + "ab", {U, U, U}, {"cd\x04" "ef" + PEND}, "abcd\x04" "efhello\nworld\n"},
+        {"into a prompt", GOTO, PSTART + "\r", {U, U, U}, {"2\r\x04" + PEND + RET + "x"}, "hello\nxworld\n"},
+        {"the pasted text holds abort bytes", "", PSTART + "ab" + U + U + U, {}, {"cd\x04" "ef" + PEND},
+         "ab\x15\x15\x15" "cd\x04" "efhello\nworld\n"},
+        {"an abort key typed once", "", PSTART + "ab", {U}, {"cd" + PEND}, "abcdhello\nworld\n"},
+        {"a long rest, its end marker later", "", PSTART + "ab", {U, U, U}, {longrest, PEND},
+         "ab" + longrest + "hello\nworld\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Qx q(withfile("hello\nworld\n"));
+        ASSERT_TRUE(q.waitIdle());
+        q.send(c.before);
+        ASSERT_TRUE(q.waitIdle());
+        q.send(c.first);
+        ASSERT_TRUE(q.waitFor(NOTICE));
+        for (const std::string &t : c.typed) {
+            q.send(t);
+            ASSERT_TRUE(q.waitIdle(e2e::ms(5000)));
+        }
+        for (const std::string &r : c.rest) {
+            q.send(r);
+            ASSERT_TRUE(q.waitIdle(e2e::ms(5000)));
+        }
         EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << q.dump();
         EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
     }

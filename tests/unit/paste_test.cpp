@@ -140,37 +140,45 @@ TEST_F(Paste, TheKeyTablesMarkersCount)
     EXPECT_EQ(pasted(), (std::vector<int>{'%', 27, '%', 'z'}));
 }
 
-// The end marker can be lost (a full type-ahead): the paste then waits,
-// however long, until the abort keys end it; what came of it before stays
-// text and the settings come back. An abort byte is text only once another
-// byte follows it: a lone one may be the first of the user's abort keys.
-TEST_F(Paste, WithoutItsEndMarkerTheAbortKeysEndIt)
+// Abort bytes in a paste are text. Only once the paste has said how to end
+// it (it waited long enough: pasteheld, set here as the notice sets it) do
+// abort keys typed alone, each read by itself, end it: they never land in
+// the text, a read with any other byte is the paste going on, and what the
+// terminal sends of the paste afterwards is owed. The settings come back.
+TEST_F(Paste, OnlyAbortKeysTypedAloneAfterTheNoticeEndIt)
 {
-    const std::string ABORT = "\x15\x15\x15";
+    const std::string U = "\x15";
     const struct {
         const char *what;
-        std::string first;        // typed first
-        std::vector<int> early;   // what the paste hands out of it at once
-        std::string then;         // typed next
-        std::vector<int> rest;    // what it hands out then, up to its end
+        bool held;
+        std::vector<std::string> reads;   // each read by itself
+        std::vector<int> bytes;           // what the paste hands out, up to its end
+        bool owed;
     } cases[] = {
-        {"abort bytes before another byte are text", "\x15x\x15\x15y", {21, 'x', 21, 21, 'y'}, ABORT, {}},
-        {"lone abort bytes wait for what follows", "x\x15\x15", {'x'}, "\x15", {}},
-        {"what comes with the abort keys goes", "", {}, "ab" + ABORT + "cd" + END, {}},
+        {"abort bytes in the paste", false, {"a" + U + U + U + "b" + END}, {'a', 21, 21, 21, 'b'}, false},
+        {"typed alone before the notice", false, {"a", U, U, U, "b" + END}, {'a', 21, 21, 21, 'b'}, false},
+        {"in the paste after the notice", true, {"a" + U + U + U + "b" + END}, {'a', 21, 21, 21, 'b'}, false},
+        {"typed alone after the notice", true, {"a", U, U, U}, {'a'}, true},
+        {"typed alone, then the paste goes on", true, {"a", U, U, "b" + U, U + END}, {'a', 'b', 21, 21}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         setuser();
         const PasteTweaks user = settings();
         bracketedpasteStart();
-        type(c.first);
-        std::vector<int> early;
-        for (size_t i = 0; i < c.early.size(); i++) early.push_back(pastedbyte());
-        EXPECT_EQ(early, c.early);
-        type(c.then);
-        EXPECT_EQ(pasted(), c.rest);
+        pasteheld = c.held;
+        std::vector<int> got;
+        for (const std::string &r : c.reads) {
+            type(r);
+            testkey();
+            if (savcount != 0) got.push_back(pastedbyte());
+        }
+        for (int b; pasting && (b = pastedbyte()) != PASTEENDED;) got.push_back(b);
+        EXPECT_EQ(got, c.bytes);
         EXPECT_EQ(pasting, 0);
+        EXPECT_EQ(pasteowed, (int)c.owed);
         EXPECT_TRUE(same(settings(), user));
+        pasteowed = 0;
         type("q");
         EXPECT_EQ(getkey(), 'q') << "the key after the paste is a key again";
     }
