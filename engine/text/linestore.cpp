@@ -557,7 +557,10 @@ void joinmarks(char *into, const char *from)
 void cutmarks(char *first, char *second)
 {
     LineMarks a = rowmarksof(first), b;
-    const uint32_t id = newcutid();
+    // The cuts of one line have one number, as the loader gives them, so a
+    // part taken out from between two others leaves them one line again.
+    uint32_t id = (a.bits & MARK_CUTEND) ? a.eid : (a.bits & MARK_PIECE) ? a.pid : 0;
+    if (id == 0) id = newcutid();
     b.bits = (unsigned char)(MARK_PIECE | (a.bits & MARK_CUTEND));
     b.pid = id;
     b.eid = a.eid;

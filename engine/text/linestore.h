@@ -91,8 +91,9 @@ LineMarks marksabove();
 void splitmarks(char *first, char *second);
 // A join: the line that took the text of `from` takes its end mark.
 void joinmarks(char *into, const char *from);
-// A cut as the loader makes one: second continues first as a piece, under a
-// cut number of its own, and takes first's end mark.
+// A cut as the loader makes one: second continues first as a piece, under
+// the number of the line's other cuts (a new one for a line not cut yet),
+// and takes first's end mark.
 void cutmarks(char *first, char *second);
 // Every row shows its 0x02 exactly when its line is joined to the line
 // before it; a row that changes is shown again when show is set. Run after

@@ -99,6 +99,10 @@ TEST(Paste, ALongLineStaysOneLine)
          cut.substr(0, 79) + x200 + cut.substr(79) + "\nend\n"},
         {"with the shipped line limit", "", "abc\n", paste(std::string(3000, 'p') + "\n"),
          std::string(3000, 'p') + "\nabc\n"},
+        // As with the loader's pieces, a part taken out from between two
+        // leaves them one line: here the piece the paste went into.
+        {"a piece it cut, deleted", "lin=80\n", x200 + "\n", DOWN + RIGHT + RIGHT + RIGHT + paste("yz") + DELLINE,
+         x200.substr(0, 79) + x200.substr(81) + "\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
