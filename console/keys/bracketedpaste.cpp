@@ -170,7 +170,10 @@ void bracketedpasteStart()
     // A second start marker would save the paste's settings over the user's.
     if (pasting) return;
     literalentry(xtermpasteTweaks);
-    pasting = pasteopen = 1;
+    pasting = 1;
+    // A paste a macro replays is no stream from the terminal: keys typed
+    // meanwhile are the user's, abort keys too.
+    pasteopen = !macrun;
     pasteheld = 0;
     findmarkers();
     aheadfrom = aheadto = 0;

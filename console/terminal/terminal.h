@@ -61,7 +61,7 @@ extern int abortruns;         // times the abort rule has thrown the type-ahead 
 // the buffer behind a start marker of its own, so it is pasted as text and
 // never run as keys. Any other read is typing.
 extern const char PASTESTARTMARK[], PASTEENDMARK[];   // what the terminal sends around a paste
-extern int pasteopen;         // 1 while a paste is read (set by the paste)
+extern int pasteopen;         // 1 while a paste from the terminal is read (set by the paste)
 extern int pasteheld;         // 1 once the paste under way has told how to end it (set by the paste)
 extern int pasteowed;         // 1 from an abort that ended a paste until its rest or a marker comes
 constexpr int KEYBURST = 32;  // no key sends more bytes
