@@ -281,8 +281,10 @@ void runtail(TailCall t, int keycode)
     // cursor row and at most the row it split off (the cursor on either),
     // and the next row then has a new line before it: the other rows stay
     // as they were, and a paste pays for a few rows a byte, not the window.
+    // A move changes no row (a scroll shows each row it brings as it
+    // should).
     if (t.tail == Tail::typed) fixleadrows(row - 1, row + 2, 1);
-    else fixleads(1);
+    else if (t.tail != Tail::moved) fixleads(1);
     for (;;) {
         switch (t.tail) {
         case Tail::none:

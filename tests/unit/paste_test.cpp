@@ -19,6 +19,8 @@
 #include "console/keys/defaultkeys.h"
 #include "console/keys/keydecoder.h"
 #include "console/keys/keytable.h"
+#include "engine/loop/keyloop.h"
+#include "engine/base/loopstate.h"
 #include "console/terminal/display.h"
 #include "console/terminal/terminal.h"
 #include "engine/base/keycodes.h"
@@ -245,6 +247,38 @@ TEST_F(Paste, IntoAPromptsAnswer)
         EXPECT_TRUE(same(settings(), user));
         EXPECT_EQ(getkey(), 'q');
     }
+}
+
+// A paste through the key loop that fills rows (a row holds 79 bytes here):
+// after every byte each row shows its 0x02 exactly when the save joins it
+// to the line before, though a byte looks only at the rows around the
+// cursor, and the long lines go in whole, into a line that was cut too.
+TEST_F(Paste, EveryRowShowsItsCutMarkAfterEachPastedByte)
+{
+    const std::string cut(100, 'c'), x(300, 'x'), y(100, 'y');
+    qxtest::puttext({"top", cut.substr(0, 79), cut.substr(79), "end"});
+    qxtest::cutafter(1);
+    row = 2;
+    lncount = 3;
+    col = 5;
+    type(START + x + "\r\n" + y + END);
+    auto leadswrong = [] {
+        for (int r = 0; r <= ROWMAX && rowreal(r); r++) {
+            const LineMarks above = r > 0 ? rowmarksof(line[r - 1]) : marksabove();
+            if ((storedjoins(above, storedform(line[r])) != 0) != (cutlead(r) != 0)) return r;
+        }
+        return -1;
+    };
+    do {
+        keypass();
+        ASSERT_EQ(leadswrong(), -1) << "after the byte " << loop.keycode << "\n" << qxtest::dumpwindow();
+    } while (pasting);
+    std::vector<std::string> lines;
+    for (const std::string &l : qxtest::gettext()) {
+        if (!l.empty() && l[0] == '\x02') lines.back() += l.substr(1);
+        else lines.push_back(l);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"top", cut.substr(0, 83) + x, y + cut.substr(83), "end"}));
 }
 
 // Start-up asks for the markers, so the first toggle asks no longer.
