@@ -21,8 +21,14 @@ write system calls the editor made meanwhile (/proc/PID/io). It measures:
 For qx the pastes are also saved and compared with what was pasted (qx
 runs with "det=0", so pasted tabs stay tabs rather than become blanks).
 
+Then, for qx alone, the paste's speed by window height: the 1 MB paste
+into an empty file, sent in 4 KiB writes, in 80x24 and in 200x70, the
+median of --runs runs each, and the ratio of the two; a paste whose cost
+grows with the rows on the screen shows there.
+
   python3 bench/keycost.py [--only qx,vim,...] [--sizes 80x24,200x60]
-                           [--qx PATH] [--keys N] [--no-mb]
+                           [--qx PATH] [--keys N] [--no-mb] [--runs N]
+                           [--no-tall]
 
 vim runs as "vim -u NONE -n" (no ruler, no swap file) and again with
 "+set ruler" (a line counter, as qx and joe show one).
@@ -251,6 +257,49 @@ def qx_check(e, path, text):
     return "saved exactly" if saved == expect else "SAVED TEXT DIFFERS"
 
 
+TALLSIZES = [(80, 24), (200, 70)]   # columns, rows
+
+
+def pastespeed(qx, runs):
+    """The 1 MB paste into an empty file, in a window of each of TALLSIZES:
+    the median seconds until the last output, over runs runs each."""
+    text = pastetext(1_000_000)
+    medians = {}
+    for cols, rows in TALLSIZES:
+        times = []
+        for _ in range(runs):
+            work = tempfile.mkdtemp(prefix="qxpaste")
+            env = dict(PATH=os.environ.get("PATH", "/usr/bin:/bin"), HOME=work, TERM="xterm", LC_ALL="C")
+            try:
+                with open(os.path.join(work, QXRC), "w") as f:
+                    f.write("det=0\n")
+                path = os.path.join(work, "empty.txt")
+                open(path, "wb").close()
+                e = Editor([qx, "-set:" + QXRC, path], rows, cols, env, work)
+                try:
+                    e.waitfor(b"Line 1")
+                    secs, _, _ = e.paste(text)
+                    e.send(b"\x0b\x13")   # ^K^S
+                    e.waitfor(b"Press Return", 60)
+                    e.send(b"\r")
+                    e.settle()
+                    with open(path, "rb") as f:
+                        # The empty file's one line stays after the paste.
+                        if f.read() != text + b"\n":
+                            raise RuntimeError("the saved paste differs at %dx%d" % (cols, rows))
+                    times.append(secs)
+                finally:
+                    e.kill()
+            finally:
+                shutil.rmtree(work, ignore_errors=True)
+        times.sort()
+        medians[(cols, rows)] = times[len(times) // 2]
+        print("paste 1 MB into an empty file, %dx%d: median %.3f s of %s" %
+              (cols, rows, medians[(cols, rows)], ", ".join("%.3f" % t for t in times)))
+    small, tall = (medians[s] for s in TALLSIZES)
+    print("tall-window ratio (%dx%d / %dx%d): %.2f" % (TALLSIZES[1] + TALLSIZES[0] + (tall / small,)))
+
+
 def report(size, results):
     names = list(results)
     print("\n### %s\n" % size)
@@ -282,6 +331,8 @@ def main():
     ap.add_argument("--qx", help="this qx instead of a fresh Release build")
     ap.add_argument("--keys", type=int, default=20, help="keys per measure")
     ap.add_argument("--no-mb", action="store_true", help="skip the 1 MB paste")
+    ap.add_argument("--runs", type=int, default=5, help="runs of each paste timed by window height")
+    ap.add_argument("--no-tall", action="store_true", help="skip the paste's speed by window height")
     args = ap.parse_args()
 
     qx = os.path.abspath(args.qx) if args.qx else os.path.join(bigfile.buildqx(), "qx")
@@ -293,7 +344,7 @@ def main():
         if not shutil.which(table[n]["argv"][0]):
             print("%s is not installed (apt-get install %s)" % (n, table[n]["argv"][0]))
             wanted.remove(n)
-    for size in args.sizes.split(","):
+    for size in filter(None, args.sizes.split(",")):   # --sizes "" leaves only the timed pastes
         cols, rows = map(int, size.split("x"))
         results = {}
         for n in wanted:
@@ -306,6 +357,9 @@ def main():
             finally:
                 shutil.rmtree(work, ignore_errors=True)
         report(size, results)
+    if "qx" in wanted and not args.no_tall:
+        print()
+        pastespeed(qx, args.runs)
 
 
 if __name__ == "__main__":

@@ -206,6 +206,9 @@ void delln(char *dst)
     line[ROWMAX] = s;
     if (real) lastline--;
     hiPull(s);
+    // A piece coming up from below shows its 0x02 at once: a join by a
+    // typed Backspace looks no further than the rows around the cursor.
+    fixleadrows(ROWMAX, ROWMAX, 0);
     printrow(ROWMAX);
     curses();
 }

@@ -427,6 +427,55 @@ void typeliteral(int b)
     typechar(b);
 }
 
+// Cuts the cursor line at c: the text from c on goes onto a new row below as
+// the piece that continues it, shown with its 0x02 at once.
+static bool cutaspiece(int c)
+{
+    std::strcpy(sysv, line[row] + c);
+    if (!openbelow(sysv)) return false;
+    edup();
+    line[row][c] = 0;
+    cutmarks(line[row], line[row + 1]);
+    printrow(row);
+    fixleadrows(row, row + 2, 1);
+    curses();
+    return true;
+}
+
+bool roomforbyte()
+{
+    clearpastend();
+    stepovercutmark();
+    const int last = MAXLN - 1;   // the column after the last byte a row holds
+    int t = curoff + col;
+    if (t < last && (!insmode || (int)std::strlen(line[row]) < last)) return true;
+    if (t >= last) {
+        curchar();   // the blanks up to the cursor are part of the line
+        t = last;
+        if (!insmode) {
+            // Written over, the line's next bytes are in the piece after the row.
+            if (movedown()) {
+                if (cutlead(row)) {
+                    homeit();
+                    stepovercutmark();
+                    return true;
+                }
+                edup();
+            }
+            curfix(t + 1, 0);
+        }
+    }
+    // At least one byte stays before the cut, so the piece leaves room for
+    // its 0x02.
+    if (!cutaspiece(MYmax(t, 1))) return false;
+    if (t < last) return true;
+    // Cut at the row's end: the bytes go on in the new piece.
+    eddn();
+    homeit();
+    stepovercutmark();
+    return true;
+}
+
 TailCall literalcommand()
 {
     int b = getbyte();

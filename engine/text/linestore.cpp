@@ -37,6 +37,10 @@ struct RowState {
     bool kept;   // `roworig` holds the row's line as it came, before its tabs were expanded
 };
 static RowState *rowstate;
+// Row buffers whose state holds a piece mark or a 0x02: while there are
+// none, no row shows a 0x02 or may need one, and keeping the rows' leads
+// costs nothing.
+static int leadrows;
 static char *roworig;   // per row buffer: the line as it came, MAXLN+1 bytes
 
 // The settings a row's screen form was made with. The tab and strip
@@ -65,6 +69,7 @@ void getlinestorecore()
     roworig = core(MAXROWS * (MAXLN + 1));
     rowshown = reinterpret_cast<ShownWith *>(core(MAXROWS * (int)sizeof(ShownWith)));
     rowsinstore = 0;
+    leadrows = 0;
     lastcut = 0;
     splitfrom.clear();
 }
@@ -225,6 +230,15 @@ static LineMarks holding(LineMarks m, const char *text)
     return m;
 }
 
+static bool leadstate(const RowState &s) { return s.lead || (s.marks.bits & MARK_PIECE); }
+
+// Every change of a row buffer's state goes through here, so leadrows holds.
+static void setstate(int k, const RowState &s)
+{
+    leadrows += (int)leadstate(s) - (int)leadstate(rowstate[k]);
+    rowstate[k] = s;
+}
+
 LineMarks rowmarksof(const char *rowbuf)
 {
     int k = rowindex(rowbuf);
@@ -234,13 +248,16 @@ LineMarks rowmarksof(const char *rowbuf)
 void setrowmarks(char *rowbuf, const LineMarks &m)
 {
     int k = rowindex(rowbuf);
-    if (k >= 0) rowstate[k].marks = m;
+    if (k < 0) return;
+    RowState s = rowstate[k];
+    s.marks = m;
+    setstate(k, s);
 }
 
 void freshrow(char *rowbuf)
 {
     int k = rowindex(rowbuf);
-    if (k >= 0) rowstate[k] = RowState{};
+    if (k >= 0) setstate(k, RowState{});
 }
 
 // The text of a row buffer without the 0x02 it shows for a joined piece.
@@ -337,7 +354,7 @@ static void intorow(char *dst)
     const char *t = parsestored(dst, &m);
     if (t != dst) std::memmove(dst, t, std::strlen(t) + 1);
     int k = rowindex(dst);
-    if (k >= 0) rowstate[k] = RowState{m, false, false};
+    if (k >= 0) setstate(k, RowState{m, false, false});
     if (!(DETABBER && curfile != 0 && dotabs(dst)) && !BITSTRIP) return;
     if (std::strlen(dst) > (size_t)MAXLN - 1) return;   // no row holds such a line: storedpieces
     static std::vector<char> copy;
@@ -537,51 +554,68 @@ void joinmarks(char *into, const char *from)
     setrowmarks(into, a);
 }
 
+void cutmarks(char *first, char *second)
+{
+    LineMarks a = rowmarksof(first), b;
+    // The cuts of one line have one number, as the loader gives them, so a
+    // part taken out from between two others leaves them one line again.
+    uint32_t id = (a.bits & MARK_CUTEND) ? a.eid : (a.bits & MARK_PIECE) ? a.pid : 0;
+    if (id == 0) id = newcutid();
+    b.bits = (unsigned char)(MARK_PIECE | (a.bits & MARK_CUTEND));
+    b.pid = id;
+    b.eid = a.eid;
+    a.bits |= MARK_CUTEND;
+    a.eid = id;
+    setrowmarks(first, a);
+    setrowmarks(second, b);
+}
+
 // Row r shows its 0x02 exactly when its line is joined to the line before.
 // A command that took the 0x02 away from a joined piece (the text before
 // it is no text) gets it back.
 static bool fixlead(int r, bool real)
 {
     const int k = rowindex(line[r]);
-    if (k < 0) return false;
-    RowState &st = rowstate[k];
+    if (k < 0 || !leadstate(rowstate[k])) return false;   // nothing to show or take away
+    RowState st = rowstate[k];
     char *p = line[r];
-    if (!real) {
-        st.lead = false;
-        return false;
-    }
-    const bool has = st.lead && (unsigned char)p[0] == CUTMARK;
+    const bool has = real && st.lead && (unsigned char)p[0] == CUTMARK;
     st.lead = has;
-    if (!has && !(st.marks.bits & MARK_PIECE)) return false;   // nothing to show or take away
-    const int n = (int)std::strlen(p) - has;
     bool want = false;
-    if (st.marks.bits & MARK_PIECE) {
+    int n = 0;
+    if (real && (st.marks.bits & MARK_PIECE)) {
+        n = (int)std::strlen(p) - has;
         const LineMarks before = r > 0 ? rowmarksof(line[r - 1]) : marksabove();
         want = joinsafter(before, st.marks, n);
         // Back after the part it was cut from, a piece too long to show its
         // 0x02 stays a line of its own: no later edit may join it.
         if (!want && n > MAXLN - 2 && joinsafter(before, st.marks, 0)) st.marks.bits &= (unsigned char)~MARK_PIECE;
+    } else if (has) {
+        n = (int)std::strlen(p) - 1;
     }
-    if (want == has) return false;
-    if (want) {
+    const bool changed = want != has;
+    if (changed && want) {
         std::memmove(p + 1, p, (size_t)n + 1);
         p[0] = (char)CUTMARK;
-    } else {
+    } else if (changed) {
         std::memmove(p, p + 1, (size_t)n + 1);
     }
     st.lead = want;
-    return true;
+    setstate(k, st);
+    return changed;
 }
 
-// The rows of a window whose top row shows line top.
-static void fixrows(int top, int show)
+// Rows from..to of a window whose top row shows line top.
+static void fixrows(int top, int from, int to, int show)
 {
-    if (rowsinstore || !rowstate) return;
-    for (int r = 0; r <= ROWMAX; r++)
+    if (rowsinstore || !rowstate || !leadrows) return;
+    for (int r = MYmax(from, 0); r <= MYmin(to, ROWMAX); r++)
         if (fixlead(r, top + r <= lastline) && show) printrow(r);
 }
 
-void fixleads(int show) { fixrows(rowline(0), show); }
+void fixleads(int show) { fixrows(rowline(0), 0, ROWMAX, show); }
+
+void fixleadrows(int from, int to, int show) { fixrows(rowline(0), from, to, show); }
 
 void loPushRaw(const char *s)
 {
@@ -753,7 +787,7 @@ int lineup()
     for (int r = ROWMAX; r > 0; r--) line[r] = line[r - 1];
     line[0] = s;
     if (lncount) lncount--;
-    fixlead(0, true);
+    fixleadrows(0, 0, 0);
     printrow(0);
     return 1;
 }
@@ -769,7 +803,7 @@ int linedn()
     line[ROWMAX] = s;
     hiPull(s);
     ++lncount;
-    fixlead(ROWMAX, rowreal(ROWMAX));
+    fixleadrows(ROWMAX, ROWMAX, 0);
     printrow(ROWMAX);
     return lncount;
 }
@@ -785,7 +819,7 @@ static void unpackrows(int n, int top)
         }
     for (int r = n; r <= ROWMAX; r++) hiPull(line[r]);
     rowsinstore = 0;
-    fixrows(top, 0);
+    fixrows(top, 0, ROWMAX, 0);
 }
 
 int UnPackScreenBuffer(int n)

@@ -22,7 +22,8 @@ namespace qx {
 // holds a CR (it ends a line), and a line whose own text begins with one is
 // stored the same way with no bits, so the stored form is always exact.
 //
-// A line too long for a row is cut by the loader into pieces, and each cut
+// A line too long for a row is cut into pieces (by the loader, and where a
+// paste or a program's output fills a row), and each cut
 // gets a number: the part before it ends at the cut (MARK_CUTEND, `eid`),
 // the part after it continues there (MARK_PIECE, `pid`). A piece is joined
 // to the line directly before it, by the save and on the screen (where its
@@ -90,10 +91,17 @@ LineMarks marksabove();
 void splitmarks(char *first, char *second);
 // A join: the line that took the text of `from` takes its end mark.
 void joinmarks(char *into, const char *from);
+// A cut as the loader makes one: second continues first as a piece, under
+// the number of the line's other cuts (a new one for a line not cut yet),
+// and takes first's end mark.
+void cutmarks(char *first, char *second);
 // Every row shows its 0x02 exactly when its line is joined to the line
 // before it; a row that changes is shown again when show is set. Run after
-// every command, and wherever rows are filled.
+// every command, and wherever rows are filled. Nothing to do, and nothing
+// paid, while no row holds a piece or a 0x02.
 void fixleads(int show);
+// The same for rows from..to only, for a change that touched no others.
+void fixleadrows(int from, int to, int show);
 
 // ---- The cursor and the text around it ----
 extern char *bufbase, *lbuf, *hbuf, *ebuf;   // the store's first byte, the low stack's last, the high stack's first, its end

@@ -43,6 +43,7 @@
 
 #include "roundtrip.h"
 
+#include "console/keys/bracketedpaste.h"
 #include "console/keys/keydecoder.h"
 #include "console/terminal/screen.h"
 #include "console/terminal/statusrow.h"
@@ -840,7 +841,14 @@ private:
     void press(const Step &s)
     {
         using namespace qx;
-        typist().load(s.answers);
+        // A paste's bytes wait typed ahead; the answers of other steps are
+        // typed as asked for.
+        if (s.code == KC_PASTESTART) {
+            for (char c : s.answers) bufput((unsigned char)c);
+            typist().load("");
+        } else {
+            typist().load(s.answers);
+        }
         lastkeycode = loop.keycode;
         loop.wasreplaying = 0;
         loop.recordmark = -1;
@@ -856,13 +864,30 @@ private:
         }
         predispatch();
         tellrecordfull();
-        // A key read ahead (after a search's match) runs next.
-        while (loop.pushed) keypass();
+        // A key read ahead (after a search's match) runs next, and a paste
+        // goes on to its end.
+        while (loop.pushed || pasting) keypass();
         typist().load("");
+    }
+
+    // Right after a command, before anything moves the window: each row
+    // shows its 0x02 exactly when the save joins its line to the one before.
+    void checkleads()
+    {
+        using namespace qx;
+        for (int r = 0; r <= ROWMAX && rowreal(r); r++) {
+            const LineMarks above = r > 0 ? rowmarksof(line[r - 1]) : marksabove();
+            const bool joins = storedjoins(above, storedform(line[r])) != 0;
+            if (joins == (cutlead(r) != 0)) continue;
+            fail("shown", "row " + std::to_string(r) + (joins ? " shows no 0x02, yet the save joins it"
+                                                              : " shows a 0x02, yet the save keeps it a line"));
+            return;
+        }
     }
 
     bool check(const Step &s, const std::vector<Shown> &before, int line, bool real, int column)
     {
+        if (checks & CHECK_SHOWN) checkleads();
         const std::string text = savedtext();
         std::vector<Shown> now;
         const bool walked = walk(now);
@@ -1172,6 +1197,25 @@ private:
         return out.empty() ? typedtext(2) : out;
     }
 
+    // A paste's bytes up to its end marker: runs longer than a row, line
+    // ends, tabs, a NUL, and in files with them the bytes that mark lines.
+    std::string pasted()
+    {
+        static const std::vector<std::string> ends = {"\n", "\r\n", "\r"}, own = {"\x01", "\x11\x11", "\x80"};
+        std::string t;
+        for (unsigned n = 1 + ch.pick(4); n > 0; n--) {
+            const unsigned k = ch.pick(10);
+            if (k < 3) t += typedtext(6);
+            else if (k < 6) t += std::string(1 + ch.pick(2 * (unsigned)qx::MAXLN + 20), typedchar());
+            else if (k < 8) t += ch.from(ends);
+            else if (k < 9) t += ch.chance(50) ? "\t" : std::string(1, '\0');
+            else t += ss.run.markers ? ch.from(own) : typedtext(2);
+        }
+        // All of it fits the type-ahead.
+        t.resize(std::min(t.size(), (size_t)qx::SAVBUFSIZE - 20));
+        return t + "\x1b[201~";
+    }
+
     std::string count()
     {
         static const std::vector<std::string> counts = {"1", "2", "2", "3", "4", "", "0", "-1", "7"};
@@ -1239,6 +1283,7 @@ private:
             return ch.from(a);
         }
         case KC_INJECT: return "";   // the session gives the file's name
+        case KC_PASTESTART: return pasted();
         default: return "";
         }
     }
@@ -1290,6 +1335,8 @@ private:
             {KC_SETBOOKMARK, 2, false}, {KC_BOOKMARKS, 1, false}, {KC_GOTOBOOKMARK, 1, false},
             {KC_BOXDRAW, 1, false}, {KC_AUTOINDENT, 1, false}, {KC_WORDWRAP, 1, false}, {KC_SETDETAB, 1, false},
             {KC_SETTABS, 1, false}, {KC_HANGINGINDENT, 1, false}, {KC_SAVE, 1, false}, {KC_INJECT, 1, false},
+            // A bracketed paste
+            {KC_PASTESTART, 3, false},
         };
         return c;
     }
@@ -1333,7 +1380,7 @@ private:
             KC_DELCHAR,   KC_BACKSPACE,  KC_WORDERASE,  KC_KILLTOEND,     KC_KILLTOSTART, KC_CLEARLINE, KC_LOWERCHAR,
             KC_UPPERCHAR, KC_LOWERWORD,  KC_UPPERWORD,  KC_CAPITALIZE,    KC_CHARTRANSPOSE, KC_HIGHBIT, KC_LITERAL,
             KC_ZEROCHAR,  KC_ACCENT,     KC_TAB,        KC_BACKTAB,       KC_PASTEREGX,   KC_KILLREGX,  KC_NEWLINE,
-            KC_SPLITLINE, KC_PASTELINE,  KC_RETURN};
+            KC_SPLITLINE, KC_PASTELINE,  KC_RETURN,     KC_PASTESTART};
         // While drawing lines an arrow draws on the row it leaves.
         const bool arrow = code == KC_UP || code == KC_DOWN || code == KC_LEFT || code == KC_RIGHT;
         return code <= 255 || codes.count(code) > 0 || (drawline && arrow);
