@@ -108,7 +108,7 @@ TEST(Paste, ALongLineStaysOneLine)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(e2e::visible(savedafter(c.text, {c.keys}, c.rc)), e2e::visible(c.file));
     }
-    // The row after the cut shows the 0x02 of a piece.
+    // The row after the cut shows the mark of a piece.
     e2e::Options o = withfile("abc\n");
     o.files.push_back({".qxrc", "lin=80\n"});
     Qx q(o);
@@ -116,7 +116,7 @@ TEST(Paste, ALongLineStaysOneLine)
     q.send(paste(x200));
     ASSERT_TRUE(q.waitIdle());
     EXPECT_EQ(q.row(1), std::string(79, 'x')) << q.dump();
-    EXPECT_EQ(q.row(2).substr(0, 3), "Bxx") << q.dump();
+    EXPECT_EQ(q.row(2).substr(0, 3), "+xx") << q.dump();
     EXPECT_TRUE(q.cell(2, 0).reverse) << q.dump();
 }
 
