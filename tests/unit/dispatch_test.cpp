@@ -212,8 +212,8 @@ TEST_F(Dispatch, RepeatCountAttachesToTheNextKey)
 }
 
 // Every command the key loop dispatches has its handler, and so has every
-// ENTER form the table gives a stage. A build that lets stand-ins be
-// (QX_NO_STANDINS off) skips it, naming the commands still missing.
+// ENTER form the table gives a stage. A build without the placeholder guard
+// (QX_NO_PLACEHOLDERS off) skips it, naming the commands without one.
 TEST(Handlers, EveryCommandHasItsHandler)
 {
     qxtest::headless();
@@ -224,8 +224,8 @@ TEST(Handlers, EveryCommandHasItsHandler)
             missing += " " + std::to_string(k.code + ENTERFORM);
     }
     qxtest::teardown();
-#ifndef QX_NO_STANDINS
-    if (!missing.empty()) GTEST_SKIP() << "without a handler yet:" << missing;
+#ifndef QX_NO_PLACEHOLDERS
+    if (!missing.empty()) GTEST_SKIP() << "without a handler:" << missing;
 #endif
     EXPECT_EQ(missing, "") << "without a handler";
 }
