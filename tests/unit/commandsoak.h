@@ -721,12 +721,6 @@ public:
         // Joins are refused beside a bookmark line.
         for (int n = lncount - 1; n <= lncount + 1; n++)
             if (n >= 1 && n <= (int)rows.size() && rows[(size_t)n - 1].bookmark) return false;
-        // A paste puts text into a line only while the line stays shorter
-        // than MAXLN-1, though a line of MAXLN-1 may stand in a row.
-        const int room = MAXLN - 1;
-        if ((pair == PAIR_KILLEND || pair == PAIR_WORD) && len >= room) return false;
-        if (pair == PAIR_DELETEPASTE && inside && (int)rows[(size_t)lncount - 1].content().size() >= room)
-            return false;
         // The paste at column 0 splits the line it is on (the next one,
         // after a delete): an edit of that line too.
         if ((pair == PAIR_KILLPASTE && tabsshown(lncount, lncount)) ||
