@@ -342,14 +342,16 @@ Replaced Dialog::replacehere()
     // A bookmark changed would stop being one and be saved into the file.
     if (rowbookmark(row)) return Replaced::bookmark;
     Span sp;
-    bool shown = spanof(c, w, sp);
-    if (!shown) {
-        rowtotop();
-        shown = spanof(c, w, sp);
-    }
     std::vector<std::string> parts;
     const std::string with = replarg;
-    if (!shown || !layout(sp, c, with, parts)) {
+    bool fits = spanof(c, w, sp) && layout(sp, c, with, parts);
+    // The match, or the room it needs, may run on below the window: the
+    // row to the top, so the rows below show more of its line.
+    if (!fits && row > 0 && sp.rows.back() == ROWMAX) {
+        rowtotop();
+        fits = spanof(c, w, sp) && layout(sp, c, with, parts);
+    }
+    if (!fits) {
         getyesnoReturn("addstring failed");
         return Replaced::noroom;
     }

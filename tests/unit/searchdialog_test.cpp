@@ -22,6 +22,7 @@
 #include "engine/commands/searchdialog.h"
 #include "engine/files/saving.h"
 #include "engine/text/linestore.h"
+#include "engine/text/windowsize.h"
 
 namespace {
 
@@ -102,6 +103,17 @@ TEST_F(CutReplacing, AMatchAcrossACutIsReplacedThere)
         for (int r = 1; r <= ROWMAX && rowline(r) < lastline; r++) rows.push_back(rowtext(r));
         EXPECT_EQ(rows, c.rows) << qxtest::dumpwindow();
     }
+    // The match on the window's last row (the dialog's box takes two) runs
+    // on below it.
+    Lines above;
+    for (int i = 0; i < ROWMAX - 2; i++) above.push_back("line " + std::to_string(i));
+    Lines text = above;
+    text.push_back(a78 + "XY" + b20);
+    load(text);
+    replaceall("XY", "ZW");
+    std::string want;
+    for (const std::string &l : above) want += l + "\n";
+    EXPECT_EQ(saved(), want + a78 + "ZW" + b20 + "\n");
     // The line's last piece full: the longer replacement has nowhere to go,
     // and nothing changes.
     const std::string full = a78 + "XY" + std::string(77, 'b');
@@ -116,19 +128,26 @@ TEST_F(CutReplacing, AMatchAcrossACutIsReplacedThere)
 
 TEST_F(CutReplacing, AMatchOverAWholePiece)
 {
-    // a*78 Q | ccc | R d*10: the middle piece cut short first.
-    load({"top", std::string(78, 'a') + "Q" + std::string(78, 'c') + "R" + std::string(10, 'd'), "end"});
-    Crefreshh(2);
-    curfix(5, 0);
-    killlineToEnd();
-    ASSERT_EQ(std::string(rowtext(2)), "\x02" "ccc");
-    homeit();
-    Crefreshh(-2);
-    replaceall("QcccR", "Z");
-    EXPECT_EQ(saved(), "top\n" + std::string(78, 'a') + "Z" + std::string(10, 'd') + "\nend\n");
-    EXPECT_EQ(std::string(rowtext(1)), std::string(78, 'a') + "Z");
-    EXPECT_EQ(std::string(rowtext(2)), "\x02");
-    EXPECT_EQ(std::string(rowtext(3)), "\x02" + std::string(10, 'd'));
+    // a*78 Q | ccc | R d*10: the middle piece cut short first. In a window
+    // of three rows (the dialog's box takes two of five) the match, centred
+    // on the middle row, runs on below it: the row goes to the top.
+    for (int rows : {ROWMAX, 4}) {
+        SCOPED_TRACE(rows);
+        load({"top", std::string(78, 'a') + "Q" + std::string(78, 'c') + "R" + std::string(10, 'd'), "end"});
+        ASSERT_EQ(setwindowsize(rows, COLMAX), Resize::done);
+        Crefreshh(2);
+        curfix(5, 0);
+        killlineToEnd();
+        ASSERT_EQ(std::string(rowtext(row)), "\x02" "ccc");
+        homeit();
+        Crefreshh(-2);
+        replaceall("QcccR", "Z");
+        EXPECT_EQ(saved(), "top\n" + std::string(78, 'a') + "Z" + std::string(10, 'd') + "\nend\n");
+        Crefreshh(1 - lncount);
+        EXPECT_EQ(std::string(rowtext(1)), std::string(78, 'a') + "Z");
+        EXPECT_EQ(std::string(rowtext(2)), "\x02");
+        EXPECT_EQ(std::string(rowtext(3)), "\x02" + std::string(10, 'd'));
+    }
 }
 
 }  // namespace
