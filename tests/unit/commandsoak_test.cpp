@@ -6,7 +6,7 @@
 //       seeds from QX_SOAK_SEED (else the clock) on, for that long
 //   QX_SOAK_SEED=N ./qx_unit --gtest_filter='CommandSoak.Files*'
 //       that seed alone (QX_SOAK_STEPS steps, 400 by default)
-//   QX_SOAK_CHECKS=marks,shown,joins,rows,pairs,walk
+//   QX_SOAK_CHECKS=marks,shown,joins,rows,pairs,walk,search
 //       only those checks (all by default; "none" leaves the sanitizers,
 //       hangs and the save command's file)
 //   QX_SOAK_LIN=N
