@@ -188,8 +188,8 @@ const char *shownform(const char *stored, int &n, int lead)
 // A line of the current file where the search reads it.
 struct Place {
     enum Where : unsigned char { LOWBLOCK, LOWSTACK, ROW, HIGHSTACK, HIGHBLOCK, NOWHERE } where = NOWHERE;
-    int k = 0;       // the file's block, or the screen row
-    long off = 0;    // the line's offset in its block, or from bufbase in the line store
+    int k = 0;      // the file's block, or the screen row
+    long off = 0;   // the line's offset in its block, or from bufbase in the line store
 };
 
 // The text of the file's block k (converted), and its bytes; nullptr when
@@ -282,7 +282,8 @@ Reading readat(const Place &p, const char *text, int n, int lead, LineMarks m)
         int bn;
         const char *body = q.where == Place::ROW ? rowbody(q.k) : shownform(stored, bn, 0);
         if (q.where == Place::ROW) bn = (int)std::strlen(body);
-        if (q.where == Place::ROW && q.k == row) r.cursor = (int)readwork.size() + MYmin(MYmax(curoff + col - 1, 0), bn);
+        if (q.where == Place::ROW && q.k == row)
+            r.cursor = (int)readwork.size() + MYmin(MYmax(curoff + col - 1, 0), bn);
         readwork.append(body, (size_t)bn);
         m = q.where == Place::ROW ? rowmarksof(line[q.k]) : storedmarks(stored);
         at = q;

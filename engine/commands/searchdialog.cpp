@@ -290,7 +290,9 @@ bool layout(const Span &sp, int c, const std::string &with, std::vector<std::str
     size_t used = 0;
     for (size_t i = 0; i < k; i++) {
         const char *text = i == 0 ? line[sp.rows[0]] + c : rowbody(sp.rows[i]);
-        const size_t take = i < sp.last ? MYmin(with.size() - used, (size_t)sp.matched[i]) : i == sp.last ? with.size() - used : 0;
+        const size_t take = i < sp.last    ? MYmin(with.size() - used, (size_t)sp.matched[i])
+                            : i == sp.last ? with.size() - used
+                                           : 0;
         const std::string rest = text + sp.matched[i];
         all += with.substr(used, take) + rest;
         used += take;

@@ -482,8 +482,8 @@ struct ReadText {
 
 // The current pattern as the search makes it.
 struct Pattern {
-    std::string p;    // letters folded when folding
-    unsigned char b;  // the boundary byte
+    std::string p;     // letters folded when folding
+    unsigned char b;   // the boundary byte
     bool fold, left, right;
 
     Pattern(const std::string &pattern, int zero, int foldcase)
@@ -1130,7 +1130,8 @@ private:
         using namespace qx;
         std::vector<std::string> f;
         for (const Shown &r : rows)
-            f.push_back((r.cont ? "\x02" : "") + std::string(screentext(plainstored(r.content().c_str()).c_str(), curfile)));
+            f.push_back((r.cont ? "\x02" : "") +
+                        std::string(screentext(plainstored(r.content().c_str()).c_str(), curfile)));
         for (int r = 0; r <= ROWMAX; r++)
             if (rowreal(r) && rowline(r) >= 1 && rowline(r) <= (int)f.size()) f[(size_t)rowline(r) - 1] = line[r];
         return f;
@@ -1152,7 +1153,8 @@ private:
         const Pattern pt(srcharg, zero, FOLDCASE);
         if (searchforms.size() != before.size()) return;
         const std::pair<int, int> want = searched(ReadText(before, searchforms), pt, (size_t)line - 1, column, s.code);
-        const std::pair<int, int> got = typist().seen ? std::make_pair(typist().line, typist().column) : std::make_pair(0, 0);
+        const std::pair<int, int> got =
+            typist().seen ? std::make_pair(typist().line, typist().column) : std::make_pair(0, 0);
         if (got != want)
             fail("search", s.describe() + " for '" + shown(srcharg) + "' from line " + std::to_string(line) +
                                " column " + std::to_string(column) + " found line " + std::to_string(got.first) +
