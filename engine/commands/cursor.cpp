@@ -168,7 +168,7 @@ int addstoredlines(char *const *s, int count)
     return n;
 }
 
-int addstring(const char *text, char *buffer, int display, int insert)
+int addstring(const char *text, char *buffer, int display, int insert, LineRoom room)
 {
     // As with a typed character, the 0x02 before a piece of a long line
     // stays first.
@@ -182,7 +182,7 @@ int addstring(const char *text, char *buffer, int display, int insert)
         l = k;
     }
     int len = insert ? l + t : MYmax(l, k + t);
-    if (len >= MAXLN - 1) {
+    if (len > (room == ROOM_FULL ? MAXLN - 1 : MAXLN - 2)) {
         getyesnoReturn("addstring failed");
         return -1;
     }

@@ -236,12 +236,15 @@ static int paste()
         return killerlen;
     }
     // Refused before anything changes, so a failed paste leaves no split.
-    if (t + (int)std::strlen(first) >= MAXLN - 1) {
+    // What a kill took from a row always fits back: the row may be as full
+    // as the loader makes one, the 0x02 before a piece's text included.
+    const std::string text = screentext(killerlist[0], curfile);
+    if (t + (int)text.size() > MAXLN - 1) {
         getyesnoReturn("addstring failed");
         return 0;
     }
     if (*curchar() && divide() < 0) return 0;
-    if (addstring(screentext(killerlist[0], curfile), line[row], 1, 0) < 0) return 0;
+    if (addstring(text.c_str(), line[row], 1, 0, ROOM_FULL) < 0) return 0;
     if (killerlen > 1) {
         if (!movedown()) return killerlen;   // no room to move on: "Out of room" was said
         addstoredlines(killerlist + 1, killerlen - 1);

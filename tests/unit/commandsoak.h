@@ -24,10 +24,15 @@
 //    changes which rows continue the line before;
 //  - pairs: the text comes back byte for byte after a pair that must undo
 //    itself;
+//  - search: a search leaves the cursor on the match the text has there as
+//    the file holds it, a long line's pieces joined (none where it has
+//    none), and a replacement leaves the text with matches replaced in
+//    turn and nothing else changed;
 //  - walk: walking the text changes nothing.
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +63,7 @@
 #include "engine/commands/inlineedit.h"
 #include "engine/commands/killlist.h"
 #include "engine/commands/linedraw.h"
+#include "engine/commands/search.h"
 #include "engine/commands/words.h"
 #include "engine/files/saving.h"
 #include "engine/loop/keyloop.h"
@@ -434,6 +440,194 @@ inline bool samelong(const Shown &before, const Shown &after)
     return false;
 }
 
+// ---- The searches, as the rows show the text ----
+
+// The text as a search reads it: what the rows show, the pieces of a long
+// line joined into the line the file holds.
+struct ReadText {
+    std::vector<std::string> lines;   // each line of the file, its pieces joined
+    std::vector<bool> bookmark;       // the line is an editor's bookmark
+    std::vector<size_t> of;           // per row: its line
+    std::vector<long> start;          // per row: where its text begins in the line
+    std::vector<int> lead, own;       // per row: 1 when it shows a cut mark first; its length, the mark included
+
+    // forms: what each row shows as the search begins, its cut mark first.
+    ReadText(const std::vector<Shown> &rows, const std::vector<std::string> &forms)
+    {
+        for (size_t i = 0; i < rows.size(); i++) {
+            const Shown &r = rows[i];
+            const std::string &screen = forms[i];
+            const int l = r.cont && !lines.empty() ? 1 : 0;
+            if (!l) {
+                lines.emplace_back();
+                bookmark.push_back(r.bookmark);
+            }
+            of.push_back(lines.size() - 1);
+            start.push_back((long)lines.back().size());
+            lead.push_back(l);
+            own.push_back((int)screen.size());
+            lines.back() += screen.substr((size_t)l);
+        }
+    }
+    // Whether rows [from, to), and the pieces that continue the last, show
+    // (forms) just what is saved: a row with its tabs expanded is edited
+    // as it shows.
+    static bool plain(const std::vector<Shown> &rows, const std::vector<std::string> &forms, size_t from, size_t to)
+    {
+        while (to < rows.size() && rows[to].cont) to++;
+        for (size_t i = from; i < to && i < rows.size(); i++)
+            if (forms[i] != rows[i].text) return false;
+        return true;
+    }
+};
+
+// The current pattern as the search makes it.
+struct Pattern {
+    std::string p;     // letters folded when folding
+    unsigned char b;   // the boundary byte
+    bool fold, left, right;
+
+    Pattern(const std::string &pattern, int zero, int foldcase)
+        : p(pattern), b((unsigned char)zero), fold(foldcase != 0)
+    {
+        for (char &c : p)
+            if (fold && (unsigned char)c != b && c >= 'a' && c <= 'z') c = (char)(c - 32);
+        left = !p.empty() && (unsigned char)p[0] == b;
+        right = p.size() >= 2 && (unsigned char)p.back() == b;
+    }
+    // Where a match beginning at P of the line t ends, -1 when none begins
+    // there: the boundary byte first only at the line's start, inside it a
+    // 0x80 or the line's end, which ends the match.
+    long end(const std::string &t, long P) const
+    {
+        size_t c = 0;
+        long at = P;
+        if (left) {
+            if (P != 0) return -1;
+            if (p.size() == 1) return 0;
+            c = 1;
+            if ((unsigned char)p[1] == b && t.empty()) return 0;
+        }
+        for (; c < p.size(); c++, at++) {
+            if (at >= (long)t.size()) {
+                if ((unsigned char)p[c] == b) break;
+                return -1;
+            }
+            unsigned char x = (unsigned char)t[(size_t)at];
+            if ((unsigned char)p[c] == b) {
+                if (x != b) return -1;
+                continue;
+            }
+            if (fold && x >= 'a' && x <= 'z') x = (unsigned char)(x - 32);
+            if (x != (unsigned char)p[c]) return -1;
+        }
+        return at;
+    }
+};
+
+// Where a search from row i (0-based), text column c must leave the
+// cursor: line and column, {0, 0} when it finds nothing.
+inline std::pair<int, int> searched(const ReadText &t, const Pattern &pt, size_t i, int c, int code)
+{
+    using namespace qx;
+    const std::pair<int, int> none{0, 0};
+    const size_t rows = t.own.size();
+    if (pt.p.empty()) return none;
+    // The match that begins at column s of row j, ending at or before the
+    // line's offset cut.
+    auto at = [&](size_t j, int s, long cut) {
+        const long e = pt.end(t.lines[t.of[j]], t.start[j] + s - t.lead[j]);
+        return e >= 0 && e <= cut;
+    };
+    if (code == KC_SEARCHFWD || code == KC_SEARCHFWDLINE) {
+        if (i >= rows) return none;
+        const bool line = code == KC_SEARCHFWDLINE;
+        for (size_t j = i; j < rows && (j == i || !line); j++) {
+            const int from = j > i ? 0 : line ? c : c + 1;
+            if (j == i && (from > t.own[j] || (pt.left && from != 0))) continue;
+            if (pt.left) {
+                if (!t.lead[j] && at(j, 0, LONG_MAX)) return {(int)j + 1, 0};
+                continue;
+            }
+            for (int s = std::max(from, t.lead[j]); s < t.own[j]; s++)
+                if (at(j, s, LONG_MAX)) return {(int)j + 1, s};
+        }
+        return none;
+    }
+    // Backward: a match wholly before the cursor, the last one of the
+    // nearest row that has one.
+    auto last = [&](size_t j, int stop, long cut) {
+        if (pt.left) return !t.lead[j] && cut > 0 && at(j, 0, cut) ? 0 : -1;
+        int found = -1;
+        for (int s = t.lead[j]; s < std::min(stop, t.own[j]); s++)
+            if (at(j, s, cut)) found = s;
+        return found;
+    };
+    long cursor = LONG_MAX;
+    if (i < rows) {
+        const int cut = std::min(c, t.own[i]);
+        if (!pt.right || c >= t.own[i] - 1) {
+            const int s = last(i, cut, t.start[i] + cut - t.lead[i]);
+            if (s >= 0) return {(int)i + 1, s};
+        }
+        cursor = t.start[i] + std::min(std::max(c - t.lead[i], 0), t.own[i] - t.lead[i]);
+    }
+    if (code == KC_SEARCHREVLINE) return none;
+    for (size_t j = std::min(i, rows); j-- > 0;) {
+        const int s = last(j, t.own[j], i < rows && t.of[j] == t.of[i] ? cursor : LONG_MAX);
+        if (s >= 0) return {(int)j + 1, s};
+    }
+    return none;
+}
+
+// The texts replace-all may leave, going on from the matches of line n
+// (the first line it changed): each match replaced in turn, the next one
+// searched from after the replacement, a bookmark's match passed over, the
+// run stopped anywhere. True when `saved` (its lines) is one of them.
+inline bool replacedso(const ReadText &t, const Pattern &pt, const std::string &with, size_t n,
+                       const std::vector<std::string> &saved)
+{
+    auto same = [&](const std::vector<std::string> &lines) {
+        size_t k = 0;
+        for (size_t l = 0; l < lines.size(); l++) {
+            if (t.bookmark[l]) continue;
+            if (k >= saved.size() || saved[k] != lines[l]) return false;
+            k++;
+        }
+        return k == saved.size();
+    };
+    // The next match from offset Q of line l on.
+    auto next = [&](const std::vector<std::string> &lines, size_t &l, long &Q) {
+        for (; l < lines.size(); l++, Q = 0)
+            for (long P = Q; P < (long)lines[l].size() || (P == 0 && pt.left); P++) {
+                if (pt.end(lines[l], P) >= 0) {
+                    Q = P;
+                    return true;
+                }
+                if (pt.left) break;
+            }
+        return false;
+    };
+    size_t l0 = n;
+    long q0 = 0;
+    for (; next(t.lines, l0, q0) && l0 == n; q0++) {
+        std::vector<std::string> lines = t.lines;
+        size_t l = l0;
+        long Q = q0;
+        for (int guard = 0; guard < 100000 && next(lines, l, Q); guard++) {
+            const long P = Q, e = pt.end(lines[l], P);
+            if (t.bookmark[l]) {
+                Q = P + 1;
+                continue;
+            }
+            lines[l].replace((size_t)P, (size_t)(e - P), with);
+            if (same(lines)) return true;
+            Q = !with.empty() ? P + (long)with.size() : e > P ? P : P + 1;
+        }
+    }
+    return false;
+}
+
 // ---- The editor under test ----
 
 // Answers the questions of the step being run one byte at a time, then
@@ -443,6 +637,10 @@ struct Typist {
     size_t at = 0;
     int given = 0;
     static constexpr int ENOUGH = 400;
+    // While watching, where the cursor stood when the first key was read
+    // (a search reads the next key with its match shown).
+    bool watch = false, seen = false;
+    int line = 0, column = 0;
 
     void load(const std::string &answers)
     {
@@ -452,6 +650,11 @@ struct Typist {
     }
     int next()
     {
+        if (watch && !seen) {
+            seen = true;
+            line = qx::lncount;
+            column = qx::curoff + qx::col;
+        }
         given++;
         if (at < queue.size()) return (unsigned char)queue[at++];
         static const char cycle[] = "\r\rq\x1b\x1b";
@@ -554,7 +757,8 @@ enum Checks : unsigned {
     CHECK_ROWS = 8,
     CHECK_PAIRS = 16,
     CHECK_WALK = 32,
-    CHECK_ALL = 63,
+    CHECK_SEARCH = 64,
+    CHECK_ALL = 127,
 };
 
 // The checks named in a list such as "marks,pairs" (all when empty).
@@ -563,7 +767,8 @@ inline unsigned checksnamed(const char *list)
     if (!list || !*list) return CHECK_ALL;
     static const std::pair<const char *, unsigned> names[] = {{"marks", CHECK_MARKS}, {"shown", CHECK_SHOWN},
                                                               {"joins", CHECK_JOINS}, {"rows", CHECK_ROWS},
-                                                              {"pairs", CHECK_PAIRS}, {"walk", CHECK_WALK}};
+                                                              {"pairs", CHECK_PAIRS}, {"walk", CHECK_WALK},
+                                                              {"search", CHECK_SEARCH}};
     unsigned c = 0;
     std::string l = list;
     for (const auto &[n, bit] : names)
@@ -627,6 +832,7 @@ public:
     std::string last;            // the text as saved after the last step
     std::string marked;          // at the last mark
     std::vector<Shown> rows;     // the rows after the last step
+    std::vector<std::string> searchforms;   // what each line showed as the last search began
     int ownmarks = 0;                  // the 0x02 bytes of the file as loaded
     std::set<int> cutclasses;          // the byte classes of lines that were cut into pieces
     std::set<std::string> userjoined;  // rows as loaded that the user joined to the line before
@@ -683,7 +889,13 @@ public:
             marklast = lastline;
             break;
         case Step::same: break;
-        case Step::key: press(s.code == KC_INJECT && s.answers.empty() ? injected(s) : s); break;
+        case Step::key:
+            if (searching(s.code) || s.code == KC_REPLACE) searchforms = shownnow();
+            typist().watch = searching(s.code);
+            typist().seen = false;
+            press(s.code == KC_INJECT && s.answers.empty() ? injected(s) : s);
+            typist().watch = false;
+            break;
         }
         // QX_SOAK_TRACE=1: every step and the text it left, as the save joins it.
         static const bool trace = std::getenv("QX_SOAK_TRACE") != nullptr;
@@ -722,12 +934,6 @@ public:
         // Joins are refused beside a bookmark line.
         for (int n = lncount - 1; n <= lncount + 1; n++)
             if (n >= 1 && n <= (int)rows.size() && rows[(size_t)n - 1].bookmark) return false;
-        // A paste puts text into a line only while the line stays shorter
-        // than MAXLN-1, though a line of MAXLN-1 may stand in a row.
-        const int room = MAXLN - 1;
-        if ((pair == PAIR_KILLEND || pair == PAIR_WORD) && len >= room) return false;
-        if (pair == PAIR_DELETEPASTE && inside && (int)rows[(size_t)lncount - 1].content().size() >= room)
-            return false;
         // The paste at column 0 splits the line it is on (the next one,
         // after a delete): an edit of that line too.
         if ((pair == PAIR_KILLPASTE && tabsshown(lncount, lncount)) ||
@@ -859,6 +1065,8 @@ private:
         if (s.enter) {
             loop.enterflag = 1;
             std::snprintf(sysv, (size_t)scratchsize(), "%s", s.arg.c_str());
+            // As the prompt leaves it: a text typed becomes the pattern.
+            if (*sysv) copysrcharg(sysv);
             sysarg = atoiLL(sysv);
             lcount();
         }
@@ -892,6 +1100,7 @@ private:
         std::vector<Shown> now;
         const bool walked = walk(now);
         const std::string again = savedtext();
+        const std::string was = last;
         last = text;
         rows = now;
         if ((checks & CHECK_WALK) && !walked) fail("walk", "the window could not walk the text");
@@ -926,6 +1135,10 @@ private:
         }
         if ((checks & CHECK_JOINS) && walked) checkjoins(now);
         if ((checks & CHECK_ROWS) && walked && s.kind == Step::key) checkrows(s, before, now, line, real, column);
+        if ((checks & CHECK_SEARCH) && s.kind == Step::key) {
+            if (searching(s.code)) checksearch(s, before, line, column);
+            if (s.code == qx::KC_REPLACE) checkreplace(s, before, was, text);
+        }
         if ((checks & CHECK_PAIRS) && s.kind == Step::same && hasmark && text != marked)
             fail("pair", pairname() + " did not give the text back: " + difference(text, marked));
         if (s.kind == Step::key && s.code == qx::KC_SAVE) {
@@ -933,6 +1146,85 @@ private:
             if (disk != text && qx::fiddle == 0) fail("save", "the save command wrote " + difference(disk, text));
         }
         return !failed();
+    }
+
+    // What each line shows as a search begins: a row on the screen as it
+    // stands, any other line as it will show when it comes onto the screen.
+    std::vector<std::string> shownnow() const
+    {
+        using namespace qx;
+        std::vector<std::string> f;
+        for (const Shown &r : rows)
+            f.push_back((r.cont ? "\x02" : "") +
+                        std::string(screentext(plainstored(r.content().c_str()).c_str(), curfile)));
+        for (int r = 0; r <= ROWMAX; r++)
+            if (rowreal(r) && rowline(r) >= 1 && rowline(r) <= (int)f.size()) f[(size_t)rowline(r) - 1] = line[r];
+        return f;
+    }
+
+    static bool searching(int code)
+    {
+        using namespace qx;
+        return code == KC_SEARCHFWD || code == KC_SEARCHREV || code == KC_SEARCHFWDLINE || code == KC_SEARCHREVLINE;
+    }
+
+    // A search leaves the cursor on the match the text as the file holds it
+    // has there, a line's pieces joined (a hit reads the next key while the
+    // match is shown).
+    void checksearch(const Step &s, const std::vector<Shown> &before, int line, int column)
+    {
+        using namespace qx;
+        if (hasZeros(srcharg) > 2) return;   // the search asks a question first
+        const Pattern pt(srcharg, zero, FOLDCASE);
+        if (searchforms.size() != before.size()) return;
+        const std::pair<int, int> want = searched(ReadText(before, searchforms), pt, (size_t)line - 1, column, s.code);
+        const std::pair<int, int> got =
+            typist().seen ? std::make_pair(typist().line, typist().column) : std::make_pair(0, 0);
+        if (got != want)
+            fail("search", s.describe() + " for '" + shown(srcharg) + "' from line " + std::to_string(line) +
+                               " column " + std::to_string(column) + " found line " + std::to_string(got.first) +
+                               " column " + std::to_string(got.second) + ", the text has line " +
+                               std::to_string(want.first) + " column " + std::to_string(want.second) +
+                               "\n  the row searched from, as shown: " +
+                               (line <= (int)before.size() ? shown(searchforms[(size_t)line - 1]) : "(past the end)"));
+    }
+
+    // Replacing: the text is the one before with the matches from some
+    // match on replaced in turn (the keys may replace any of them, skip,
+    // step back, stop), never anything else. Keys that skip a match between
+    // two replaced are not checked.
+    void checkreplace(const Step &s, const std::vector<Shown> &before, const std::string &was, const std::string &text)
+    {
+        using namespace qx;
+        const std::string keys = s.answers.substr(s.answers.rfind('\r') + 1);
+        if (keys.find("rn") != std::string::npos || hasZeros(replsave) > 2 || text == was ||
+            searchforms.size() != before.size())
+            return;
+        const ReadText t(before, searchforms);
+        std::vector<std::string> saved;
+        const std::string end = lineend(outtexttype);
+        for (size_t at = 0, e; (e = text.find(end, at)) != std::string::npos; at = e + end.size())
+            saved.push_back(text.substr(at, e - at));
+        // The first line that changed and the last: rows with tabs between
+        // them are matched as they show.
+        std::vector<std::string> kept;
+        std::vector<size_t> row;   // each kept line's first row
+        for (size_t l = 0, r = 0; l < t.lines.size(); l++) {
+            while (r < t.of.size() && t.of[r] < l) r++;
+            if (!t.bookmark[l]) {
+                kept.push_back(t.lines[l]);
+                row.push_back(r);
+            }
+        }
+        size_t n = 0, m = kept.size();
+        while (n < kept.size() && n < saved.size() && saved[n] == kept[n]) n++;
+        while (m > n && kept.size() == saved.size() && saved[m - 1] == kept[m - 1]) m--;
+        if (n < kept.size() && !ReadText::plain(before, searchforms, row[n], m < row.size() ? row[m] : before.size()))
+            return;
+        n = n < row.size() ? t.of[row[n]] : t.lines.size();
+        if (!replacedso(t, Pattern(replsave, zero, FOLDCASE), replarg, n, saved))
+            fail("search", s.describe() + ": replacing '" + shown(replsave) + "' by '" + shown(replarg) +
+                               "' left a text no run of replacements makes: " + difference(text, was));
     }
 
     void checkmarks(const std::string &text)
@@ -1307,7 +1599,7 @@ private:
             {KC_FILETOP, 1, true}, {KC_FILEEND, 1, false}, {KC_NEXTWORD, 3, false}, {KC_PREVWORD, 2, false},
             {KC_FOCUS, 1, false}, {KC_GOTOLINE, 1, false},
             // Searches
-            {KC_SEARCHFWD, 1, true}, {KC_SEARCHREV, 1, true}, {KC_SEARCHFWDLINE, 1, true},
+            {KC_SEARCHFWD, 2, true}, {KC_SEARCHREV, 2, true}, {KC_SEARCHFWDLINE, 1, true},
             {KC_SEARCHREVLINE, 1, true}, {KC_FIND, 1, false}, {KC_FOLDCASE, 1, false},
             // Typing, splits and joins
             {KC_TAB, 2, true}, {KC_BACKTAB, 1, false}, {KC_RETURN, 2, false}, {KC_NEWLINE, 4, false},
@@ -1322,7 +1614,7 @@ private:
             {KC_UPPERWORD, 1, false}, {KC_CAPITALIZE, 1, false}, {KC_CHARTRANSPOSE, 2, false},
             {KC_LINETRANSPOSE, 2, false}, {KC_ACCENT, 1, false},
             // Reform, centring, replace
-            {KC_JUSTIFY, 2, false}, {KC_CENTER, 1, false}, {KC_REPLACE, 3, false},
+            {KC_JUSTIFY, 2, false}, {KC_CENTER, 1, false}, {KC_REPLACE, 5, false},
             // Blocks and the NotePad
             {KC_MARKBLOCK, 4, false}, {KC_REVEALBLOCK, 1, false}, {KC_SWAPMARK, 1, false}, {KC_MOVEBLOCK, 3, false},
             {KC_COPYBLOCK, 3, false}, {KC_PASTEBLOCK, 4, false}, {KC_DUPTONOTEPAD, 2, true},

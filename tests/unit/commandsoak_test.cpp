@@ -6,7 +6,7 @@
 //       seeds from QX_SOAK_SEED (else the clock) on, for that long
 //   QX_SOAK_SEED=N ./qx_unit --gtest_filter='CommandSoak.Files*'
 //       that seed alone (QX_SOAK_STEPS steps, 400 by default)
-//   QX_SOAK_CHECKS=marks,shown,joins,rows,pairs,walk
+//   QX_SOAK_CHECKS=marks,shown,joins,rows,pairs,walk,search
 //       only those checks (all by default; "none" leaves the sanitizers,
 //       hangs and the save command's file)
 //   QX_SOAK_LIN=N
@@ -250,6 +250,14 @@ TEST_F(CommandSoak, ShortSequences)
          {S::place(2, 1), S::press(KC_SPLITLINE), S::press(KC_KILLTOEND), S::place(2, 0), S::press(KC_HOME),
           S::press(KC_DELETELINE)},
          CHECK_ROWS},
+        {"a full piece's text erased and pasted back",
+         {std::string(79, 'A') + std::string(78, 'B') + std::string(10, 'C'), "next"},
+         {S::place(2, 1), S::marked(PAIR_WORD), S::press(KC_WORDERASE), S::press(KC_PASTELINE), S::compared()},
+         CHECK_PAIRS},
+        {"a full line killed to its end and pasted back",
+         {std::string(79, 'A') + std::string(10, 'C'), "next"},
+         {S::place(1, 5), S::marked(PAIR_KILLEND), S::press(KC_KILLTOEND), S::press(KC_PASTELINE), S::compared()},
+         CHECK_PAIRS},
         {"an empty line between a line's parts deleted and pasted back",
          {a100, "end"},
          {S::place(2, 0), S::press(KC_INSERTLINE), S::marked(PAIR_DELETEPASTE), S::press(KC_HOME),
