@@ -89,9 +89,14 @@ void emptylinestore()
 
 int stillroom()
 {
-    if (hbuf - lbuf > HEADROOM) return 1;
-    if (lbuf >= bufbase + SIZEBLOCK) putLOWblock();
-    else if (ebuf - hbuf >= SIZEBLOCK) putHIblock();
+    // A spilled block ends at a whole line: with lines near half a block
+    // one spill frees far less than a block, so blocks go until the gap is
+    // wide enough. A stack shorter than a block is left while the other is
+    // longer; both shorter leave a gap wider than HEADROOM.
+    while (hbuf - lbuf <= HEADROOM) {
+        const bool low = lbuf >= bufbase + SIZEBLOCK || ebuf - hbuf < SIZEBLOCK;
+        if ((low ? putLOWblock() : putHIblock()) != MOVE_DONE) break;
+    }
     if (hbuf - lbuf > HEADROOM) return 1;
     noroom();
     return 0;
@@ -635,7 +640,7 @@ int lotake(char *dst)
 {
     if (lbuf < bufbase) {
         if (getLOWblock() != MOVE_DONE) return 0;
-        if (hbuf - lbuf <= HEADROOM) putHIblock();
+        roomafter(true);
     }
     if (lbuf < bufbase) return 0;
     char *start = strstart(lbuf);   // the NUL before the nearest line
@@ -646,9 +651,7 @@ int lotake(char *dst)
 
 int hitake(char *dst)
 {
-    if (hbuf >= ebuf) {
-        if (getHIblock() == MOVE_DONE && hbuf - lbuf <= HEADROOM) putLOWblock();
-    }
+    if (hbuf >= ebuf && getHIblock() == MOVE_DONE) roomafter(false);
     if (hbuf >= ebuf) {
         hbuf = ebuf;
         *dst = 0;
