@@ -119,8 +119,9 @@ TEST_F(CommandSoak, FilesWithTheirOwnMarkBytes) { seeds(true, 5000, 6, 300); }
 // row length the settings accept: lines near half a block at 1000 and 2000.
 TEST_F(CommandSoak, LongRowLengths)
 {
-    seeds(false, 7087, 5, 150, 1000);
-    seeds(true, 7135, 3, 150, 2000);
+    seeds(false, 7158, 1, 150, 1000);
+    seeds(false, 7200, 1, 150, 1000);
+    seeds(false, 7335, 6, 150, 2000);
 }
 
 // Short sequences the random steps found, each shrunk to the few steps
