@@ -109,6 +109,17 @@ static unsigned char keptend(LineEnd e, int base)
     return e;
 }
 
+// What a conversion of raw bytes made.
+struct Converted {
+    int lines = 0;    // lines written
+    int out = 0;      // bytes written
+    int splits = 0;   // long lines cut into pieces
+    // The most the bytes written ran ahead of the raw bytes read, before a
+    // part's text: written where they lie, the lines overtake the bytes
+    // still to be read unless the raw bytes begin that much further on.
+    int ahead = 0;
+};
+
 // The conversion of raw bytes into lines, or (Write false) only its count
 // of lines, bytes and splits, so a load knows how many lines its blocks
 // hold without converting them. The byte after the raw bytes must be
@@ -120,8 +131,9 @@ static unsigned char keptend(LineEnd e, int base)
 // (cuts.out). The line end goes with the line's last part, measured
 // against base (BlockInfo::base).
 template <bool Write>
-static void convert(char *dst, char *src, int len, BlockCuts cuts, int base, int &lines, int &out, int &splits)
+static Converted convert(char *dst, char *src, int len, BlockCuts cuts, int base)
 {
+    Converted c;
     const unsigned char *s = reinterpret_cast<const unsigned char *>(src);
     src[len] = 0x1A;   // a CR at the very end is never paired with what follows
     int o = 0, n = 0, made = 0, i = 0;
@@ -155,6 +167,7 @@ static void convert(char *dst, char *src, int len, BlockCuts cuts, int base, int
                 if (Write) std::memcpy(dst + o, prefix.data(), prefix.size());
                 o += (int)prefix.size();
             }
+            c.ahead = MYmax(c.ahead, o - at);
             if (Write) std::memmove(dst + o, s + at, (size_t)take);
             o += take;
             at += take;
@@ -165,17 +178,18 @@ static void convert(char *dst, char *src, int len, BlockCuts cuts, int base, int
         made += pieces - 1;
         i = e;
     }
-    lines = n;
-    out = o;
-    splits += made;
+    c.lines = n;
+    c.out = o;
+    c.splits = made;
+    return c;
 }
 
 void slowkillcrlf(char *dst, char *src, int *lines, int *len, int *count, BlockCuts cuts, int base)
 {
-    int n = 0, out = 0;
-    convert<true>(dst, src, *len, cuts, base, n, out, *count);
-    *lines = n;
-    *len = out;
+    const Converted c = convert<true>(dst, src, *len, cuts, base);
+    *count += c.splits;
+    *lines = c.lines;
+    *len = c.out;
 }
 
 void cvblk(int index, int n)
@@ -337,21 +351,21 @@ static int readnext(Load &ld, char *m)
 // How many of the u bytes in m a block keeps so that they can be converted
 // where they lie (with no block free to convert into): the lines, the marks
 // of their cuts and their line ends, with room for the reader's own cut at
-// the end.
+// the end; the raw bytes, moved to the block's end, begin far enough on
+// that the lines written never overtake them.
 static int fitinplace(char *m, int u, uint32_t cutin, int base)
 {
     for (int e = u;;) {
         const char after = m[e];   // the conversion writes a stop byte there
-        int n = 0, out = 0, splits = 0;
-        convert<false>(nullptr, m, e, BlockCuts{cutin, 1}, base, n, out, splits);
+        const Converted c = convert<false>(nullptr, m, e, BlockCuts{cutin, 1}, base);
         m[e] = after;
-        const int over = out + 24 - SIZEBLOCK;
-        if (over <= 0 || e <= 1) return e;
+        const int need = MYmax(c.out, e + c.ahead) + 24;
+        if (need <= SIZEBLOCK || e <= 1) return e;
         // Line ends of their own may make the lines three times the raw
         // bytes (a NUL a line in a file of CR or LF ends): the next try
         // keeps the share of the bytes that fitted.
-        const int share = (int)((long long)e * (SIZEBLOCK - 24) / out);
-        e = MYmax(MYmax(e - over, share), 1);
+        const int share = (int)((long long)e * (SIZEBLOCK - 24) / (need - 24));
+        e = MYmax(MYmax(e - (need - SIZEBLOCK), share), 1);
     }
 }
 
@@ -420,9 +434,9 @@ static void indexblock(Load &ld, int blk, int u, BlockCuts cuts, char *name)
         rlBLOCK(blk);
         return;
     }
-    int n = 0, out = 0;
-    convert<false>(nullptr, getmemblock(blk), u, cuts, BASE_UNKNOWN, n, out, ld.splits);
-    ld.lines += n;
+    const Converted c = convert<false>(nullptr, getmemblock(blk), u, cuts, BASE_UNKNOWN);
+    ld.splits += c.splits;
+    ld.lines += c.lines;
     addinfo(blk, 0, u, 1, ld.first + ld.blocks);
     meminfo[ld.first + ld.blocks].cutin = cuts.in;
     meminfo[ld.first + ld.blocks].cutout = cuts.out;

@@ -99,29 +99,44 @@ TEST_F(LineEnds, UneditedFilesComeBackByteForByte)
 }
 
 // Converted where it lies, with no block free, a block of lines with
-// their own line ends still fits.
-TEST_F(LineEnds, ABlockConvertedInPlaceKeepsItsLineEnds)
+// their own line ends still fits, and the lines written never overtake the
+// bytes still to be read: lines that grow (LF lines in a CR LF file) before
+// lines that shrink (its own CR LF lines).
+TEST_F(LineEnds, BlocksConvertedInPlaceKeepTheirLines)
 {
-    std::string in = "x\r";
-    for (int i = 0; i < 1500; i++) in += std::to_string(i % 10) + (i % 3 ? "\n" : "\r");
-    const std::string path = tmp / "tight";
-    writebytes(path, in);
-    char name[MAXFN];
-    std::strcpy(name, path.c_str());
-    const int slot = getafile(name).slot;
-    ASSERT_GT(slot, 0);
-    while (crBLOCK() >= 0) {}
-    std::string got;
-    for (int n = 0; getmeminfoindex(slot, n) >= 0; n++) {
-        const BlockInfo &e = meminfo[getmeminfoindex(slot, n)];
-        ASSERT_LE(e.bytes, SIZEBLOCK);
-        const char *b = getmemblock(e.block);
-        for (const std::string &l : qxtest::splitlines(b, b + e.bytes)) {
-            const unsigned char end = storedmarks(l.c_str()).end;
-            got += std::string(storedtext(l.c_str())) + (end == END_LF ? "\n" : end == END_FILE ? "\r" : "?");
-        }
+    std::string growing = "x\r";
+    for (int i = 0; i < 1500; i++) growing += std::to_string(i % 10) + (i % 3 ? "\n" : "\r");
+    std::string peak = "x\r\n";
+    for (int k = 0; k < 6; k++) {
+        for (int i = 0; i < 150; i++) peak += "a\n";
+        for (int i = 0; i < 200; i++) peak += "bb" + std::to_string(i % 10) + "\r\n";
     }
-    EXPECT_EQ(got, in);
+    const std::string cases[] = {growing, peak};
+    int n = 0;
+    for (const std::string &in : cases) {
+        qxtest::teardown();
+        qxtest::headless();
+        const std::string path = tmp / ("tight" + std::to_string(n++));
+        writebytes(path, in);
+        char name[MAXFN];
+        std::strcpy(name, path.c_str());
+        const int slot = getafile(name).slot;
+        ASSERT_GT(slot, 0);
+        while (crBLOCK() >= 0) {}
+        std::string got;
+        for (int k = 0; getmeminfoindex(slot, k) >= 0; k++) {
+            const BlockInfo &e = meminfo[getmeminfoindex(slot, k)];
+            ASSERT_LE(e.bytes, SIZEBLOCK);
+            const char *b = getmemblock(e.block);
+            for (const std::string &l : qxtest::splitlines(b, b + e.bytes)) {
+                // A long line's parts before its last end at a cut.
+                const LineMarks m = storedmarks(l.c_str());
+                got += storedtext(l.c_str());
+                if (!(m.bits & MARK_CUTEND)) got += qxtest::soak::endbytes(m.end, finfo[slot].outtexttype);
+            }
+        }
+        EXPECT_EQ(shown(got), shown(in)) << "case " << n;
+    }
 }
 
 // Steps run on a file of mixed line ends by the random command test's
