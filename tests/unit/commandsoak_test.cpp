@@ -57,9 +57,12 @@ protected:
     std::string one(unsigned seed, bool markers, size_t steps, int lin)
     {
         RandomChooser ch(seed);
-        // The file is made for the row length it is loaded with, so its
-        // tabs and tagged bytes stand at the cuts.
-        Start run = FileMaker(ch).make(markers, (int)envnumber("QX_SOAK_LIN", (unsigned)lin));
+        // The editor runs only at row lengths the settings accept: 80 and
+        // more. The file is made for the row length it is loaded with, so
+        // its tabs and tagged bytes stand at the cuts.
+        lin = (int)envnumber("QX_SOAK_LIN", (unsigned)lin);
+        if (lin < 80) return "QX_SOAK_LIN=" + std::to_string(lin) + ": the settings accept no row length below 80";
+        Start run = FileMaker(ch).make(markers, lin);
         run.seed = seed;
         std::string report;
         std::vector<std::vector<Step>> done;
