@@ -265,6 +265,20 @@ int poplist(int purge)
     return paste();
 }
 
+// The line end a kill removed goes with the list's last string, the text
+// before it: a paste that puts that string back as a whole line gives the
+// line its end again. Without memory for it the string keeps its own.
+static void endlaststring(unsigned char end)
+{
+    char *copy;
+    char *&last = killerlist[killerlen - 1];
+    LineMarks m = storedmarks(last);
+    m.end = end;
+    if (!safecore(&copy, storedwith(storedtext(last), m).c_str())) return;
+    if (last != emptyline) std::free(last);
+    last = copy;
+}
+
 int killlineend(int append)
 {
     if (rowline(row) >= lastline) return 0;   // the last line has no line end to remove
@@ -292,6 +306,8 @@ int killlineend(int append)
         curfix(t + 1, 0);
         return 0;
     }
+    const LineMarks above = rowmarksof(line[row - 1]);
+    if (killerlen > 0) endlaststring(above.end == END_FILE ? (unsigned char)endoftype(outtexttype) : above.end);
     join();
     killedcrlf = 1;
     return 1;

@@ -35,15 +35,36 @@ int stattmp;
 
 // ---- The line writer ----
 
+// A line end's bytes.
+struct EndBytes {
+    char b[2];
+    int n = 0;
+};
+
 static struct {
     int used;       // bytes waiting in the buffer
     int good;       // no write has failed
-    int pending;    // the last line written still owes its line end
+    int pending;    // the last line written still owes its line end, `owed`
     int any;        // a line has been written
     LineMarks before;   // the marks of the line before, written or not
-    char end[2];
-    int endlen;
+    EndBytes type;      // the line end of the file's type
+    EndBytes owed;
 } out;
+
+// The bytes of a line end; END_FILE is the file type's.
+static EndBytes endbytes(unsigned char end)
+{
+    EndBytes e;
+    switch (end) {
+    case END_FILE: return out.type;
+    case END_CRLF: e.b[e.n++] = '\r'; e.b[e.n++] = '\n'; break;
+    case END_CR: e.b[e.n++] = '\r'; break;
+    case END_CRNUL: e.b[e.n++] = '\r'; e.b[e.n++] = 0; break;
+    case END_NUL: e.b[e.n++] = 0; break;
+    default: e.b[e.n++] = '\n'; break;
+    }
+    return e;
+}
 
 static bool flushbuffer(int fd)
 {
@@ -73,7 +94,7 @@ int unload(int fd, const char *from, const char *to)
             close(fd);
             return 0;
         }
-        if (out.pending && !put(fd, out.end, out.endlen)) {
+        if (out.pending && !put(fd, out.owed.b, out.owed.n)) {
             close(fd);
             return 0;
         }
@@ -89,9 +110,7 @@ int unload(int fd, const char *from, const char *to)
         out.good = 1;
         out.pending = out.any = 0;
         out.before = {};
-        out.endlen = 0;
-        if (outtexttype == TYPE_MSDOS) out.end[out.endlen++] = '\r';
-        out.end[out.endlen++] = outtexttype == TYPE_MAC ? '\r' : outtexttype == TYPE_BINARY ? 0 : '\n';
+        out.type = endbytes(endoftype(outtexttype));
         return 1;
     }
     if (!out.good) return 0;
@@ -103,11 +122,13 @@ int unload(int fd, const char *from, const char *to)
         n -= (int)(text - l);
         // A piece of a line too long for the editor goes back onto the line
         // it was cut from, and onto no other; a bookmark line is never
-        // written, and nothing is joined across it.
+        // written, and nothing is joined across it. Each line ends with its
+        // own line end, joined pieces with the last one's.
         const bool joined = out.any && joinsafter(out.before, mark, n);
         if (!(mark.bits & MARK_BOOKMARK)) {
-            if (out.pending && !joined && !put(fd, out.end, out.endlen)) return 0;
+            if (out.pending && !joined && !put(fd, out.owed.b, out.owed.n)) return 0;
             if (!put(fd, text, n)) return 0;
+            out.owed = endbytes(mark.end);
             out.pending = out.any = 1;
         }
         out.before = mark;

@@ -94,9 +94,14 @@ void emptylinestore()
 
 int stillroom()
 {
-    if (hbuf - lbuf > HEADROOM) return 1;
-    if (lbuf >= bufbase + SIZEBLOCK) putLOWblock();
-    else if (ebuf - hbuf >= SIZEBLOCK) putHIblock();
+    // A spilled block ends at a whole line: with lines near half a block
+    // one spill frees far less than a block, so blocks go until the gap is
+    // wide enough. A stack shorter than a block is left while the other is
+    // longer; both shorter leave a gap wider than HEADROOM.
+    while (hbuf - lbuf <= HEADROOM) {
+        const bool low = lbuf >= bufbase + SIZEBLOCK || ebuf - hbuf < SIZEBLOCK;
+        if ((low ? putLOWblock() : putHIblock()) != MOVE_DONE) break;
+    }
     if (hbuf - lbuf > HEADROOM) return 1;
     noroom();
     return 0;
@@ -113,9 +118,16 @@ uint32_t newcutid()
     return lastcut;
 }
 
-// The byte after the CR of a stored line: 0x40 and the mark bits, and
-// SAMECUT when a piece that also ends at a cut has one number for both.
-static constexpr unsigned char MARKBASE = 0x40, SAMECUT = 0x10, MARKBITS = 0x0F;
+// The byte after the CR of a stored line: the mark bits, SAMECUT when a
+// piece that also ends at a cut has one number for both, and the line end
+// in the top three bits, END_FILE as 0x40 so that the byte is never NUL.
+static constexpr unsigned char SAMECUT = 0x10, MARKBITS = 0x0F, ENDSHIFT = 5;
+static unsigned char endfield(unsigned char end) { return (unsigned char)(((end + 2) & 7) << ENDSHIFT); }
+static unsigned char endin(unsigned char field)
+{
+    const int e = (field >> ENDSHIFT) - 2;
+    return e > END_FILE && e <= END_NUL ? (unsigned char)e : (unsigned char)END_FILE;
+}
 static constexpr int CUTBYTES = 5;   // a cut number in 7-bit groups, each with bit 7 set (never NUL)
 
 static void putcut(std::string &out, uint32_t id)
@@ -141,6 +153,7 @@ static const char *parsestored(const char *stored, LineMarks *m)
     }
     const unsigned char f = s[1];
     got.bits = f & MARKBITS;
+    got.end = endin(f);
     const unsigned char *p = s + 2;
     if (got.bits & MARK_PIECE) {
         got.pid = getcut(p);
@@ -171,10 +184,10 @@ LineMarks storedmarks(const char *stored)
 static void putstored(std::string &out, const char *text, const LineMarks &m)
 {
     const unsigned char bits = m.bits & MARKBITS;
-    if (bits || (unsigned char)text[0] == STOREDMARK) {
+    if (bits || m.end != END_FILE || (unsigned char)text[0] == STOREDMARK) {
         out += (char)STOREDMARK;
         const bool same = (bits & MARK_PIECE) && (bits & MARK_CUTEND) && m.pid == m.eid;
-        out += (char)(MARKBASE | bits | (same ? SAMECUT : 0));
+        out += (char)(endfield(m.end) | bits | (same ? SAMECUT : 0));
         if (bits & MARK_PIECE) putcut(out, m.pid);
         if ((bits & MARK_CUTEND) && !same) putcut(out, m.eid);
     }
@@ -189,6 +202,25 @@ std::string storedwith(const char *text, const LineMarks &m)
 }
 
 std::string plainstored(const char *text) { return storedwith(text, {}); }
+
+LineEnd endoftype(int type)
+{
+    switch (type) {
+    case 1: return END_CRLF;
+    case 2: return END_CR;
+    case 4: return END_NUL;
+    default: return END_LF;
+    }
+}
+
+std::string carriedline(const char *stored, int type)
+{
+    LineMarks m;
+    const char *text = parsestored(stored, &m);
+    if (m.end != END_FILE) return stored;
+    m.end = endoftype(type);
+    return storedwith(text, m);
+}
 
 // The index of a screen row buffer inside `scrbuf`, -1 for any other buffer.
 static int rowindex(const char *p)
@@ -334,7 +366,7 @@ const char *storedform(const char *s)
 std::string keptline(int r)
 {
     if (!rowreal(r)) return "";
-    return storedform(line[r]);
+    return carriedline(storedform(line[r]), outtexttype);
 }
 
 std::string keptwithoutcuts(int r)
@@ -343,6 +375,7 @@ std::string keptwithoutcuts(int r)
     const char *s = storedform(line[r]);
     LineMarks m = storedmarks(s);
     m.bits &= (unsigned char)~(MARK_PIECE | MARK_CUTEND);
+    m.end = END_FILE;
     return storedwith(storedtext(s), m);
 }
 
@@ -399,9 +432,13 @@ std::vector<std::string> storedpieces(const char *stored)
         if (at + take < n) {
             p.bits |= MARK_CUTEND;
             p.eid = id;
-        } else if (m.bits & MARK_CUTEND) {
-            p.bits |= MARK_CUTEND;
-            p.eid = m.eid;
+        } else {
+            // The line's end is the last piece's.
+            p.end = m.end;
+            if (m.bits & MARK_CUTEND) {
+                p.bits |= MARK_CUTEND;
+                p.eid = m.eid;
+            }
         }
         out.push_back(storedwith(std::string(text + at, take).c_str(), p));
         at += take;
@@ -514,8 +551,10 @@ void splitmarks(char *first, char *second)
     LineMarks a = rowmarksof(first), b = rowmarksof(second);
     b.bits = (unsigned char)((b.bits & ~MARK_CUTEND) | (a.bits & MARK_CUTEND));
     b.eid = a.eid;
+    b.end = a.end;
     a.bits &= (unsigned char)~MARK_CUTEND;
     a.eid = 0;
+    a.end = END_FILE;
     // A piece split in two leaves two lines that answer to the same cut
     // number: the part after the split and the piece that continues it take
     // a number of their own, so that no later move joins that piece to the
@@ -545,6 +584,7 @@ void joinmarks(char *into, const char *from)
     const LineMarks b = rowmarksof(from);
     a.bits = (unsigned char)((a.bits & ~MARK_CUTEND) | (b.bits & MARK_CUTEND));
     a.eid = b.eid;
+    a.end = b.end;
     // Parts of one line split and joined again answer to one cut number
     // again: the rest of the line takes the number of its start. Two lines
     // joined keep theirs.
@@ -564,10 +604,74 @@ void cutmarks(char *first, char *second)
     b.bits = (unsigned char)(MARK_PIECE | (a.bits & MARK_CUTEND));
     b.pid = id;
     b.eid = a.eid;
+    // The line's end belongs to its last piece.
+    b.end = a.end;
     a.bits |= MARK_CUTEND;
     a.eid = id;
+    a.end = END_FILE;
     setrowmarks(first, a);
     setrowmarks(second, b);
+}
+
+// A stored line without a line end of its own: never longer. *changed
+// counts the lines that had one.
+static std::string withfileend(const char *stored, int *changed)
+{
+    LineMarks m;
+    const char *text = parsestored(stored, &m);
+    if (m.end == END_FILE) return stored;
+    ++*changed;
+    m.end = END_FILE;
+    return storedwith(text, m);
+}
+
+// The stored lines of [from, to) rewritten without their own line ends,
+// from `from` on; where they end now.
+static char *fileendsforward(char *from, char *to, int *changed)
+{
+    char *w = from;
+    for (char *p = from; p < to;) {
+        const size_t n = std::strlen(p) + 1;
+        const std::string t = withfileend(p, changed);
+        std::memmove(w, t.c_str(), t.size() + 1);
+        w += t.size() + 1;
+        p += n;
+    }
+    return w;
+}
+
+int uniformends()
+{
+    int changed = 0;
+    for (int r = 0; r <= ROWMAX; r++) {
+        const int k = rowindex(line[r]);
+        if (k < 0 || rowstate[k].marks.end == END_FILE) continue;
+        rowstate[k].marks.end = END_FILE;
+        changed += rowreal(r);
+    }
+    if (lbuf >= bufbase) {
+        lbuf = fileendsforward(bufbase, lbuf + 1, &changed) - 1;
+        *lbuf = 0;
+    }
+    // The high stack ends at ebuf: its lines are rewritten last first.
+    std::vector<char *> starts;
+    for (char *p = hbuf; p < ebuf; p += std::strlen(p) + 1) starts.push_back(p);
+    char *w = ebuf;
+    for (auto at = starts.rbegin(); at != starts.rend(); ++at) {
+        const std::string t = withfileend(*at, &changed);
+        w -= t.size() + 1;
+        std::memmove(w, t.c_str(), t.size() + 1);
+    }
+    hbuf = w;
+    *ebuf = 0;
+    // Raw blocks are made lines first, so that what they hold is known.
+    for (int k = 0;; k++) {
+        const int i = getmeminfoindex(curfile, k);
+        if (i < 0) break;
+        char *b = memblock[meminfo[i].block];
+        meminfo[i].bytes = (int)(fileendsforward(b, b + meminfo[i].bytes, &changed) - b);
+    }
+    return changed;
 }
 
 // Row r shows its 0x02 exactly when its line is joined to the line before.
@@ -669,7 +773,7 @@ int lotake(char *dst)
 {
     if (lbuf < bufbase) {
         if (getLOWblock() != MOVE_DONE) return 0;
-        if (hbuf - lbuf <= HEADROOM) putHIblock();
+        roomafter(true);
     }
     if (lbuf < bufbase) return 0;
     char *start = strstart(lbuf);   // the NUL before the nearest line
@@ -680,9 +784,7 @@ int lotake(char *dst)
 
 int hitake(char *dst)
 {
-    if (hbuf >= ebuf) {
-        if (getHIblock() == MOVE_DONE && hbuf - lbuf <= HEADROOM) putLOWblock();
-    }
+    if (hbuf >= ebuf && getHIblock() == MOVE_DONE) roomafter(false);
     if (hbuf >= ebuf) {
         hbuf = ebuf;
         *dst = 0;

@@ -2,10 +2,10 @@
 // command: the machinery the command soak test and its fuzz target share.
 //
 // A run opens a generated file (long lines cut into many pieces by a small
-// line limit, tabs, and in some runs bytes like the editor's own marks),
-// then runs steps: commands with their ENTER forms and their questions
-// answered, typed characters, moves of the cursor, and pairs of commands
-// that must undo each other. After every step it saves through the real
+// line limit, tabs, in some runs mixed line ends, and in some bytes like
+// the editor's own marks), then runs steps: commands with their ENTER forms
+// and their questions answered, typed characters, moves of the cursor, and
+// pairs of commands that must undo each other. After every step it saves through the real
 // writer and walks the whole text row by row, and checks:
 //
 //  - marks: no byte of the editor's own marks (the loader's 0x02, a
@@ -14,7 +14,8 @@
 //    a 0x02 before the bytes of a long line, which is the loader's);
 //  - shown: what is saved is what the rows show, a row showing the cut
 //    mark of a continued line joined onto the line before and every other
-//    row a line of its own (the editor's bookmark rows are never saved);
+//    row a line of its own with the line end it keeps (the editor's
+//    bookmark rows are never saved);
 //  - joins: a continuation is never saved onto rows of another long line
 //    of the file (each long line holds bytes of its own, see longclass);
 //  - rows: commands that delete or insert one line, paste lines, or edit
@@ -28,7 +29,10 @@
 //    the file holds it, a long line's pieces joined (none where it has
 //    none), and a replacement leaves the text with matches replaced in
 //    turn and nothing else changed;
-//  - walk: walking the text changes nothing.
+//  - walk: walking the text changes nothing;
+//  - save: saved unedited, the file comes back byte for byte, every line
+//    with the line end it was read with (what the save writes after the
+//    steps is what the rows show, each with the line end it keeps).
 #pragma once
 
 #include <algorithm>
@@ -145,32 +149,40 @@ struct Start {
     int type = 3;           // 1 CR LF, 3 LF
     bool lastended = true;
     std::vector<std::string> lines;
+    // The line ends of some lines, by line number from 0, where they are
+    // not the type's (a file of mixed line ends); so for the injected file.
+    std::map<size_t, std::string> ends, injectedends;
     std::vector<std::string> injected;   // the lines of the file the inject command reads
     // Settings.
     int insert = 1, autoindent = 0, wordwrap = 0, detab = 1, tabinsert = 0, tstops = 8, stops = 8, margin = 72;
 
-    std::string bytes(const std::vector<std::string> &ls, bool ended) const
+    std::string bytes(const std::vector<std::string> &ls, bool ended, const std::map<size_t, std::string> &own) const
     {
         std::string s;
         for (size_t i = 0; i < ls.size(); i++) {
             s += ls[i];
-            if (i + 1 < ls.size() || ended) s += lineend(type);
+            const auto e = own.find(i);
+            if (i + 1 < ls.size() || ended) s += e != own.end() ? e->second : lineend(type);
         }
         return s;
     }
-    std::string bytes() const { return bytes(lines, lastended); }
+    std::string bytes() const { return bytes(lines, lastended, ends); }
     std::string describe() const
     {
         std::string s = "lin=" + std::to_string(maxln) + " block=" + std::to_string(kblock) + "K rows=" +
                         std::to_string(rowmax + 1) + " columns=" + std::to_string(colmax + 1) +
-                        (type == 1 ? " CR LF" : " LF") + (lastended ? "" : ", last line without its end") +
+                        (type == 1 ? " CR LF" : " LF") + (ends.empty() ? "" : ", mixed line ends") +
+                        (lastended ? "" : ", last line without its end") +
                         "\n  insert=" + std::to_string(insert) + " autoindent=" + std::to_string(autoindent) +
                         " wordwrap=" + std::to_string(wordwrap) + " detab=" + std::to_string(detab) +
                         " tabinsert=" + std::to_string(tabinsert) + " tabstops=" + std::to_string(tstops) +
                         " detabstops=" + std::to_string(stops) + " margin=" + std::to_string(margin) +
                         "\n  file (" + std::to_string(lines.size()) + " lines):";
-        for (size_t i = 0; i < lines.size(); i++)
-            s += "\n   " + std::to_string(i + 1) + " [" + std::to_string(lines[i].size()) + "] " + shown(lines[i]);
+        for (size_t i = 0; i < lines.size(); i++) {
+            const auto e = ends.find(i);
+            s += "\n   " + std::to_string(i + 1) + " [" + std::to_string(lines[i].size()) + "] " + shown(lines[i]) +
+                 (e != ends.end() ? " <" + shown(e->second) + ">" : "");
+        }
         return s;
     }
 };
@@ -261,6 +273,10 @@ public:
         }
         r.injected = {text(ch.pick(20), SHORTCLASS), longline(LONGCLASSES - 1, lin)};
         if (ch.chance(50)) r.injected.push_back(text(ch.pick(30), SHORTCLASS));
+        if (ch.chance(40)) {
+            r.ends = mixedends(r.lines);
+            r.injectedends = mixedends(r.injected);
+        }
         r.insert = ch.chance(75);
         r.autoindent = ch.chance(30);
         r.wordwrap = ch.chance(20);
@@ -274,6 +290,22 @@ public:
 
 private:
     Chooser &ch;
+
+    // Line ends other than the type's for some lines, read back as they
+    // were written: a CR is never followed by the LF or NUL that would end
+    // an empty line after it.
+    std::map<size_t, std::string> mixedends(const std::vector<std::string> &ls)
+    {
+        static const std::vector<std::string> kinds = {"\n", "\r\n", "\r", std::string("\r\0", 2),
+                                                       std::string(1, '\0')};
+        std::map<size_t, std::string> own;
+        for (size_t i = 0; i < ls.size(); i++) {
+            const bool afterCR = i > 0 && own.count(i - 1) && own[i - 1] == "\r";
+            if (afterCR && ls[i].empty()) own[i] = "\r";
+            else if (ch.chance(25)) own[i] = ch.from(kinds);
+        }
+        return own;
+    }
 };
 
 // ---- Steps ----
@@ -387,9 +419,26 @@ struct Shown {
     bool bookmark = false; // the editor's own bookmark line, never saved
     uint32_t endcut = 0;   // the cut the line ends at, 0 for none
     uint32_t piececut = 0; // the cut the line continues, 0 for none
+    unsigned char end = qx::END_FILE;   // the line end it keeps
     std::string content() const { return cont ? text.substr(1) : text; }
-    bool operator==(const Shown &o) const { return text == o.text && cont == o.cont && bookmark == o.bookmark; }
+    bool operator==(const Shown &o) const
+    {
+        return text == o.text && cont == o.cont && bookmark == o.bookmark && end == o.end;
+    }
 };
+
+// The bytes of a line end a row keeps, in a file of that type.
+inline std::string endbytes(unsigned char end, int type)
+{
+    switch (end) {
+    case qx::END_LF: return "\n";
+    case qx::END_CRLF: return "\r\n";
+    case qx::END_CR: return "\r";
+    case qx::END_CRNUL: return std::string("\r\0", 2);
+    case qx::END_NUL: return std::string(1, '\0');
+    default: return lineend(type);
+    }
+}
 
 inline Shown shownrow(int r)
 {
@@ -398,6 +447,7 @@ inline Shown shownrow(int r)
     const qx::LineMarks m = qx::rowmarksof(qx::line[r]);
     if (m.bits & qx::MARK_CUTEND) s.endcut = m.eid;
     if (m.bits & qx::MARK_PIECE) s.piececut = m.pid;
+    s.end = m.end;
     // The stored form holds the text alone; the row shows the mark first.
     s.text = (s.cont ? "\x02" : "") + std::string(qx::storedtext(qx::storedform(qx::line[r])));
     s.bookmark = qx::rowbookmark(r) != 0;
@@ -405,17 +455,24 @@ inline Shown shownrow(int r)
 }
 
 // The file the rows make: bookmarks left out, each continuation joined onto
-// the line before, every line ended.
-inline std::string render(const std::vector<Shown> &rows, int type)
+// the line before, every line ended with the line end of its last row.
+// The lines the save writes from the rows: pieces joined, bookmarks left
+// out, each with the line end it keeps.
+inline std::vector<std::pair<std::string, unsigned char>> savedlines(const std::vector<Shown> &rows)
 {
-    std::vector<std::string> lines;
+    std::vector<std::pair<std::string, unsigned char>> lines;
     for (const Shown &r : rows) {
         if (r.bookmark) continue;
-        if (r.cont && !lines.empty()) lines.back() += r.content();
-        else lines.push_back(r.content());
+        if (r.cont && !lines.empty()) lines.back() = {lines.back().first + r.content(), r.end};
+        else lines.push_back({r.content(), r.end});
     }
+    return lines;
+}
+
+inline std::string render(const std::vector<Shown> &rows, int type)
+{
     std::string s;
-    for (const std::string &l : lines) s += l + lineend(type);
+    for (const auto &[l, end] : savedlines(rows)) s += l + endbytes(end, type);
     return s;
 }
 
@@ -798,7 +855,7 @@ public:
         qx::STOPS = r.stops;
         qx::margin = r.margin;
         writebytes(path, r.bytes());
-        writebytes(injectpath, r.bytes(r.injected, true));
+        writebytes(injectpath, r.bytes(r.injected, true, r.injectedends));
         const int before = qx::curfile;
         openfile(path);
         qx::insmode = r.insert;
@@ -806,6 +863,10 @@ public:
         loaded = qx::curfile != before;
         if (loaded) {
             last = savedtext();
+            // Unedited, every line comes back with the line end it was read
+            // with; a last line without one gets the type's.
+            const std::string want = wanted(r.bytes(), qx::outtexttype);
+            if (last != want) fail("save", "the file saved unedited changed: " + difference(last, want));
             walk(rows);
             for (const Shown &r : rows) loadedcuts[r.content()] = {r.endcut, r.piececut};
             for (const Shown &r : rows)
@@ -1137,7 +1198,7 @@ private:
         if ((checks & CHECK_ROWS) && walked && s.kind == Step::key) checkrows(s, before, now, line, real, column);
         if ((checks & CHECK_SEARCH) && s.kind == Step::key) {
             if (searching(s.code)) checksearch(s, before, line, column);
-            if (s.code == qx::KC_REPLACE) checkreplace(s, before, was, text);
+            if (s.code == qx::KC_REPLACE && walked) checkreplace(s, before, now, was, text);
         }
         if ((checks & CHECK_PAIRS) && s.kind == Step::same && hasmark && text != marked)
             fail("pair", pairname() + " did not give the text back: " + difference(text, marked));
@@ -1193,7 +1254,8 @@ private:
     // match on replaced in turn (the keys may replace any of them, skip,
     // step back, stop), never anything else. Keys that skip a match between
     // two replaced are not checked.
-    void checkreplace(const Step &s, const std::vector<Shown> &before, const std::string &was, const std::string &text)
+    void checkreplace(const Step &s, const std::vector<Shown> &before, const std::vector<Shown> &now,
+                      const std::string &was, const std::string &text)
     {
         using namespace qx;
         const std::string keys = s.answers.substr(s.answers.rfind('\r') + 1);
@@ -1201,10 +1263,10 @@ private:
             searchforms.size() != before.size())
             return;
         const ReadText t(before, searchforms);
+        // Each line keeps its own line end: the lines are the rows', not
+        // the saved text cut at the file's one line end.
         std::vector<std::string> saved;
-        const std::string end = lineend(outtexttype);
-        for (size_t at = 0, e; (e = text.find(end, at)) != std::string::npos; at = e + end.size())
-            saved.push_back(text.substr(at, e - at));
+        for (const auto &l : savedlines(now)) saved.push_back(l.first);
         // The first line that changed and the last: rows with tabs between
         // them are matched as they show.
         std::vector<std::string> kept;

@@ -10,9 +10,9 @@
 //       only those checks (all by default; "none" leaves the sanitizers,
 //       hangs and the save command's file)
 //   QX_SOAK_LIN=N
-//       the editor's line limit (80 by default; the files are made for 80,
-//       so with 800 nothing is cut: what fails then has nothing to do
-//       with the pieces of long lines)
+//       the editor's line limit (80 by default, the least the settings
+//       accept: below it the test cannot run); the files are made for it,
+//       so their long lines are cut at every limit
 //   QX_SOAK_FAILURES=N
 //       stop after N failing seeds (10 by default)
 //   QX_SOAK_MINIMISE=1
@@ -54,12 +54,15 @@ protected:
 
     // One seed: a file made from it, then that many random steps. The
     // report of what failed, "" when nothing did.
-    std::string one(unsigned seed, bool markers, size_t steps)
+    std::string one(unsigned seed, bool markers, size_t steps, int lin)
     {
         RandomChooser ch(seed);
-        // The file is made for the row length it is loaded with, so its
-        // tabs and tagged bytes stand at the cuts.
-        Start run = FileMaker(ch).make(markers, (int)envnumber("QX_SOAK_LIN", 80));
+        // The editor runs only at row lengths the settings accept: 80 and
+        // more. The file is made for the row length it is loaded with, so
+        // its tabs and tagged bytes stand at the cuts.
+        lin = (int)envnumber("QX_SOAK_LIN", (unsigned)lin);
+        if (lin < 80) return "QX_SOAK_LIN=" + std::to_string(lin) + ": the settings accept no row length below 80";
+        Start run = FileMaker(ch).make(markers, lin);
         run.seed = seed;
         std::string report;
         std::vector<std::vector<Step>> done;
@@ -86,7 +89,7 @@ protected:
     }
 
     // The seeds given, or by hand the ones the environment asks for.
-    void seeds(bool markers, unsigned first, unsigned count, size_t steps)
+    void seeds(bool markers, unsigned first, unsigned count, size_t steps, int lin = 80)
     {
         const unsigned seconds = envnumber("QX_SOAK_SECONDS", 0);
         const char *seed = std::getenv("QX_SOAK_SEED");
@@ -99,7 +102,7 @@ protected:
         int failures = 0;
         for (unsigned i = 0; i < count; i++) {
             if (seconds && std::chrono::steady_clock::now() > end) break;
-            const std::string r = one(first + i, markers, steps);
+            const std::string r = one(first + i, markers, steps, lin);
             if (r.empty()) continue;
             ADD_FAILURE() << r;
             if (++failures >= (int)envnumber("QX_SOAK_FAILURES", 10)) break;
@@ -114,6 +117,15 @@ TEST_F(CommandSoak, FilesWithoutMarkBytes) { seeds(false, 1000, 20, 400); }
 // Files holding 0x01, 0x02 at line starts and lines in the bookmark form
 // beside lines cut at load.
 TEST_F(CommandSoak, FilesWithTheirOwnMarkBytes) { seeds(true, 5000, 6, 300); }
+
+// The window walks the text and room is made in the line store at every
+// row length the settings accept: lines near half a block at 1000 and 2000.
+TEST_F(CommandSoak, LongRowLengths)
+{
+    seeds(false, 7158, 1, 150, 1000);
+    seeds(false, 7200, 1, 150, 1000);
+    seeds(false, 7335, 6, 150, 2000);
+}
 
 // Short sequences the random steps found, each shrunk to the few steps
 // that show one way text went wrong, with the check that caught it. The

@@ -44,17 +44,26 @@ void at(int n, int c)
     curfix(c + 1, 0);
 }
 
+// A string as kept, its marks and all, but the line end of a whole line
+// (the file's own here; tests of line ends look at it).
+std::string kept(const char *s)
+{
+    LineMarks m = storedmarks(s);
+    m.end = END_FILE;
+    return storedwith(storedtext(s), m);
+}
+
 Lines current()
 {
     Lines v;
-    for (int i = 0; i < killerlen; i++) v.push_back(killerlist[i]);
+    for (int i = 0; i < killerlen; i++) v.push_back(kept(killerlist[i]));
     return v;
 }
 
 Lines history(int e)
 {
     Lines v;
-    for (int i = 0; i < blocklist[e].count; i++) v.push_back(blocklist[e].strings[i]);
+    for (int i = 0; i < blocklist[e].count; i++) v.push_back(kept(blocklist[e].strings[i]));
     return v;
 }
 
