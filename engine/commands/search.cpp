@@ -438,8 +438,9 @@ int ffind(bool at)
     const int from = at ? c : c + 1;
     Found f;
     const Reading here = rowreading(row);
-    // An anchored pattern is not tried in the rest of the cursor line.
-    if (from <= here.own && (!zeroleft || from == 0)) f.at = firstmatch(here, from);
+    // An anchored pattern is not tried in the rest of the cursor line; a
+    // row past the end is no line, and holds no match.
+    if (rowreal(row) && from <= here.own && (!zeroleft || from == 0)) f.at = firstmatch(here, from);
     for (int r = row + 1; f.at < 0 && r <= ROWMAX; r++) {
         // Rows past the end are no lines, and none follow them.
         if (!rowreal(r)) return 0;
@@ -469,7 +470,7 @@ int rfind()
     const Reading here = rowreading(row);
     // Only before the cursor; a pattern anchored at the end also needs the
     // cursor on the line's last character or past it.
-    if (!zeroright || c >= here.own - 1) f.at = lastmatch(here, MYmin(c, here.own));
+    if (rowreal(row) && (!zeroright || c >= here.own - 1)) f.at = lastmatch(here, MYmin(c, here.own));
     for (int r = row - 1; f.at < 0 && r >= 0; r--) {
         f.lines--;
         if (!rowreal(r)) continue;
@@ -498,7 +499,9 @@ int findlinematch(int kind)
     const int c = curoff + col;
     const Reading here = rowreading(row);
     int at = -1;
-    if (kind == SEARCH_LINEBACK) {
+    if (!rowreal(row)) {
+        // A row past the end is no line: nothing to find in it.
+    } else if (kind == SEARCH_LINEBACK) {
         if (!zeroright || c >= here.own - 1) at = lastmatch(here, MYmin(c, here.own));
     } else if (c <= here.own && !(zeroleft && c > 0)) {
         at = firstmatch(here, c);   // a match at the cursor is found again

@@ -306,6 +306,11 @@ TEST_F(CommandSoak, ShortSequences)
          {S::place(1, 0), S::entered(KC_DUPTONOTEPAD, "2"), S::place(3, 6), S::marked(PAIR_NOTEPADN),
           S::press(KC_PASTEBLOCK, "2n"), S::compared()},
          CHECK_PAIRS},
+        // A row past the end is no line: a search finds nothing in it.
+        {"a line search for a line end from a row past the end",
+         {""},
+         {S::press(KC_FILEEND), S::press(KC_UPPERCHAR), S::entered(KC_SEARCHFWDLINE, "\x80")},
+         CHECK_SEARCH},
     };
     for (const auto &c : cases) {
         Start run;
