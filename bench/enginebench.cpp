@@ -50,7 +50,7 @@ int main(int argc, char **argv)
     ReportExportImport = 0;
 
     double t0 = now();
-    std::strcpy(sysv, argv[1]);
+    std::strcpy(promptanswer, argv[1]);
     runtail(Tail::load, KC_NOOP);
     double t1 = now();
     eofile();
@@ -60,7 +60,7 @@ int main(int argc, char **argv)
     topfile();
     double t3 = now();
     std::strcat(line[row], "z");   // one line changed
-    fiddle = 1;
+    textchanged = 1;
     std::string out = std::string(argv[1]) + ".out";
     int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int r = fd >= 0 ? FILEtoDISK(fd) : 0;

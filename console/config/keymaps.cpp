@@ -403,9 +403,9 @@ TailCall setQxkeys() { return keyset(5, 0, 0); }
 int readkeymap()
 {
     bell();
-    *sysv = 0;
-    if (!getfname("Key map file: ", sysv)) return 0;
-    loadkeymap(sysv);
+    *promptanswer = 0;
+    if (!getfname("Key map file: ", promptanswer)) return 0;
+    loadkeymap(promptanswer);
     sorttable();
     return 1;
 }

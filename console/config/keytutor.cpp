@@ -105,7 +105,7 @@ bool addentry(HeapMenu &list, std::string text, int code)
 bool addtutorline(HeapMenu &list, const char *line)
 {
     if (!MYisdigit((unsigned char)*line)) return true;
-    long long k = atoiLL(line);
+    long long k = atoiwrapped(line);
     if (k < 0 || k > MACROKEY - 1) return true;
     const char *desc = line;
     while (*desc && *desc != ' ') desc++;
@@ -197,7 +197,7 @@ int edit_Keys_and_Macros()
         if (ok) pressany("No macro data to process");
         else bellpressany("Can't malloc, low memory");
         killstatus();
-        lcount();
+        repaintstatus();
         return 1;
     }
     start = std::clamp(start, 0, list.n - 1);
@@ -233,7 +233,7 @@ int edit_Keys_and_Macros()
     closehelpsheet();
     releaseMenu(list.items, list.n);
     killstatus();
-    lcount();
+    repaintstatus();
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "console/config/keymaps.h"
 #include "console/dialogs/fileprompts.h"
@@ -160,7 +161,7 @@ void showrcnotice(bool await)
         return;
     }
     pressany(shown.c_str());
-    clrcon();   // the rest of a key of several bytes
+    droptypeahead();   // the rest of a key of several bytes
 }
 
 // The rc file of the working folder is used when it is trusted. When it is
@@ -375,7 +376,7 @@ int loadrc(const char *path)
     while (fgetLN(buf, f) != -1) {
         if (*buf == ';' || *buf == '#' || otherreaders(buf)) continue;
         const char *eq = std::strchr(buf, '=');
-        if (eq) setsetting(buf, atoiLL(eq + 1));   // keeps the old value when out of range
+        if (eq) setsetting(buf, atoiwrapped(eq + 1));   // keeps the old value when out of range
     }
     std::fclose(f);
     return 1;
@@ -411,7 +412,8 @@ int queryLocalQxSet()
 {
     if (!USERFILE) return 0;
     // The folder of the file shown last, where a local rc file belongs.
-    char *path = sysvv;
+    std::vector<char> room(scratchsize());
+    char *path = room.data();
     const char *base = basenameof(USERFILE);
     if (!joinpath(path, cwd(), base)) return 0;
     if (classify(path) == READ_OK) return 1;

@@ -40,7 +40,7 @@ int isacommentline(const char *line) { return *line == ';' || *line == '#'; }
 
 int isaheaderline(const char *line, int *keycode)
 {
-    *keycode = atoiLL(line);
+    *keycode = atoiwrapped(line);
     return *keycode != 0;
 }
 
@@ -419,7 +419,7 @@ static Replaced replacefile(const char *path, const std::string &text, bool back
     int fd = -1;
     for (int tries = 0; tries < 16 && fd < 0; tries++) {
         std::vector<char> name(MAXFN + 8, 0);
-        strncpy(name.data(), target.c_str(), MAXFN - 1);
+        copystrn(name.data(), target.c_str(), MAXFN - 1);
         maketempfilename(name.data());
         temp = name.data();
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -521,7 +521,7 @@ void getMacroTitle(int keycode, char *dst)
     char buf[512];
     const int n = keycode - MACROKEY;
     while (fgetLN(buf, f) != -1) {
-        long long m = (long long)atoiLL(buf) - MACROKEY;
+        long long m = (long long)atoiwrapped(buf) - MACROKEY;
         if (m < 1 || m > MACNUM || m != n) continue;
         strTruncate(buf, '[');
         char *title = sob(fnb(sob(buf)));
@@ -618,12 +618,12 @@ int getTitle(int keycode, int kind)
     char oldtitle[TITLEMOST + 1];
     if (kind == TITLE_MACRO) getMacroTitle(keycode, oldtitle);
     else getToolTitle(keycode, oldtitle);
-    strncpy(sysv, oldtitle, scratchsize() - 1);
-    ggetstrSearch(kind == TITLE_MACRO ? "[40 char] New Macro title:" : "[40 char] New Tool title:", sysv, scratchsize(),
+    copystrn(promptanswer, oldtitle, scratchsize() - 1);
+    ggetstrSearch(kind == TITLE_MACRO ? "[40 char] New Macro title:" : "[40 char] New Tool title:", promptanswer, scratchsize(),
                   ROWMAX);
-    if (std::strcmp(sysv, oldtitle) == 0) return 0;
+    if (std::strcmp(promptanswer, oldtitle) == 0) return 0;
     // A title is one line of text.
-    std::string title(sysv, MYmin((int)std::strlen(sysv), TITLEMOST));
+    std::string title(promptanswer, MYmin((int)std::strlen(promptanswer), TITLEMOST));
     for (char &c : title)
         if (c == '\n' || c == '\r') c = ' ';
     if (!USERFILE || !*USERFILE) return 1;
@@ -740,7 +740,7 @@ int qxmacrodump() { return writedump(QXMACROS, macrodump()); }
 static TailCall opendump(int written, const char *path)
 {
     if (!written) return Tail::status;
-    strncpy(sysv, path, MAXFN - 1);
+    copystrn(promptanswer, path, MAXFN - 1);
     return Tail::load;
 }
 

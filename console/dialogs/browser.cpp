@@ -151,7 +151,7 @@ int getbufferlist(char **list, int *current)
     return n;
 }
 
-int MYstrcmpSHELLSORT(const char *a, const char *b)
+int MYlistedafter(const char *a, const char *b)
 {
     const size_t la = std::strlen(a), lb = std::strlen(b);
     const bool fa = la && a[la - 1] == '/', fb = lb && b[lb - 1] == '/';
@@ -165,7 +165,7 @@ void shellSORTfindfile(char **list, int n)
 {
     for (int gap = n / 2; gap > 0; gap /= 2)
         for (int i = gap; i < n; i++)
-            for (int j = i - gap; j >= 0 && MYstrcmpSHELLSORT(list[j], list[j + gap]); j -= gap)
+            for (int j = i - gap; j >= 0 && MYlistedafter(list[j], list[j + gap]); j -= gap)
                 std::swap(list[j], list[j + gap]);
 }
 
@@ -187,7 +187,7 @@ int findfirst(const char *pattern, char *out)
     if (!fphandle) return 1;
     while (const dirent *e = readdir(fphandle))
         if (!matches(pattern, e->d_name)) {
-            strncpy(out, e->d_name, NAME_MAX);
+            copystrn(out, e->d_name, NAME_MAX);
             return 0;
         }
     rewinddir(fphandle);
@@ -318,7 +318,7 @@ int splitlistmode(char *s)
     for (const char *q = d; *q; q++)
         if (*q < '0' || *q > '9') return 1;
     *comma = 0;
-    return atoiLL(comma + 1);
+    return atoiwrapped(comma + 1);
 }
 
 int fileCount(char *arg, bool (*putline)(const char *line))
@@ -326,7 +326,7 @@ int fileCount(char *arg, bool (*putline)(const char *line))
     if (!*arg) return 0;
     std::vector<char> pattern(MAXFN);
     const int mode = splitlistmode(arg);
-    strncpy(pattern.data(), arg, MAXFN - 1);
+    copystrn(pattern.data(), arg, MAXFN - 1);
     const int n = dirlist(pattern.data(), mode, 0, nullptr, nullptr, putline);
     std::sprintf(arg, "%u File%s", (unsigned)n, n == 1 ? "" : "s");
     return n > 0 ? 1 : 0;
@@ -413,7 +413,7 @@ struct Listing {
     Listing &operator=(const Listing &) = delete;
 };
 
-void putchoice(char *dst, const std::string &s) { strncpy(dst, s.c_str(), MAXFN - 1); }
+void putchoice(char *dst, const std::string &s) { copystrn(dst, s.c_str(), MAXFN - 1); }
 
 // The entries of one listing, and their folder into listedfolder: the open
 // files, or the names next matches sorted for the browser, which starts on
@@ -508,7 +508,7 @@ void FindFile(char *startdir, char *dst, FileAsk mode)
         if (shown) {
             drawall();
             statblank = 1;
-            lcount();
+            repaintstatus();
         }
     };
     for (;;) {

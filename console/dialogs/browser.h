@@ -44,7 +44,7 @@ int reachedMAXDIRENT(int n);                  // 1 when a list of n entries may 
 int getbufferlist(char **list, int *current);
 // Folders ("/" at the end) before files, then bytes as signed values, a
 // prefix first; 1 when a must come after b.
-int MYstrcmpSHELLSORT(const char *a, const char *b);
+int MYlistedafter(const char *a, const char *b);
 void shellSORTfindfile(char **list, int n);
 void fixDotFolders(char **list, int n);       // "./" before "../" when they lead the list
 

@@ -87,7 +87,7 @@ std::string folderoffile(const char *path)
 {
     std::string f = folderof(path);
     std::vector<char> real(MAXFN);
-    strncpy(real.data(), f.empty() ? "." : f.c_str(), MAXFN - 1);
+    copystrn(real.data(), f.empty() ? "." : f.c_str(), MAXFN - 1);
     if (getRealPath(real.data()) == 1) f = real.data();
     if (f.empty() || f.back() != '/') f += '/';
     return f.size() > (size_t)MAXFN - 1 ? std::string(path) : f;
@@ -117,7 +117,7 @@ void resolve(char *text, char *answer, FileAsk mode)
     }
     *answer = 0;
     FindFile(text, answer, mode);
-    if (mode == FileAsk::filelist && *answer) strncpy(answer, (answer + listmode).c_str(), MAXFN - 1);
+    if (mode == FileAsk::filelist && *answer) copystrn(answer, (answer + listmode).c_str(), MAXFN - 1);
     if ((mode == FileAsk::createfolder || mode == FileAsk::folder) && *answer && isafile(answer)) {
         const std::string f = folderof(answer);
         if (!f.empty()) std::strcpy(answer, f.c_str());
@@ -130,13 +130,13 @@ int getfnameAction(const char *prompt, char *buf, FileAsk mode)
 {
     if (!buf) {
         banner("Null pointer in getfname");
-        ccBIOS(3);
+        typeaheadbyte();
         return 0;
     }
     std::vector<char> text(MAXFN), answer(MAXFN);
-    strncpy(text.data(), buf, MAXFN - 1);
+    copystrn(text.data(), buf, MAXFN - 1);
     if (!text[0])
-        strncpy(text.data(), mode == FileAsk::rename ? sysfile : mode == FileAsk::filelist ? "./*" : "./", MAXFN - 1);
+        copystrn(text.data(), mode == FileAsk::rename ? sysfile : mode == FileAsk::filelist ? "./*" : "./", MAXFN - 1);
     const int R0 = ROWMAX;
     const bool tworows = mode != FileAsk::createfolder && mode != FileAsk::load && mode != FileAsk::folder;
     const bool named = mode == FileAsk::rename || mode == FileAsk::filelist;
@@ -155,14 +155,14 @@ int getfnameAction(const char *prompt, char *buf, FileAsk mode)
         if (named) {
             bbannerRow(oldlabel, shown.c_str(), R0);
             statblank = 1;
-            lcount();
+            repaintstatus();
         }
         // A name for a new file is most often wanted beside this one.
         if (mode == FileAsk::name && isafile(text.data()))
-            strncpy(text.data(), folderoffile(text.data()).c_str(), MAXFN - 1);
+            copystrn(text.data(), folderoffile(text.data()).c_str(), MAXFN - 1);
         bannerRed("Help key=Page Down");
         Waiting shownwhile(banners);
-        const int k = ggetstrNew(prompt, text.data(), MAXFN, 0, helpof(mode), promptrow);
+        const int k = ggetstrKind(prompt, text.data(), MAXFN, 0, helpof(mode), promptrow);
         if (k == KC_RETURN || k == KC_NEWLINE) {
             if (text[0]) resolve(text.data(), answer.data(), mode);
         }
@@ -179,14 +179,14 @@ int getfnameFolder(const char *prompt, char *buf, FileAsk mode)
 {
     if (mode != FileAsk::createfolder && mode != FileAsk::folder && mode != FileAsk::name) {
         bannerRed("Arg 3 error in getfnameFolder. Press return.");
-        ccBIOS(3);
+        typeaheadbyte();
         killstatus();
         drawall();
         curses();
         return 0;
     }
     std::vector<char> text(MAXFN);
-    strncpy(text.data(), buf, MAXFN - 1);
+    copystrn(text.data(), buf, MAXFN - 1);
     if (!text[0]) {
         std::strcpy(text.data(), "./");
         getRealPath(text.data());
@@ -197,7 +197,7 @@ int getfnameFolder(const char *prompt, char *buf, FileAsk mode)
         if (isadir(text.data())) {
             result = 1;
         } else if (isafile(text.data())) {
-            strncpy(text.data(), folderoffile(text.data()).c_str(), MAXFN - 1);
+            copystrn(text.data(), folderoffile(text.data()).c_str(), MAXFN - 1);
             result = 1;
         } else {
             text[0] = 0;
@@ -209,7 +209,7 @@ int getfnameFolder(const char *prompt, char *buf, FileAsk mode)
     } else if (!text[0]) {
         result = 0;
     } else if (isafile(text.data())) {
-        strncpy(text.data(), folderoffile(text.data()).c_str(), MAXFN - 1);
+        copystrn(text.data(), folderoffile(text.data()).c_str(), MAXFN - 1);
         result = 1;
     } else if (getyesno2lines(outsidetext(text.data()).c_str(), redtext("Create Folder").c_str())) {
         const bool made = mkdir(text.data(), 0777) == 0;
@@ -228,10 +228,10 @@ int getfnameFolder(const char *prompt, char *buf, FileAsk mode)
 
 TailCall createfoldercommand()
 {
-    *sysv = 0;
-    while (getfnameFolder("Pathname: ", sysv, FileAsk::createfolder) == 1) {}
+    *promptanswer = 0;
+    while (getfnameFolder("Pathname: ", promptanswer, FileAsk::createfolder) == 1) {}
     statblank = 1;
-    lcount();
+    repaintstatus();
     return Tail::none;
 }
 
@@ -257,7 +257,7 @@ int getRealPath(char *path)
     if (!*path) return 0;
     char real[PATH_MAX];
     if (!realpath(path, real)) return errno == ENOENT ? -1 : 0;
-    strncpy(path, real, MAXFN - 1);
+    copystrn(path, real, MAXFN - 1);
     return 1;
 }
 

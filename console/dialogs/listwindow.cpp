@@ -200,10 +200,10 @@ struct ListRun {
     void firstletter(int c)
     {
         const int from = last + 1 < count ? last + 1 : 0;
-        const int C = MYtoupper(c);
+        const int C = MYtoasciiupper(c);
         for (int j = 0; j < count; j++) {
             int i = (from + j) % count;
-            if (MYtoupper((unsigned char)*text(i)) == C) {
+            if (MYtoasciiupper((unsigned char)*text(i)) == C) {
                 last = i;
                 return;
             }
@@ -234,7 +234,7 @@ struct ListRun {
                 std::strcpy(real.data(), path.c_str());
                 if (getRealPath(real.data()) != 1) {
                     bannerRed("scrollWind error after markTarget, keys==scrollWindFINDFILEkeys. Press Return.");
-                    ccBIOS(3);
+                    typeaheadbyte();
                 }
             }
         }
@@ -360,7 +360,7 @@ struct ListRun {
 
     void unmapped()
     {
-        strncpy(result, getkeybuf, MAXLN);
+        copystrn(result, getkeybuf, MAXLN);
         const std::string keys = getkeybuf;
         auto message = [&keys] { DisplayKeySeq(" Unmapped key. Press RETURN: ", keys.c_str()); };
         message();
@@ -390,7 +390,7 @@ struct ListRun {
         last = found;
         drawpage();
         statblank = 1;
-        lcount();
+        repaintstatus();
         showkeys();
         highlight();
         return true;
@@ -399,9 +399,9 @@ struct ListRun {
     void find()
     {
         std::vector<char> what((size_t)scratchsize());
-        strncpy(what.data(), srcharg, (long)what.size() - 1);
+        copystrn(what.data(), srcharg, (long)what.size() - 1);
         for (;;) {
-            int k = ggetstrNew("[Ctrl-C exits] Find text: ", what.data(), (int)what.size(), 0, keyTutorFindMsg,
+            int k = ggetstrKind("[Ctrl-C exits] Find text: ", what.data(), (int)what.size(), 0, keyTutorFindMsg,
                                ROWMAX);
             if (k == KC_RETURN || k == KC_NEWLINE) {
                 searchText(what.data());
@@ -522,7 +522,7 @@ int scrollWind(char **names, WindowBox *win, const MenuItem *items, int count, i
             // type-ahead is thrown away, so no keystroke is taken for them.
             int report[3] = {0, 0, 0};
             if (k == KC_MOUSE && !readreport(report)) k = KC_NOOP;
-            clrcon();
+            droptypeahead();
             if (run.hidden) {
                 run.outcome = LIST_CANCELLED;
                 break;
@@ -535,7 +535,7 @@ int scrollWind(char **names, WindowBox *win, const MenuItem *items, int count, i
     if (!run.keepindex) *index = run.last;
     setattribute(0);
     killstatus();
-    lcount();
+    repaintstatus();
     return run.outcome;
 }
 

@@ -28,7 +28,7 @@ void clrscrn()
     home();
 }
 
-void cr() { etype("\r"); }
+void cr() { queueoutput("\r"); }
 
 bool isHTML(const char *s) { return *s == '<'; }
 

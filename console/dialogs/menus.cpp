@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/config/keymaps.h"
 #include "console/config/rcfile.h"
@@ -427,7 +428,8 @@ int opnselection(int n, int &code)
     const int rows = std::min(tmpwin.botrow - tmpwin.toprow - 1, ROWMAX - 5);
     // The Tools list may have shrunk since it was last open.
     int index = std::clamp(m.lastpick - 1, 0, std::max(m.count - 1, 0));
-    int r = scrollWind(nullptr, &tmpwin, m.items, m.count, width, rows, &index, sysvv, KEYSET_MENU, 0);
+    std::vector<char> result(scratchsize());
+    int r = scrollWind(nullptr, &tmpwin, m.items, m.count, width, rows, &index, result.data(), KEYSET_MENU, 0);
     m.lastpick = index + 1;
     if (r == LIST_CHOSEN) code = m.items[index].code;
     return r;
@@ -495,7 +497,7 @@ static int barloop()
 int menu()
 {
     // A command run from the menu sees no ENTER argument.
-    *sysv = 0;
+    *promptanswer = 0;
     sysarg = 0;
     menumouse(1);
     int result = KC_NOOP;
@@ -529,7 +531,7 @@ int menu()
     }
     winclose(mainwind);
     menuhidden = 0;
-    lcount();
+    repaintstatus();
     menumouse(0);
     return result;
 }

@@ -226,9 +226,9 @@ void PromptEditor::draw()
         setcolorsUNIX(1);
         putcursor(row_, 0);
         eraseol();
-        etype(head.c_str());
+        queueoutput(head.c_str());
         eraseol();
-        etype(tail.c_str());
+        queueoutput(tail.c_str());
         drawn_ = now;
         force_ = false;
     }
@@ -262,9 +262,9 @@ void PromptEditor::deletechar()
     if (pos_ < len) std::memmove(text_ + pos_, text_ + pos_ + 1, (size_t)(len - pos_));
 }
 
-void PromptEditor::restore(const std::string &s) { strncpy(text_, s.c_str(), capacity_ - 1); }
+void PromptEditor::restore(const std::string &s) { copystrn(text_, s.c_str(), capacity_ - 1); }
 
-void PromptEditor::cut(const char *s) { strncpy(text_, s, limit_); }
+void PromptEditor::cut(const char *s) { copystrn(text_, s, limit_); }
 
 bool PromptEditor::replace(const char *s)
 {
@@ -307,7 +307,7 @@ void PromptEditor::complete()
 {
     const int size = MYmax(scratchsize(), MAXFN) + 2;
     std::vector<char> copy((size_t)size), chosen((size_t)size);
-    strncpy(copy.data(), text_, MAXFN - 2);   // room for the "*"
+    copystrn(copy.data(), text_, MAXFN - 2);   // room for the "*"
     const int count = dirlist(copy.data(), DIRLIST_COMPLETE, 0, nullptr, nullptr);
     if (count == 0) bell();
     if (count == 1) replace(copy.data());
@@ -325,7 +325,7 @@ void PromptEditor::copychar()
     copypos_ = std::min(copypos_, std::strlen(from));
     const unsigned char b = (unsigned char)from[copypos_];
     // The end of the line copies as the boundary byte of search patterns.
-    if (insertCharGgetstr(b ? b : zero, pos_, text_, limit_) == Insertion::refused) {
+    if (insertCharGgetstr(b ? b : boundarybyte, pos_, text_, limit_) == Insertion::refused) {
         refuse();
         return;
     }
@@ -370,7 +370,7 @@ void PromptEditor::injectfolder()
 void PromptEditor::convert(int k)
 {
     std::vector<char> work((size_t)MYmax(MAXLN + 1, 1024));
-    strncpy(work.data(), text_, (long)work.size() - 1);
+    copystrn(work.data(), text_, (long)work.size() - 1);
     switch (k) {
     case KC_TOINT:
         convert2int(work.data());
@@ -408,7 +408,7 @@ bool PromptEditor::answeriscount() const
 {
     if (!(flags_ & PROMPT_COUNTKEYS)) return false;
     std::vector<char> work((size_t)MYmax(MAXLN + 1, 1024));
-    strncpy(work.data(), text_, (long)work.size() - 1);
+    copystrn(work.data(), text_, (long)work.size() - 1);
     convert2int(work.data());
     return work[0] && std::strcmp(work.data(), "0") != 0;
 }
@@ -566,7 +566,7 @@ bool PromptEditor::edit(int k)
         convert(k);
         break;
     case KC_ZEROCHAR:
-        type(zero);
+        type(boundarybyte);
         break;
     case KC_MOUSE:
         unshowFileCursor();
@@ -600,11 +600,11 @@ int PromptEditor::run()
 
 }  // namespace
 
-int ggetstrNew(const char *promptText, char *text, int capacity, int flags, HelpCallback help, int promptRow)
+int ggetstrKind(const char *promptText, char *text, int capacity, int flags, HelpCallback help, int promptRow)
 {
     if (!text || capacity < 1) {
         banner("ggetstrNew: NULL pointer passed as outputStr");
-        ccBIOS(3);
+        typeaheadbyte();
         return KC_NOOP;
     }
     return PromptEditor(promptText ? promptText : "", text, capacity, flags, help, promptRow).run();
@@ -612,19 +612,19 @@ int ggetstrNew(const char *promptText, char *text, int capacity, int flags, Help
 
 int ggetstrSearch(const char *promptText, char *text, int capacity, int promptRow)
 {
-    return ggetstrNew(promptText, text, capacity, 0, ggetstrSearchMsg, promptRow);
+    return ggetstrKind(promptText, text, capacity, 0, ggetstrSearchMsg, promptRow);
 }
 
-int ggetstr(const char *promptText, char *text, int capacity, int promptRow)
+int ggetstrEnter(const char *promptText, char *text, int capacity, int promptRow)
 {
-    return ggetstrNew(promptText, text, capacity, PROMPT_COUNTKEYS, ggetstrEnterKeyMsg, promptRow);
+    return ggetstrKind(promptText, text, capacity, PROMPT_COUNTKEYS, ggetstrEnterKeyMsg, promptRow);
 }
 
 void unshowFileCursor()
 {
     putcursor(row, col);
     setcolorsUNIX(1);
-    etype("\x1b]12;black\a");
+    queueoutput("\x1b]12;black\a");
     // The row as it shows, a joined piece's 0x02 included.
     const size_t k = (size_t)(curoff + col);
     // Under an open message box the box stays whole.

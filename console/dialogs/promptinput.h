@@ -9,7 +9,7 @@
 
 namespace qx {
 
-// What a prompt's answer is read as (ggetstrNew's flags; 0 for text).
+// What a prompt's answer is read as (ggetstrKind's flags; 0 for text).
 constexpr int PROMPT_COUNTKEYS = 1;   // F7/F8 end an answer that is a non-zero number
 constexpr int PROMPT_NUMBER = 2;      // a number, always
 // The ENTER argument: a number when it is one (blanks, a sign and digits)
@@ -25,9 +25,9 @@ constexpr int PROMPT_ENTERARG = 4;
 // pattern). flags are PROMPT_ values. help names the kind of prompt (its
 // help box). The row is counted from the terminal's foot, so a resize
 // meanwhile shows the prompt in the same place.
-int ggetstrNew(const char *promptText, char *text, int capacity, int flags, HelpCallback help, int promptRow);
+int ggetstrKind(const char *promptText, char *text, int capacity, int flags, HelpCallback help, int promptRow);
 int ggetstrSearch(const char *promptText, char *text, int capacity, int promptRow);   // the search kind, no macro keys
-int ggetstr(const char *promptText, char *text, int capacity, int promptRow);         // the "ENTER:" kind, macro keys
+int ggetstrEnter(const char *promptText, char *text, int capacity, int promptRow);    // the "ENTER:" kind, macro keys
 
 // The characters a prompt's text may hold in a buffer of capacity bytes.
 int promptlimit(int capacity);

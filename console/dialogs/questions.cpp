@@ -26,14 +26,14 @@ namespace qx {
 
 int getquery(const char *msg)
 {
-    *sysv = 0;
-    return ggetstrNew(msg, sysv, scratchsize(), 0, ggetstrQueryMsg, ROWMAX);
+    *promptanswer = 0;
+    return ggetstrKind(msg, promptanswer, scratchsize(), 0, ggetstrQueryMsg, ROWMAX);
 }
 
 static int askenter(const char *msg, int flags)
 {
-    *sysv = 0;
-    return ggetstrNew(msg, sysv, scratchsize(), flags, ggetstrEnterKeyMsg, -1);
+    *promptanswer = 0;
+    return ggetstrKind(msg, promptanswer, scratchsize(), flags, ggetstrEnterKeyMsg, -1);
 }
 
 int getqueryEnterkey(const char *msg) { return askenter(msg, PROMPT_COUNTKEYS); }
@@ -43,22 +43,22 @@ int getqueryEnterarg() { return askenter("ENTER:", PROMPT_COUNTKEYS | PROMPT_ENT
 // A number prompt's answer is never a search string.
 static int asknumber(const char *msg)
 {
-    *sysv = 0;
-    return ggetstrNew(msg, sysv, scratchsize(), PROMPT_NUMBER, ggetstrNumericMsg, -1);
+    *promptanswer = 0;
+    return ggetstrKind(msg, promptanswer, scratchsize(), PROMPT_NUMBER, ggetstrNumericMsg, -1);
 }
 
 int getqueryNumeric(const char *msg)
 {
     asknumber(msg);
-    return atoiLL(sysv);
+    return atoiwrapped(promptanswer);
 }
 
 int getnumquery(const char *msg, int &value, int lo, int hi)
 {
     std::string prompt = std::string(msg) + " [" + std::to_string((unsigned)value) + "]: ";
     int k = asknumber(prompt.c_str());
-    if (*sysv) {
-        int m = atoiLL(sysv);
+    if (*promptanswer) {
+        int m = atoiwrapped(promptanswer);
         // hi below lo means no upper bound; anything out of bounds is dropped.
         if (lo <= m && (hi < lo || m <= hi)) value = m;
     }
@@ -67,8 +67,8 @@ int getnumquery(const char *msg, int &value, int lo, int hi)
 
 void getqueryFiles(const char *msg)
 {
-    strcpy(sysv, "./");
-    getfnameAction(msg, sysv, FileAsk::filelist);
+    copystr(promptanswer, "./");
+    getfnameAction(msg, promptanswer, FileAsk::filelist);
 }
 
 // ---- Single-byte questions ----
@@ -88,14 +88,14 @@ static int askbyte(const std::function<void()> &question, int (*read)())
     Waiting shown(question);
     int c = read();
     droppasteafter(c);
-    clrcon();
+    droptypeahead();
     return c;
 }
 
 static int keyboardbyte()
 {
     // From the keyboard through the type-ahead buffer, never from a macro.
-    return ccBIOS(3);
+    return typeaheadbyte();
 }
 
 int getyesno(const char *msg)
@@ -119,7 +119,7 @@ int getupper()
     int c = getbyte();
     // After a dropped paste what waits is the next key, no tail of this one.
     if (!droppasteafter(c)) dropkeytail(c);
-    return MYtoupper(c);
+    return MYtoasciiupper(c);
 }
 
 // Both rows are cleared and written again from their screen lines
@@ -132,7 +132,7 @@ static void restorerows()
         printrow(r);
     }
     statblank = 1;
-    lcount();
+    repaintstatus();
     unshowFileCursor();
 }
 

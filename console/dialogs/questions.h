@@ -4,7 +4,7 @@
 
 namespace qx {
 
-// Text wrappers: the answer goes into sysv, emptied first.
+// Text wrappers: the answer goes into promptanswer, emptied first.
 int getquery(const char *prompt);             // on the last text row; the ending keycode
 int getqueryEnterkey(const char *prompt);     // on the status row, macro keys end a count; the ending keycode
 int getqueryEnterarg();                       // "ENTER:" as getqueryEnterkey; a number typed stays no search string unless a search key ends it
@@ -13,7 +13,7 @@ int getqueryNumeric(const char *prompt);      // on the status row; the number t
 // upper bound when hi < lo) becomes value, anything else leaves it. The
 // keycode that ended the input.
 int getnumquery(const char *prompt, int &value, int lo, int hi);
-void getqueryFiles(const char *msg);          // a wildcard template into sysv, "" when cancelled
+void getqueryFiles(const char *msg);          // a wildcard template into promptanswer, "" when cancelled
 
 // Single-byte questions; each discards what was typed ahead after its answer.
 int getyesno(const char *question);           // question " [y/n]? [N]: "; 1 for y or Y

@@ -64,18 +64,18 @@ void setattribute(int a)
 {
     switch (a) {
     case 0:
-        etype(NORMVIDEO);
+        queueoutput(NORMVIDEO);
         setcolorsUNIX(1);
         break;
     case 7:
-        etype(NORMVIDEO);
+        queueoutput(NORMVIDEO);
         setcolorsUNIX(3);
         break;
     case 112:
-        etype(REVVIDEO);
+        queueoutput(REVVIDEO);
         break;
     case 128:
-        etype(BOLDF);
+        queueoutput(BOLDF);
         break;
     default:
         break;
@@ -200,7 +200,7 @@ void textreplace(int left, int top, int right, int bottom)
     }
     if (statusrow) {
         statblank = 1;
-        lcount();
+        repaintstatus();
     }
 }
 
@@ -256,7 +256,7 @@ void WarningMessage(const char *const *lines, int n)
 {
     if (ishelpsheetopen) {
         bell();
-        clrcon();
+        droptypeahead();
         pressany("Other message boxes open.");
         closehelpsheet();
     }
@@ -289,7 +289,7 @@ void bottomlineBox(int r, const char *const *lines, int n)
     for (int i = 0; i < std::min(n, 2); i++) {
         if (r + i < 0 || r + i > lastrow) continue;
         putcursor(r + i, 0);
-        etype(" ");
+        queueoutput(" ");
         messagein(lines[i], width);
         aputc(' ', width - std::min(messagecolumns(lines[i]), width));
     }

@@ -261,7 +261,7 @@ bool droppasteafter(int b)
     // with the byte that began it.
     const int n = (int)std::strlen(PASTESTARTMARK) - 1;
     if (b != PASTESTARTMARK[0] || savcount - curchr < n ||
-        std::memcmp(savbuf + curchr, PASTESTARTMARK + 1, (size_t)n) != 0)
+        std::memcmp(typeahead + curchr, PASTESTARTMARK + 1, (size_t)n) != 0)
         return false;
     for (int i = 0; i < n; i++) bufget();
     droppaste();

@@ -76,7 +76,7 @@ int lookup(const char *got, int n)
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
         const char *s = keysequence(iSort[mid]);
-        int c = MYstrncmp(s, got, n);
+        int c = MYprefixcmp(s, got, n);
         if (c < 0) {
             lo = mid + 1;
         } else if (c > 0) {
@@ -119,21 +119,21 @@ int swallowrest(const unsigned char *got, int n)
 
 void dropkeytail(int b)
 {
-    if (b < 0 || macrun || !LeadinSTR || !MYstrchr(LeadinSTR, b)) return;
+    if (b < 0 || macrun || !LeadinSTR || !MYfindbyte(LeadinSTR, b)) return;
     char got[MAXSEQ + 2];
     int n = 0, take = 0;
     got[n++] = (char)b;
     for (int i = curchr; i < savcount && n <= MAXSEQ; i++) {
-        got[n++] = (char)savbuf[i];
+        got[n++] = (char)typeahead[i];
         const int found = lookup(got, n);
         if (found >= 0) take = n - 1;
         if (found != PARTIAL) break;
     }
     // An unknown CSI or SS3 sequence goes up to its final byte.
-    if (take == 0 && b == 0x1b && curchr < savcount && (savbuf[curchr] == '[' || savbuf[curchr] == 'O')) {
+    if (take == 0 && b == 0x1b && curchr < savcount && (typeahead[curchr] == '[' || typeahead[curchr] == 'O')) {
         int i = curchr + 1;
-        while (i < savcount && csiparam(savbuf[i])) i++;
-        take = (i < savcount && csifinal(savbuf[i]) ? i + 1 : i) - curchr;
+        while (i < savcount && csiparam(typeahead[i])) i++;
+        take = (i < savcount && csifinal(typeahead[i]) ? i + 1 : i) - curchr;
     }
     for (int i = 0; i < take; i++) bufget();
 }
@@ -149,7 +149,7 @@ void complain()
     bannerRed("Console cleared. ");
     xPrint(msg);
     curses();
-    clrcon();
+    droptypeahead();
     statblank = 1;
 }
 
@@ -269,7 +269,7 @@ int getbyte()
         if (macind < macmax) return (unsigned char)macbuf[macind++];
         if (macind == 0) statblank = 1;
         macind = 0;
-        if (ccBIOS(2)) {   // a key typed during the replay ends it
+        if (waitingbytes()) {   // a key typed during the replay ends it
             macabort();
             return -1;
         }
@@ -280,7 +280,7 @@ int getbyte()
         macabort();
         return -1;
     }
-    return keeptyped(ccBIOS(3));
+    return keeptyped(typeaheadbyte());
 }
 
 int typedahead()
@@ -294,13 +294,13 @@ int getkey()
     actonsignals();   // so must a long repetition
     if (repeats > 1) {
         repeats--;
-        if (ccBIOS(2) == 0) return repkey;
+        if (waitingbytes() == 0) return repkey;
         repeats = 1;   // a typed key ends the repetition
     }
     KeyStart mark;
     int b = getbyte();
     for (;;) {
-        if (b < 0 || !LeadinSTR || !MYstrchr(LeadinSTR, b)) {
+        if (b < 0 || !LeadinSTR || !MYfindbyte(LeadinSTR, b)) {
             // The key was this byte alone; the key tutor names it when unmapped.
             getkeybuf[0] = b < 0 ? 0 : (char)b;
             getkeybuf[1] = 0;
@@ -349,7 +349,7 @@ int getkey()
 // 0xFF are keys of their own.
 int istextbyte(int b) { return (b >= 32 && b <= 126) || (b >= 0x81 && b <= 0xFE); }
 
-int MYstrcmp(const char *a, const char *b)
+int MYbytecmp(const char *a, const char *b)
 {
     const unsigned char *x = reinterpret_cast<const unsigned char *>(a);
     const unsigned char *y = reinterpret_cast<const unsigned char *>(b);
@@ -360,7 +360,7 @@ int MYstrcmp(const char *a, const char *b)
 // Slots a and b in byte order of their sequences, equal ones in slot order.
 static bool inorder(int a, int b)
 {
-    const int c = MYstrcmp(keysequence(a), keysequence(b));
+    const int c = MYbytecmp(keysequence(a), keysequence(b));
     return c < 0 || (c == 0 && a < b);
 }
 
@@ -384,7 +384,7 @@ void makeLeadinCharString()
     LeadinSTR[0] = 0;
     for (int i = 0; i < MAXKEYS; i++) {
         const char *s = keysequence(i);
-        if (*s && !MYstrchr(LeadinSTR, (unsigned char)*s)) {
+        if (*s && !MYfindbyte(LeadinSTR, (unsigned char)*s)) {
             LeadinSTR[n++] = *s;
             LeadinSTR[n] = 0;
         }
@@ -410,7 +410,7 @@ void tellrecordfull()
 
 void testdraw()
 {
-    if (!macrun && (halfdone || nodisp)) {
+    if (!macrun && (redrawowed || nodisp)) {
         nodisp = 0;
         drawall();
     }
@@ -418,7 +418,7 @@ void testdraw()
 
 void paybeforewait()
 {
-    if (macrun || !(halfdone || nodisp) || testkey()) return;
+    if (macrun || !(redrawowed || nodisp) || testkey()) return;
     repaintwaiting();
 }
 

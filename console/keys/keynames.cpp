@@ -188,7 +188,7 @@ int tcap_to_string(const char *text, char *out, int room)
             }
         } else if (c == '^') {
             if (!*p) break;
-            c = ((unsigned)MYtoupper(*p++) - 64) & 0xff;
+            c = ((unsigned)MYtoasciiupper(*p++) - 64) & 0xff;
             if (!c) c = 0x80;   // ^@: the typed NUL
         }
         out[n++] = (char)c;

@@ -354,7 +354,7 @@ std::string capturekeys(const char *prompt)
         decoded.clear();
         input.clear();
         rows();
-        clrcon();
+        droptypeahead();
     };
     restart();
     Waiting shown(rows);
@@ -431,7 +431,7 @@ static const char *const reporthead[] = {
     "",
 };
 
-int testKeymapsONLY(std::string &name)
+int keyconflictreport(std::string &name)
 {
     char path[] = "/tmp/qxXXXXXX";
     int fd = mkstemp(path);
@@ -495,8 +495,8 @@ int testKeymapsONLY(std::string &name)
 TailCall keyconflictcommand()
 {
     std::string name;
-    if (!testKeymapsONLY(name)) return Tail::status;
-    strncpy(sysv, name.c_str(), MAXFN - 1);
+    if (!keyconflictreport(name)) return Tail::status;
+    copystrn(promptanswer, name.c_str(), MAXFN - 1);
     return Tail::load;
 }
 

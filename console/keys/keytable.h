@@ -92,7 +92,7 @@ int getkeyseq(const char *prompt, std::string &seq);
 
 // Writes the key-conflict report into a new file of /tmp: 1 and its path,
 // or 0 when it could only go to standard output.
-int testKeymapsONLY(std::string &name);
+int keyconflictreport(std::string &name);
 
 TailCall keyconflictcommand();   // KC_KEYCONFLICT: the report, opened as a file
 

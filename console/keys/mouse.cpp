@@ -14,7 +14,7 @@ namespace qx {
 
 void setmouse(int on)
 {
-    etype(on ? "\x1b[?9h" : "\x1b[?9l");
+    queueoutput(on ? "\x1b[?9h" : "\x1b[?9l");
     banner(on ? "ON" : "OFF");
 }
 
@@ -43,11 +43,11 @@ void pressmouse()
         // The cursor keeps its line while the view moves; at the top of the
         // file nothing moves.
         setcolorsUNIX(1);
-        if (lineup() && row < ROWMAX) incrROW();
+        if (windowup() && row < ROWMAX) incrROW();
         return;
     case MOUSE_WHEELDOWN:
         setcolorsUNIX(1);
-        if (linedn() && row > 0) decrROW();
+        if (windowdown() && row > 0) decrROW();
         return;
     default:
         return;

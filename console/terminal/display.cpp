@@ -19,13 +19,13 @@
 
 namespace qx {
 
-int nodisp, halfdone;
+int nodisp, redrawowed;
 std::string drawbuff;
 bool utf8terminal;
 
 void resetdisplay()
 {
-    nodisp = halfdone = 0;
+    nodisp = redrawowed = 0;
     drawbuff = std::string();
     utf8terminal = false;
 }
@@ -315,7 +315,7 @@ static void rowbytes(const char *t, int i, int n, int r, bool place, bool cutlea
     if (from >= to) return;
     std::string out;
     showbytes(out, t, from, to, restorecolours(), false, cutlead);
-    etype(out.c_str());
+    queueoutput(out.c_str());
 }
 
 // Text that a row holds where it goes can show otherwise than its bytes
@@ -353,7 +353,7 @@ void showrowpart(int r, int c, int n, bool reversed)
     if (from < end) showbytes(out, t, from, end, restore, reversed, t == line[r] && bufferlead(t));
     out.append((size_t)std::max(0, to - std::max(end, from)), ' ');
     if (reversed) out += restorecolours();
-    etype(out.c_str());
+    queueoutput(out.c_str());
 }
 
 void clearrowfrom(int r, int c)
@@ -380,7 +380,7 @@ void ePrint(const char *s)
     if (!base && known && std::strlen(s) <= 4 && rowpiece(s, r, c)) return;
     std::string out;
     convertcontrols(out, s, COLMAX + 1, restorecolours());
-    etype(out.c_str());
+    queueoutput(out.c_str());
 }
 
 void xPrint(const char *s, int r, int c)
@@ -391,7 +391,7 @@ void xPrint(const char *s, int r, int c)
     putcursor(r, c);
     std::string out;
     convertcontrols(out, s, COLMAX + 1 - c, restorecolours());
-    etype(out.c_str());
+    queueoutput(out.c_str());
 }
 
 int eePrint(const char *s, std::string &out)
@@ -418,7 +418,7 @@ void strinvvideo(const char *s)
     std::string out = REVVIDEO;
     out += s;
     out += restorecolours();
-    etype(out.c_str());
+    queueoutput(out.c_str());
 }
 
 // The composition grows as it needs: rows full of control bytes take far
@@ -432,7 +432,7 @@ void setdrawbuff()
 void drawall()
 {
     if (testkey()) {
-        halfdone = nodisp = 1;
+        redrawowed = nodisp = 1;
         return;
     }
     if (nodisp) return;
@@ -444,9 +444,9 @@ void drawall()
     // home even when it should be there already.
     forgetcursor();
     home();
-    etype(drawbuff.c_str());
-    halfdone = 0;
-    lcount();
+    queueoutput(drawbuff.c_str());
+    redrawowed = 0;
+    repaintstatus();
     curses();
     setcursortype(1);
 }

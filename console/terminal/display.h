@@ -6,7 +6,7 @@
 namespace qx {
 
 extern int nodisp;            // all output suppressed
-extern int halfdone;          // a full redraw is owed
+extern int redrawowed;        // a full redraw is owed
 extern std::string drawbuff;  // the composed full screen
 
 // Keeps nodisp for a scope: saves it (and sets it when given a value) and

@@ -163,13 +163,13 @@ void eraseol()
     // the last column the editor writes, and the cursor back where it was.
     if (!outknown) return;
     const int r = outrow, c = outcol;
-    if (c <= COLMAX) etype(std::string((size_t)(COLMAX + 1 - c), ' ').c_str());
+    if (c <= COLMAX) queueoutput(std::string((size_t)(COLMAX + 1 - c), ' ').c_str());
     putcursor(r, c);
 }
 
 void bell() { etputs(bl_termcap, 1); }
 
-void crlf() { etype("\r\n"); }
+void crlf() { queueoutput("\r\n"); }
 
 void erachar()
 {
@@ -181,7 +181,7 @@ void erachar()
         putcursor(r, c - 1);
         return;
     }
-    etype(ERACHR);
+    queueoutput(ERACHR);
 }
 
 void clearlines(int n)
@@ -249,7 +249,7 @@ void linedelete()
         } else if (row == 0 && !HASSCROLL) {
             fwdindex();
             statblank = 1;
-            lcount();
+            repaintstatus();
         } else if (HASSCROLL) {
             setscroll(row + 1);
             putcursor(ROWMAX, 0);
@@ -291,7 +291,7 @@ void revindex()
         }
         statblank = 1;   // the clear took the status row too
     }
-    lcount();
+    repaintstatus();
 }
 
 void fwdindex()
@@ -439,7 +439,7 @@ void messagein(const char *s, int width)
 {
     std::string out;
     showmessage(out, s, MYmax(0, width), restorecolours());
-    etype(out.c_str());
+    queueoutput(out.c_str());
 }
 
 int messagecolumns(const char *s) { return columns(s); }
@@ -470,7 +470,7 @@ void bannerRed(const char *s)
     std::string out = redon;
     showmessage(out, s, bannerwidth(), std::string(restorecolours()) + redon);
     out += redoff;
-    etype(out.c_str());
+    queueoutput(out.c_str());
 }
 
 void bbanner(const char *s1, const char *s2) { bbannerRow(s1, s2, -1); }
@@ -488,20 +488,20 @@ void bbannerRow(const char *s1, const char *s2, int r)
     }
     const int width = bannerwidth();
     if (r == -1) statblank = 1;   // the status row is overwritten
-    etype(first);
+    queueoutput(first);
     putcursor(r, 0);
     eraseol();
     std::string out;
     int used = showmessage(out, t1, width, std::string(plain) + first);
     out += plain;
-    etype(out.c_str());
+    queueoutput(out.c_str());
     if (used < width) {
         putcursor(r, used);
         eraseol();
         putcursor(r, used);
         out.clear();
         showmessage(out, t2, width - used, plain);
-        etype(out.c_str());
+        queueoutput(out.c_str());
     }
     setcolorsUNIX(1);
 }
@@ -522,16 +522,16 @@ void releasebanner()
     if (!heldbanner) return;
     heldbanner = nullptr;
     statblank = 1;
-    lcount();
+    repaintstatus();
 }
 
 int wholekey()
 {
     // Through the type-ahead, so the rest of a key of several bytes (or of
     // a paste) is thrown away with it rather than typed into the text.
-    int c = ccBIOS(3);
+    int c = typeaheadbyte();
     droppasteafter(c);
-    clrcon();
+    droptypeahead();
     return c;
 }
 
@@ -541,7 +541,7 @@ int pressany(const char *s)
         if (*s) bbanner(s, " - Press a key:");
     };
     message();
-    clrcon();
+    droptypeahead();
     Waiting shown(message);
     return wholekey();
 }

@@ -91,7 +91,7 @@ void lnumcount()
         std::strcpy(old, text);
         text[end] = 0;
         putcursor(-1, start + (int)i);
-        etype(text + i);
+        queueoutput(text + i);
     }
 }
 
@@ -172,7 +172,7 @@ static void showfiletext()
     std::string out = cut ? ".. " : "";
     const size_t from = cut ? std::min(text.size(), text.size() - (size_t)(COLMAX - 29) + 3) : 0;
     convertfrom(out, text.c_str(), (int)from, COLMAX + 1, restorecolours());
-    etype(out.c_str());
+    queueoutput(out.c_str());
 }
 
 // Text in reverse video, ending in the text colours.
@@ -196,7 +196,7 @@ static void filepart()
     eraseol();
 }
 
-void lcount()
+void repaintstatus()
 {
     if (macrun || savcount != 0 || repeats > 1) {
         curses();

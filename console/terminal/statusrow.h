@@ -13,7 +13,7 @@ extern int statblank;   // the status row must be rebuilt
 extern const char HELPSTR[], INSERTMODE[], LINEDRAWMODE[];
 
 void resetstatusrow();  // nothing shown on it yet
-void lcount();          // repaints the status row as far as needed
+void repaintstatus();   // repaints the status row as far as needed
 void lnumcount();       // the line counter only
 void recordbanner();    // the row while a macro is recorded; starts the recording state
 int makeasciistatus();  // 1 when the ASCII line was shown

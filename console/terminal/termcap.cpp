@@ -367,7 +367,7 @@ void decodetermcap(int result, const char *name)
         egetstr("cm", &cm_termcap);
         if (!*cm_termcap) {
             badentry = "Bad TERMCAP cursor motion CM.\r\n";
-            etype(badentry);
+            queueoutput(badentry);
             continue;
         }
         egetstr("al", &al_termcap);
@@ -376,7 +376,7 @@ void decodetermcap(int result, const char *name)
         egetstr("cd", &cd_termcap);
         if (!*ce_termcap && !*cd_termcap) {
             badentry = "Bad TERMCAP CE and CD.\r\n";
-            etype(badentry);
+            queueoutput(badentry);
             continue;
         }
         break;
@@ -466,14 +466,14 @@ void loadtcap(int argc, char **argv)
         // said again with the question.
         static const char question[] = "Press RETURN to continue (ctrl-C aborts): ";
         const char *why = badentry;
-        etype(question);
+        queueoutput(question);
         Waiting asked([why] {
-            etype("\r\n");
-            etype(why);
-            etype(question);
+            queueoutput("\r\n");
+            queueoutput(why);
+            queueoutput(question);
         });
-        if (ccBIOS(0) == 3) quit(100);
-        etype("\r\n");
+        if (blockingbyte() == 3) quit(100);
+        queueoutput("\r\n");
     }
     resetWinSize(ROWMAX, COLMAX);
 }
@@ -587,7 +587,7 @@ const char *tgoto(const char *cap, int col, int row)
     return out;
 }
 
-void etputs(const char *cap, int) { etype(skipdelay(cap)); }
+void etputs(const char *cap, int) { queueoutput(skipdelay(cap)); }
 
 const char *skipdelay(const char *s)
 {

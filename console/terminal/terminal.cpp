@@ -29,11 +29,11 @@
 
 namespace qx {
 
-struct termios tmp1, tmp2;
+struct termios worksettings, foundsettings;
 int termout = -1;
 int termin = 0;
 
-unsigned char savbuf[SAVBUFSIZE];
+unsigned char typeahead[TYPEAHEADSIZE];
 int savcount, curchr, abortkeycount;
 
 volatile int updateWinsize;
@@ -50,7 +50,7 @@ int syscolor;
 
 int pastemarks;
 
-static bool havesettings;   // tmp2 came from a terminal, so there is something to set and restore
+static bool havesettings;   // foundsettings came from a terminal, so there is something to set and restore
 static bool released;       // the terminal was given back since start-up
 // The screen is the editor's to paint: taken at start-up or taken back
 // since it was given away. Until then it shows what someone else left (a
@@ -82,7 +82,7 @@ static std::string held;
 // never waits, say).
 constexpr size_t HELDLIMIT = 1 << 18;
 
-void etype(const char *s)
+void queueoutput(const char *s)
 {
     if (!outputon()) return;
     held.append(s);
@@ -115,21 +115,21 @@ static void applysettings()
     // The output comes first, in the mode it was written for.
     flushout();
     if (!havesettings) return;
-    while (tcsetattr(termin, TCSAFLUSH, &tmp1) != 0 && errno == EINTR) {}
+    while (tcsetattr(termin, TCSAFLUSH, &worksettings) != 0 && errno == EINTR) {}
 }
 
 void termraw()
 {
-    tmp1.c_iflag &= ~(ICRNL | IXON | IGNBRK | BRKINT);
-    tmp1.c_lflag &= ~(ISIG | ICANON | ECHO | IEXTEN);
-    tmp1.c_oflag |= OPOST;
-    tmp1.c_oflag &= ~(ONLCR | NLDLY | CRDLY | TABDLY | BSDLY | VTDLY | FFDLY);
+    worksettings.c_iflag &= ~(ICRNL | IXON | IGNBRK | BRKINT);
+    worksettings.c_lflag &= ~(ISIG | ICANON | ECHO | IEXTEN);
+    worksettings.c_oflag |= OPOST;
+    worksettings.c_oflag &= ~(ONLCR | NLDLY | CRDLY | TABDLY | BSDLY | VTDLY | FFDLY);
     applysettings();
 }
 
 void termcanon()
 {
-    tmp1 = tmp2;
+    worksettings = foundsettings;
     applysettings();
 }
 
@@ -144,8 +144,8 @@ static void catchwinch(void (*handler)(int))
 
 void termSetup()
 {
-    havesettings = tcgetattr(termin, &tmp1) == 0;
-    if (havesettings) tmp2 = tmp1;
+    havesettings = tcgetattr(termin, &worksettings) == 0;
+    if (havesettings) foundsettings = worksettings;
     termraw();
     catchwinch(win_change);
     struct winsize now {};
@@ -201,7 +201,7 @@ void retake()
         // Never given back: the settings found at start-up are still the
         // ones to restore, whatever the terminal was switched to meanwhile,
         // and whoever had it may have switched bracketed paste off.
-        tmp1 = tmp2;
+        worksettings = foundsettings;
         termraw();
         released = true;
     }
@@ -246,7 +246,7 @@ int (*unattendedkey)();
 int (*pipedinput)();
 bool (*applyresize)();
 
-static int waitingbytes()
+int waitingbytes()
 {
     int n = 0;
     if (ioctl(termin, FIONREAD, &n) != 0 || n < 0) return 0;
@@ -279,7 +279,7 @@ static int readbyte()
             // About to wait: a redraw put off for keys typed ahead is paid,
             // with the dialog that waits, and everything the keys so far
             // caused goes out now.
-            if (screenours && (nodisp || halfdone)) repaintwaiting();
+            if (screenours && (nodisp || redrawowed)) repaintwaiting();
             flushout();
         }
         // A redraw looks for keys typed ahead and takes them into the
@@ -305,22 +305,13 @@ static int readbyte()
     }
 }
 
-int ccBIOS(int fn)
+int blockingbyte()
 {
-    switch (fn) {
-    case 0: {
-        int c = readbyte();
-        return c == TYPEDAHEAD ? bufget() & 0xFF : c;
-    }
-    case 2:
-        return waitingbytes();
-    case 3:
-        return bufget() & 0xFF;
-    default:
-        banner("ccBIOS not implemented\n");
-        return 0;
-    }
+    int c = readbyte();
+    return c == TYPEDAHEAD ? bufget() & 0xFF : c;
 }
+
+int typeaheadbyte() { return bufget() & 0xFF; }
 
 int abortruns;
 
@@ -358,7 +349,7 @@ static void followmarkers(unsigned char c)
 
 static void store(unsigned char c)
 {
-    if (savcount < SAVBUFSIZE - 1) savbuf[savcount++] = c;
+    if (savcount < TYPEAHEADSIZE - 1) typeahead[savcount++] = c;
     followmarkers(c);
 }
 
@@ -385,7 +376,7 @@ static void abortrule()
     curchr = 0;
     macabort();
     pauseasecond();
-    clrcon();
+    droptypeahead();
     abortkeycount = 0;
 }
 
@@ -415,11 +406,11 @@ static void intake(const unsigned char *b, int n)
 // away ends the move.
 static void takewaiting(int first = -1)
 {
-    unsigned char chunk[SAVBUFSIZE];
+    unsigned char chunk[TYPEAHEADSIZE];
     int got = 0;
     if (first >= 0) chunk[got++] = (unsigned char)first;
     // Room is kept for the start marker a paste's rest is given.
-    const int room = SAVBUFSIZE - 1 - savcount - got - (pasteowed ? MARKLEN : 0);
+    const int room = TYPEAHEADSIZE - 1 - savcount - got - (pasteowed ? MARKLEN : 0);
     const int n = room > 0 ? waitingbytes() : 0;
     if (n > 0) {
         ssize_t r;
@@ -448,7 +439,7 @@ int bufget()
 int bufnext()
 {
     if (savcount == 0) return -1;
-    unsigned char c = savbuf[curchr++];
+    unsigned char c = typeahead[curchr++];
     if (curchr >= savcount) curchr = savcount = 0;
     return c;
 }
@@ -519,7 +510,7 @@ int testkey()
     return savcount;
 }
 
-void clrcon()
+void droptypeahead()
 {
     savcount = curchr = abortkeycount = 0;
     unsigned char junk[256];
@@ -614,9 +605,9 @@ void setcolorsUNIX(int mode)
 {
     syscolor = mode;
     if (mode == 1)
-        etype(UNIXtextfgbg);
+        queueoutput(UNIXtextfgbg);
     else if (mode == 3)
-        etype(UNIXmenufgbg);
+        queueoutput(UNIXmenufgbg);
     else if (mode == 4)
         replacestring(UNIXtextfgbg, "\x1b[0;0m");
 }
@@ -633,7 +624,7 @@ void initterminal()
     setcolorsUNIX(1);
     clearscreen();
     etputs(ks_termcap, 1);
-    if (std::strcmp(ks_termcap, "\x1b[?1h") == 0) etype("\x1b=");
+    if (std::strcmp(ks_termcap, "\x1b[?1h") == 0) queueoutput("\x1b=");
     // Taken back: whoever had the terminal may have switched the marks off.
     if (released) {
         if (pastemarks) pastemarkerson();
@@ -644,13 +635,13 @@ void initterminal()
 void pastemarkerson()
 {
     pastemarks = 1;
-    etype("\x1b[?2004h");
+    queueoutput("\x1b[?2004h");
 }
 
 void pastemarkersoff()
 {
     pastemarks = 0;
-    etype("\x1b[?2004l");
+    queueoutput("\x1b[?2004l");
 }
 
 void exitterminal()
@@ -662,7 +653,7 @@ void exitterminal()
     setcolorsUNIX(4);
     drawall();
     nodisp = 0;
-    halfdone = 0;
+    redrawowed = 0;
     // The shell gets the whole terminal to scroll in, whatever size the
     // window had when the editor last set the region.
     if (*cs_termcap) setscroll(0);
@@ -704,7 +695,7 @@ int quit(int code)
 
 void resetterminal()
 {
-    tmp1 = tmp2 = {};
+    worksettings = foundsettings = {};
     held.clear();
     termout = -1;
     termin = 0;

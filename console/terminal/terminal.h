@@ -6,8 +6,8 @@
 namespace qx {
 
 // ---- Terminal modes and output ----
-extern struct termios tmp1;   // working copy of the settings
-extern struct termios tmp2;   // the settings as found, put back on release
+extern struct termios worksettings;    // the terminal's settings while the editor has it (raw)
+extern struct termios foundsettings;   // the settings as found, put back on release
 extern int termout;           // descriptor of "/dev/tty" for output, -1 while released
 extern int termin;            // descriptor keys are read from
 // The hook for running with no one at the keyboard (the unit tests and
@@ -37,17 +37,17 @@ void retake();                // the terminal taken again after a stop: raw mode
 // screen to draw, clear or give back, only the terminal's mode.
 bool screenmade();
 void leaveterminal();         // given back for good as on leaving, unless hung up or taken by the shell meanwhile
-void etype(const char *s);    // the text held back for the next write, nothing while nodisp is set
-int outputon();               // 1 while etype sends: output not suppressed and a terminal held
+void queueoutput(const char *s); // the text held back for the next write, nothing while nodisp is set
+int outputon();               // 1 while queueoutput sends: output not suppressed and a terminal held
 void flushout();              // everything held back, in one write; done before every wait, pause and release
 extern int pastemarks;        // 1 while the terminal is asked to mark pasted text
 void pastemarkerson();        // the terminal marks pasted text from now on
 void pastemarkersoff();       // and no longer
 
 // ---- Type-ahead buffer ----
-constexpr int SAVBUFSIZE = 1024;
-extern unsigned char savbuf[SAVBUFSIZE];
-extern int savcount;          // bytes stored, at most SAVBUFSIZE-1
+constexpr int TYPEAHEADSIZE = 1024;
+extern unsigned char typeahead[TYPEAHEADSIZE];
+extern int savcount;          // bytes stored, at most TYPEAHEADSIZE-1
 extern int curchr;            // index of the next byte to hand out
 extern int abortkeycount;     // abort bytes that entered the buffer in a row
 extern int abortruns;         // times the abort rule has thrown the type-ahead away
@@ -69,7 +69,9 @@ extern int pasteheld;         // 1 once the paste under way has told how to end 
 extern int pasteowed;         // 1 from an abort that ended a paste until its rest or a marker comes
 constexpr int KEYBURST = 32;  // no key sends more bytes
 
-int ccBIOS(int fn);           // 0 blocking byte, 2 bytes waiting, 3 next type-ahead byte (0..255)
+int blockingbyte();           // the next byte typed (0..255), waiting for one
+int waitingbytes();           // bytes the terminal holds, not yet read
+int typeaheadbyte();          // the next type-ahead byte (0..255)
 int bufget();                 // next type-ahead byte, as a signed char value
 int bufnext();                // the next byte already typed ahead (0..255) without reading the terminal; -1 when none
 void bufput(int c);           // into the type-ahead; a third abort byte in a row outside a paste stops the macros and empties it
@@ -78,7 +80,7 @@ int keywithin(int ms);        // 1 when a byte is typed ahead or comes within ms
 int inputwithin(int ms);      // 1 when a byte waits to be read or comes within ms milliseconds (no limit when ms < 0), the type-ahead changed meanwhile, or the terminal hung up; output held back goes out first
 void readahead();             // after inputwithin: what the terminal holds goes into the type-ahead; a terminal that hung up ends the editor with its texts kept
 long long clockms();          // milliseconds on a clock that never goes back
-void clrcon();                // discards all type-ahead, and what the buffer knew of a paste in it
+void droptypeahead();         // discards all type-ahead, and what the buffer knew of a paste in it
 
 // ---- Window size and signals ----
 extern volatile int updateWinsize;

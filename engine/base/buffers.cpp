@@ -13,8 +13,8 @@ namespace qx {
 
 int SIZEBLOCK, HEADROOM, LINESIZE, STOREDLEN, SCRSIZE, FARSCROLL;
 char **line;
-char *scrbuf, *savebuf, *optbuf, *lineOneBottom, *lineTwoBottom;
-char *sysv, *sysx, *sysvv;
+char *scrbuf, *saveoutput, *optbuf, *lineOneBottom, *lineTwoBottom;
+char *promptanswer, *matchshown, *transitline, *workline, *newrow;
 char *srcharg, *lastarg, *replarg, *replsave, *reportBuf;
 char *sysfile, *cd;
 
@@ -72,13 +72,15 @@ void allocbuffers()
     for (int r = 0; r < MAXROWS; r++) line[r] = rowbuffer(r);
     // The save writes the screen rows as they stand, so its output needs
     // memory of its own: a block and two lines.
-    savebuf = core(HEADROOM);
+    saveoutput = core(HEADROOM);
     optbuf = core(L);
     lineOneBottom = core(L);
     lineTwoBottom = core(L);
-    sysv = core(S);
-    sysx = core(S);
-    sysvv = core(S);
+    promptanswer = core(S);
+    matchshown = core(S);
+    transitline = core(S);
+    workline = core(S);
+    newrow = core(S);
     srcharg = core(L);
     lastarg = core(L);
     replarg = core(L);
@@ -90,8 +92,8 @@ void allocbuffers()
 
 void releasebuffers()
 {
-    for (char **p : {&scrbuf, &savebuf, &optbuf, &lineOneBottom, &lineTwoBottom, &sysv, &sysx, &sysvv, &srcharg,
-                     &lastarg, &replarg, &replsave, &reportBuf, &sysfile, &cd}) {
+    for (char **p : {&scrbuf, &saveoutput, &optbuf, &lineOneBottom, &lineTwoBottom, &promptanswer, &matchshown, &transitline,
+                     &workline, &newrow, &srcharg, &lastarg, &replarg, &replsave, &reportBuf, &sysfile, &cd}) {
         std::free(*p);
         *p = nullptr;
     }

@@ -26,8 +26,8 @@ constexpr bool entercolumnfits()
 {
     for (const KeycodeInfo &k : keycodes) {
         if (k.stage == Stage::plain || k.enter == Stage::pre) return false;
-        if (k.stage == Stage::one && k.enter != Stage::plain && k.enter != Stage::one) return false;
-        if (k.stage != Stage::one && k.enter == Stage::plain) return false;
+        if (k.stage == Stage::ownenter && k.enter != Stage::plain && k.enter != Stage::ownenter) return false;
+        if (k.stage != Stage::ownenter && k.enter == Stage::plain) return false;
         if (!isdispatchstage(k.stage) && k.enter != Stage::none) return false;
     }
     return true;

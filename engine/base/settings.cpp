@@ -11,7 +11,7 @@ namespace qx {
 int KEYMODE, INDENAUTO, HangingIndent, WRDWRP, margin, BITSTRIP, DETABBER, FOLDCASE, INSMD, BACKUPS,
     DOSTATUS, TSTOPS, STOPS, drawstyle, intexttype, outtexttype, ReportExportImport, MAXMB, maxinfo,
     MACNUM, SYSATT, titlattr, windattr, bordattr, boxcharset, MAXLN, MAXROWS, ROWMAX, COLMAX,
-    EMACSMODE, _egavga, abortkey, PRTlpp, PRTleft, PRTtop, PRTbot, PRTff, TABINSERT, zero,
+    EMACSMODE, _egavga, abortkey, PRTlpp, PRTleft, PRTtop, PRTbot, PRTff, TABINSERT, boundarybyte,
     MAXKILLER, MAXXMS, SIZEKBLOCK, ACTIONSTART, BLANKSTRIP, mouseswitch, ansimode, textfgcolor,
     textbgcolor, menufgcolor, menubgcolor, SUSPENDexit, keymapcomplaint;
 
@@ -58,7 +58,7 @@ const SetupKey setupkeys[NSETTINGS] = {
     {"bot", &PRTbot, 6, INT_MIN, INT_MAX, Also::nothing},
     {"for", &PRTff, 1, INT_MIN, INT_MAX, Also::nothing},
     {"tab", &TABINSERT, 0, INT_MIN, INT_MAX, Also::nothing},
-    {"sea", &zero, -128, -128, 255, Also::notzero},
+    {"sea", &boundarybyte, -128, -128, 255, Also::notzero},
     {"kil", &MAXKILLER, 400, 1, BIG, Also::nothing},
     {"xms", &MAXXMS, 131072, 1, BIG, Also::nothing},
     {"blo", &SIZEKBLOCK, 16, 1, 65536, Also::nothing},

@@ -11,7 +11,7 @@ extern int KEYMODE, INDENAUTO, HangingIndent, WRDWRP, margin, BITSTRIP, DETABBER
     FOLDCASE, INSMD, BACKUPS, DOSTATUS, TSTOPS, STOPS, drawstyle, intexttype,
     outtexttype, ReportExportImport, MAXMB, maxinfo, MACNUM, SYSATT, titlattr,
     windattr, bordattr, boxcharset, MAXLN, MAXROWS, ROWMAX, COLMAX, EMACSMODE,
-    _egavga, abortkey, PRTlpp, PRTleft, PRTtop, PRTbot, PRTff, TABINSERT, zero,
+    _egavga, abortkey, PRTlpp, PRTleft, PRTtop, PRTbot, PRTff, TABINSERT, boundarybyte,
     MAXKILLER, MAXXMS, SIZEKBLOCK, ACTIONSTART, BLANKSTRIP, mouseswitch, ansimode,
     textfgcolor, textbgcolor, menufgcolor, menubgcolor, SUSPENDexit,
     keymapcomplaint;

@@ -36,7 +36,7 @@ char *core(int size)
 void newcore(char **dst, const char *src)
 {
     *dst = core((int)std::strlen(src) + 1);
-    strcpy(*dst, src);
+    copystr(*dst, src);
 }
 
 int safecore(char **dst, const char *src)
@@ -74,7 +74,7 @@ void fillchr(void *buf, int c, int n)
     if (n > 0) std::memset(buf, c, n);
 }
 
-void fartonearstrcpy(char *dst, const char *src) { strcpy(dst, src); }
+void fartonearstrcpy(char *dst, const char *src) { copystr(dst, src); }
 
 FILE *fopenbread(const char *path) { return std::fopen(path, "r"); }
 
@@ -204,7 +204,7 @@ const char *homefolder()
 
 // ---- Strings ----
 
-char *strcpy(char *dst, const char *src)
+char *copystr(char *dst, const char *src)
 {
     if (!dst) return nullptr;
     char *d = dst;
@@ -212,7 +212,7 @@ char *strcpy(char *dst, const char *src)
     return dst;
 }
 
-char *strncpy(char *dst, const char *src, long n)
+char *copystrn(char *dst, const char *src, long n)
 {
     if (!dst) return nullptr;
     long i = 0;
@@ -228,7 +228,7 @@ int strmov(char *dst, const char *src)
     return n;
 }
 
-int MYstrncmp(const char *a, const char *b, int n)
+int MYprefixcmp(const char *a, const char *b, int n)
 {
     const unsigned char *x = reinterpret_cast<const unsigned char *>(a);
     const unsigned char *y = reinterpret_cast<const unsigned char *>(b);
@@ -240,16 +240,16 @@ int MYstrncmp(const char *a, const char *b, int n)
     return 0;
 }
 
-char *MYstrstr(char *s, const char *t)
+char *MYstrfind(char *s, const char *t)
 {
     int n = (int)std::strlen(t);
     if (n == 0) return nullptr;
     for (; *s; s++)
-        if (*s == *t && MYstrncmp(s, t, n) == 0) return s;
+        if (*s == *t && MYprefixcmp(s, t, n) == 0) return s;
     return nullptr;
 }
 
-char *MYstrchr(char *s, int c)
+char *MYfindbyte(char *s, int c)
 {
     if (c <= 0 || c > 255) return nullptr;
     for (; *s; s++)
@@ -257,7 +257,7 @@ char *MYstrchr(char *s, int c)
     return nullptr;
 }
 
-char *MYstrrchr(char *s, int c)
+char *MYfindlastbyte(char *s, int c)
 {
     if (c <= 0 || c > 255) return nullptr;
     char *last = nullptr;
@@ -325,7 +325,7 @@ void unsetbits(char *s)
 
 void cvupper(char *s)
 {
-    for (; *s; s++) *s = (char)MYtoupper((unsigned char)*s);
+    for (; *s; s++) *s = (char)MYtoasciiupper((unsigned char)*s);
 }
 
 char *detab(char *src, char *dst) { return detab(src, dst, STOPS); }
@@ -351,22 +351,22 @@ char *detab(char *src, char *dst, int stops)
 
 bool containsnocase(std::string_view text, std::string_view part)
 {
-    auto same = [](char a, char b) { return MYtolower((unsigned char)a) == MYtolower((unsigned char)b); };
+    auto same = [](char a, char b) { return MYtoasciilower((unsigned char)a) == MYtoasciilower((unsigned char)b); };
     return std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
 }
 
 // ---- Characters and numbers ----
 
-int MYisupper(int c) { return c >= 'A' && c <= 'Z'; }
-int MYislower(int c) { return c >= 'a' && c <= 'z'; }
+int MYisasciiupper(int c) { return c >= 'A' && c <= 'Z'; }
+int MYisasciilower(int c) { return c >= 'a' && c <= 'z'; }
 int MYisdigit(int c) { return c >= '0' && c <= '9'; }
-int MYtoupper(int c) { return MYislower(c) ? c - 32 : c; }
-int MYtolower(int c) { return MYisupper(c) ? c + 32 : c; }
+int MYtoasciiupper(int c) { return MYisasciilower(c) ? c - 32 : c; }
+int MYtoasciilower(int c) { return MYisasciiupper(c) ? c + 32 : c; }
 int MYmax(int a, int b) { return a > b ? a : b; }
 int MYmin(int a, int b) { return a < b ? a : b; }
 int MYabs(int a) { return a < 0 ? (int)(0u - (unsigned)a) : a; }
 
-int atoiLL(const char *s)
+int atoiwrapped(const char *s)
 {
     while (*s == ' ') s++;
     bool neg = false;

@@ -1,7 +1,7 @@
 // String and memory utilities used throughout the editor. Strings are
 // NUL-terminated byte strings; a blank is the byte 0x20 only, never a tab.
-// The editor's own strcpy and strncpy copy forwards byte by byte, so a
-// string may be moved to a lower address inside one buffer.
+// copystr and copystrn copy forwards byte by byte, so a string may be moved
+// to a lower address inside one buffer.
 #pragma once
 
 #include <cstdio>
@@ -58,13 +58,13 @@ std::string folderof(const char *path);     // up to and including the last "/";
 const char *homefolder();                   // HOME, or "." when it is unset or empty
 
 // Strings
-char *strcpy(char *dst, const char *src);
-char *strncpy(char *dst, const char *src, long n);
+char *copystr(char *dst, const char *src);            // strcpy forwards, overlap to a lower address allowed; NULL dst does nothing
+char *copystrn(char *dst, const char *src, long n);   // at most n bytes, then always a NUL at dst[n] or earlier, unlike strncpy
 int strmov(char *dst, const char *src);
-int MYstrncmp(const char *a, const char *b, int n);
-char *MYstrstr(char *s, const char *t);
-char *MYstrchr(char *s, int c);
-char *MYstrrchr(char *s, int c);
+int MYprefixcmp(const char *a, const char *b, int n);   // the first n bytes unsigned; with n 0 the first byte's difference
+char *MYstrfind(char *s, const char *t);     // strstr, but an empty t is never found
+char *MYfindbyte(char *s, int c);            // the first byte c (1..255) in s; never the NUL
+char *MYfindlastbyte(char *s, int c);        // the last byte c (1..255) in s; never the NUL
 char *sob(char *s);
 char *fnb(char *s);
 char *endof(char *s);
@@ -86,15 +86,15 @@ char *detab(char *src, char *dst, int stops);   // with stops (a power of two) i
 bool containsnocase(std::string_view text, std::string_view part);   // ASCII letters in either case alike
 
 // Characters and numbers
-int MYisupper(int c);
-int MYislower(int c);
-int MYisdigit(int c);
-int MYtoupper(int c);
-int MYtolower(int c);
+int MYisasciiupper(int c);   // A-Z only, in every locale
+int MYisasciilower(int c);   // a-z only
+int MYisdigit(int c);        // 0-9
+int MYtoasciiupper(int c);   // a-z to A-Z, any other value as it is
+int MYtoasciilower(int c);   // A-Z to a-z
 int MYmax(int a, int b);
 int MYmin(int a, int b);
 int MYabs(int a);
-int atoiLL(const char *s);
+int atoiwrapped(const char *s);   // blanks, a sign and digits as an int that wraps at 32 bits; 0 without digits
 char *lltoa(int n, char *buf);
 void menumouse(int on);
 

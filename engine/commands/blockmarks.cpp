@@ -48,7 +48,7 @@ void swapmarker()
         row += d;
         lncount += d;
     } else {
-        Crefreshh(d);
+        movecursorlines(d);
     }
     curses();
 }

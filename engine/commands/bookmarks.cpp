@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "console/dialogs/listwindow.h"
 #include "console/dialogs/menus.h"
@@ -133,7 +134,7 @@ void bookmarksMessage()
 
 void gotoline(int n)
 {
-    if (n > 0 && n != lncount) Crefreshh(n - lncount);
+    if (n > 0 && n != lncount) movecursorlines(n - lncount);
 }
 
 // Deletes line n (the cursor line for 0) into the kill list and brings the
@@ -145,8 +146,8 @@ void deleteline(int n, int &home)
     // Without room to bring line n to the screen the cursor stops short:
     // the line it stands on is not the one chosen, and stays.
     if ((n <= 0 || gone == n) && rowreal(row) && addtolist(keptline(row).c_str(), secondkill(), 1)) {
-        delln(sysvv);
-        fiddle = 1;
+        delln(workline);
+        textchanged = 1;
         if (gone < home) home--;
     }
     gotoline(home);
@@ -193,7 +194,7 @@ BookmarkOutcome bookmarksMenu()
         std::vector<MenuItem> items;
         for (const std::string &e : entries) items.push_back({e.c_str(), MENU_HEADING});
         statblank = 1;
-        lcount();
+        repaintstatus();
 
         int width, rows;
         setupBookmarksMenuwindow(entries, width, rows);
@@ -205,7 +206,8 @@ BookmarkOutcome bookmarksMenu()
             return outcome;
         }
         int index = 0;
-        int r = scrollWind(nullptr, &tmpwin, items.data(), (int)items.size(), width, rows, &index, sysx,
+        std::vector<char> result(scratchsize());
+        int r = scrollWind(nullptr, &tmpwin, items.data(), (int)items.size(), width, rows, &index, result.data(),
                            KEYSET_BOOKMARKS, 0);
         // The box goes before the lines under it change.
         winclose(tmpwin);
@@ -241,7 +243,7 @@ TailCall bookmarkscommand()
     if (o == BookmarkOutcome::nothing || o == BookmarkOutcome::visited) return Tail::status;
     // Lines went and came while the list's boxes stood over the rows.
     markset = 0;
-    fiddle = 1;
+    textchanged = 1;
     return Tail::redraw;
 }
 

@@ -191,12 +191,12 @@ static const CalcFunction Funcs[] = {
 
 static bool iswhite(int c) { return c == ' ' || c == '\t'; }
 static bool isnumer(int c) { return (c >= '0' && c <= '9') || c == '.'; }
-static bool MYISalpha(int c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
+static bool MYisnamechar(int c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
 static bool isdelim(int c) { return c && std::strchr("+-*/%^(),=", c); }
 
 static void cvlower(std::string &s)
 {
-    for (char &c : s) c = (char)MYtolower((unsigned char)c);
+    for (char &c : s) c = (char)MYtoasciilower((unsigned char)c);
 }
 
 namespace {
@@ -273,7 +273,7 @@ private:
             token = number.substr(0, TOKENMAX);
         } else if ((c >= 'a' && c <= 'z') || c == '_') {
             type = Type::name;
-            while (MYISalpha(*expression)) {
+            while (MYisnamechar(*expression)) {
                 if (token.size() < NAMEMAX) token += *expression;
                 expression++;
             }
@@ -587,7 +587,7 @@ void MathOpsMessage()
 void setmathformat()
 {
     getquery("Printf Math format:");
-    std::string format = *sysv ? sysv : MATHFMT;
+    std::string format = *promptanswer ? promptanswer : MATHFMT;
     int integer = mathinteger;
     getnumquery("Double (0) or integer (1) data?", integer, 0, 1);
     if (const char *why = mathformatfault(format.c_str(), integer)) {

@@ -56,14 +56,14 @@ IntArith intarith(const char *text, int &value)
 {
     std::string copy(text);
     char *p = skipblanks(copy.data());
-    unsigned g = (unsigned)atoiLL(p);
+    unsigned g = (unsigned)atoiwrapped(p);
     while (*p) {
         if ((*p == '-' || *p == '+') && MYisdigit((unsigned char)p[1])) p++;
         p = skipblanks(skipdigits(p));
         const char op = *p;
         if (!op) break;
         p++;
-        const int v = atoiLL(p);
+        const int v = atoiwrapped(p);
         if (op == '+') {
             g += (unsigned)v;
         } else if (op == '-') {
@@ -75,7 +75,7 @@ IntArith intarith(const char *text, int &value)
             if ((int)g == INT_MIN && v == -1) return IntArith::overflow;
             g = (unsigned)((int)g / v);
         } else {
-            if (op == '=' && *p == '=') g = (int)g == atoiLL(p + 1);
+            if (op == '=' && *p == '=') g = (int)g == atoiwrapped(p + 1);
             break;
         }
         p = skipblanks(p);

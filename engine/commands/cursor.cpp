@@ -27,13 +27,13 @@ namespace qx {
 void edup()
 {
     if (row > 0) decrROW();
-    else lineup();
+    else windowup();
 }
 
 void eddn()
 {
     if (row < ROWMAX) incrROW();
-    else linedn();
+    else windowdown();
 }
 
 bool moveup()
@@ -130,7 +130,7 @@ int addln(const char *text, int display)
     char *s = line[ROWMAX];
     for (int r = ROWMAX; r > row; r--) line[r] = line[r - 1];
     line[row] = s;
-    strncpy(s, text, MAXLN - 1);
+    copystrn(s, text, MAXLN - 1);
     freshrow(s);
     if (display) {
         putcursor(row, 0);
@@ -200,7 +200,7 @@ void delln(char *dst)
 {
     bool real = rowreal(row);
     linedelete();
-    strcpy(dst, line[row]);
+    copystr(dst, line[row]);
     char *s = line[row];
     for (int r = row; r < ROWMAX; r++) line[r] = line[r + 1];
     line[ROWMAX] = s;
@@ -217,9 +217,9 @@ int massdelete(int copy, int n)
 {
     int m = n < 0 ? (n == INT_MIN ? INT_MAX : -n) : n;
     if (m == 0 || (copy && curfile == 0)) return 0;
-    if (m == 1) strcpy(sysvv, keptline(row).c_str());
+    if (m == 1) copystr(workline, keptline(row).c_str());
     if (copy) {
-        char *one[1] = {sysvv};
+        char *one[1] = {workline};
         m = pushlines(0, 0, m == 1 ? one : nullptr, n);
         if (m <= 0) return 0;
     }
@@ -228,7 +228,7 @@ int massdelete(int copy, int n)
         // Lines below the screen go first; past the end there is nothing
         // left to drop.
         for (int k = m - s; k > 0 && !hiempty(); k--)
-            if (hitake(sysv)) lastline--;
+            if (hitake(transitline)) lastline--;
     } else {
         s = m;
     }
@@ -238,9 +238,9 @@ int massdelete(int copy, int n)
         NodispGuard hold;
         curses();
         if (!HASDELETELINE && !HASSCROLL) nodisp = 1;
-        for (int k = 1; k < s; k++) delln(sysvv);
+        for (int k = 1; k < s; k++) delln(workline);
     }
-    delln(sysvv);
+    delln(workline);
     return 1;
 }
 
@@ -296,16 +296,16 @@ TailCall insertlinecommand()
 // the end (or the top) of the file.
 static TailCall page(int dir)
 {
+    int pages = 1;
     if (isenterform(loop.keycode)) {
-        if (!*sysv) {
+        if (!*promptanswer) {
             if (dir > 0) eofile();
             else topfile();
             return Tail::moved;
         }
-    } else {
-        strcpy(sysv, "1");
+        pages = atoiwrapped(promptanswer);
     }
-    Prefreshh(dir);
+    pagewindow((long long)pages * dir);
     return Tail::moved;
 }
 
@@ -316,22 +316,22 @@ TailCall pageupcommand() { return page(-1); }
 TailCall scrollfwdcommand()
 {
     if (isenterform(loop.keycode)) {
-        Crefreshh(sysarg);
+        movecursorlines(sysarg);
         return Tail::moved;
     }
     // The cursor keeps its line only when the text moved: with the last
     // line already on the top row nothing moves at all.
-    if (linedn() && row > 0) decrROW();
+    if (windowdown() && row > 0) decrROW();
     return Tail::moved;
 }
 
 TailCall scrollbackcommand()
 {
     if (isenterform(loop.keycode)) {
-        Crefreshh(sysarg == INT_MIN ? INT_MAX : -sysarg);
+        movecursorlines(sysarg == INT_MIN ? INT_MAX : -sysarg);
         return Tail::moved;
     }
-    lineup();
+    windowup();
     if (row < ROWMAX) incrROW();
     return Tail::moved;
 }
@@ -363,8 +363,8 @@ TailCall homecommand()
 
 TailCall focuscommand()
 {
-    *sysv = 0;
-    Crefreshh(0);
+    *promptanswer = 0;
+    movecursorlines(0);
     return Tail::status;
 }
 
@@ -379,10 +379,10 @@ TailCall dirinjectcommand()
 {
     getqueryFiles("Enter filespec: ");
     curses();
-    if (!*sysv) return Tail::status;
-    if (!fileCount(sysv, putlisted)) return Tail::status;
-    banner(outsidetext(sysv).c_str());
-    fiddle = 1;
+    if (!*promptanswer) return Tail::status;
+    if (!fileCount(promptanswer, putlisted)) return Tail::status;
+    banner(outsidetext(promptanswer).c_str());
+    textchanged = 1;
     markset = 0;
     return Tail::cursor;
 }

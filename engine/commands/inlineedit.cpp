@@ -89,7 +89,7 @@ int testindent() { return HangingIndent && INDENAUTO && insmode ? 1 : 0; }
 
 void CenterRefresh()
 {
-    if (row == ROWMAX) Crefreshh(0);
+    if (row == ROWMAX) movecursorlines(0);
 }
 
 // Inserts text as a new line below the cursor line and leaves the cursor on
@@ -146,7 +146,7 @@ int join()
     xPrint(line[row] + a, row, col);
     curses();
     statblank = 1;
-    lcount();
+    repaintstatus();
     return 1;
 }
 
@@ -170,10 +170,10 @@ int divide()
         w = MYmin(w, t);
         w = MYmin(w, MAXLN - 1 - taillen);
     }
-    std::memset(sysv, ' ', w);
-    strcpy(sysv + w, tail);
+    std::memset(newrow, ' ', w);
+    copystr(newrow + w, tail);
     // The new line is made first, so a failure leaves the line whole.
-    if (!openbelow(sysv)) return -1;
+    if (!openbelow(newrow)) return -1;
     edup();
     p = line[row];
     if (t < (int)std::strlen(p)) p[t] = 0;
@@ -234,11 +234,11 @@ static void wordwrap(int t)
     int indent = 0;
     if (testindent())
         while (p[indent] == ' ') indent++;
-    std::memset(sysx, ' ', indent);
-    strcpy(sysx + indent, p + i + 1);
+    std::memset(newrow, ' ', indent);
+    copystr(newrow + indent, p + i + 1);
     // The carried text gets its line before the cursor line is cut, so no
     // text is lost when there is no room.
-    if (!openbelow(sysx)) return;
+    if (!openbelow(newrow)) return;
     edup();
     p = line[row];
     p[i + 1] = 0;
@@ -431,8 +431,8 @@ void typeliteral(int b)
 // the piece that continues it, shown with its 0x02 at once.
 static bool cutaspiece(int c)
 {
-    std::strcpy(sysv, line[row] + c);
-    if (!openbelow(sysv)) return false;
+    std::strcpy(newrow, line[row] + c);
+    if (!openbelow(newrow)) return false;
     edup();
     line[row][c] = 0;
     cutmarks(line[row], line[row + 1]);

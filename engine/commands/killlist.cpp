@@ -343,7 +343,7 @@ int killlineToEnd()
         killlineend(a);
     } else if (addtolist(keptline(row).c_str(), a, 1)) {
         // An empty line goes whole, with the marks of its cuts.
-        delln(sysvv);
+        delln(workline);
     }
     curses();
     return 1;
@@ -399,7 +399,7 @@ int yanklist()
         if (k == 'Q') break;
     }
     statblank = 1;
-    lcount();
+    repaintstatus();
     return kept;
 }
 
@@ -409,7 +409,7 @@ TailCall deletelinecommand()
 {
     if (!rowreal(row)) return Tail::status;   // no line to delete
     if (!addtolist(keptline(row).c_str(), secondkill(), 1)) return Tail::none;
-    delln(sysvv);
+    delln(workline);
     return Tail::unmark;
 }
 

@@ -57,7 +57,7 @@ void erasecurrentnotepad()
     setfile(0);
     emptylinestore();
     UnPackScreenBuffer(row);
-    getfinfo(&fiddle);
+    getfinfo(&textchanged);
 }
 
 // The stored lines of a slot's blocks, in text order, from block `first` on.
@@ -106,7 +106,7 @@ struct PasteUndo {
 // The cursor to line n of the text, or to the row past the end it stood on.
 void backtoline(int n)
 {
-    Crefreshh(MYmin(n, MYmax(lastline, 1)) - lncount);
+    movecursorlines(MYmin(n, MYmax(lastline, 1)) - lncount);
     while (lncount < n && row < ROWMAX) incrROW();
 }
 
@@ -287,7 +287,7 @@ void keepnotepad()
     row = MYmin(lastline, ROWMAX / 2);
     col = curoff = 0;
     UnPackScreenBuffer(row);
-    getfinfo(&fiddle);
+    getfinfo(&textchanged);
     nodisp = 0;
     killstatus();
     drawall();
@@ -309,7 +309,7 @@ void leavenotepad(int from, int pushed)
     if (pushed > 0) np.dirty = 1;
     setfile(from);
     UnPackScreenBuffer(row);
-    getfinfo(&fiddle);
+    getfinfo(&textchanged);
 }
 
 // The NotePad's stored lines, in text order.
@@ -418,7 +418,7 @@ int pushlines(int start, int width, char **strings, int count)
     const int firstlead = strings ? 0 : cutlead(row);
     {
         NodispGuard hold(1);
-        savefinfo(fiddle);
+        savefinfo(textchanged);
         if (newedit(0) == -1) {
             noroom();
             return 0;
@@ -534,7 +534,7 @@ void dozap(int n, int width)
             row -= done;
             lncount -= done;
         } else {
-            Crefreshh(-done);
+            movecursorlines(-done);
         }
     }
     curses();
@@ -555,8 +555,8 @@ int blockwidth()
 // marks and its tabs.
 char *cursorline()
 {
-    std::strcpy(sysvv, keptline(row).c_str());
-    return sysvv;
+    std::strcpy(workline, keptline(row).c_str());
+    return workline;
 }
 
 // Pastes records from k on, older ones as long as the user asks for them.
@@ -646,7 +646,7 @@ TailCall pasteblockcommand()
     auto block = [] {
         if (!nodisp) {
             putcursor(row, col);
-            etype((std::string(REVVIDEO) + " " + restorecolours()).c_str());
+            queueoutput((std::string(REVVIDEO) + " " + restorecolours()).c_str());
         }
     };
     block();
@@ -715,7 +715,7 @@ TailCall erasenotepadcommand()
 TailCall fillregxcommand()
 {
     if (getqueryEnterkey("Fill work register X: ") != KC_NOOP) {
-        std::strncpy(optbuf, sysv, MAXLN);
+        std::strncpy(optbuf, promptanswer, MAXLN);
         optbuf[MAXLN] = 0;
     }
     return Tail::status;
@@ -730,8 +730,8 @@ TailCall pasteregxcommand()
 TailCall appendregxcommand()
 {
     // The register is text: it goes in as a line of text, never with marks.
-    std::strcpy(sysvv, plainstored(optbuf).c_str());
-    char *one[1] = {sysvv};
+    std::strcpy(workline, plainstored(optbuf).c_str());
+    char *one[1] = {workline};
     pushlines(0, 0, one, 1);
     return Tail::status;
 }

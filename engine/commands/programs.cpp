@@ -116,9 +116,9 @@ static void informpause(const char *command, int status)
     std::string out = "\r\n";
     convertcontrols(out, what.c_str(), (int)what.size(), restorecolours());
     out += " - Press a key:";
-    etype(out.c_str());
-    clrcon();
-    ccBIOS(0);
+    queueoutput(out.c_str());
+    droptypeahead();
+    blockingbyte();
 }
 
 // A child about to run a command gets the signals as any program started
@@ -170,7 +170,7 @@ int runprogram(const char *command, int inform)
     }
     NodispGuard shown(0);
     initterminal();
-    clrcon();
+    droptypeahead();
     return status;
 }
 
@@ -220,7 +220,7 @@ int readpipe(const char *command)
     pipeinterrupt = 0;
     pipehead = pipecount = 0;
     // Keys typed before the command are not the command's output.
-    clrcon();
+    droptypeahead();
     flushout();
     int fds[2] = {-1, -1};
     pid_t pid = -1;
@@ -352,7 +352,7 @@ static int endpipe()
     pipeopen(0);
     restoreentry(pipetweaks);
     termraw();
-    clrcon();
+    droptypeahead();
     catchinterrupt(false);
     pipeinterrupt = 0;
     if (!endsignal && !stopsignal && !contsignal) drainwake();
@@ -449,7 +449,7 @@ std::string printcommand(const char *file)
 
 static TailCall run(const char *command, int inform, bool report)
 {
-    // The command is copied: the redraw and the messages may use sysv.
+    // The command is copied: the redraw and the messages may use promptanswer.
     const std::string c = command;
     int status = runprogram(c.c_str(), inform);
     return afterrun(c.c_str(), status, report && !inform);
@@ -464,25 +464,25 @@ TailCall shellcommand()
 // The ENTER text is run only when the ENTER prompt was answered for this
 // very command; a key bound straight to an ENTER form asks as the plain
 // command does, rather than run whatever text was left from before.
-TailCall shellenter() { return loop.enterflag ? run(sysv, 0, true) : shellcommand(); }
+TailCall shellenter() { return loop.enterflag ? run(promptanswer, 0, true) : shellcommand(); }
 
 static TailCall askandrun(int inform)
 {
     getquery("Enter system command: ");
-    if (!*sysv) return Tail::status;
-    return run(sysv, inform, true);
+    if (!*promptanswer) return Tail::status;
+    return run(promptanswer, inform, true);
 }
 
 TailCall execinformcommand() { return askandrun(1); }
-TailCall execinformenter() { return loop.enterflag ? run(sysv, 1, true) : execinformcommand(); }
+TailCall execinformenter() { return loop.enterflag ? run(promptanswer, 1, true) : execinformcommand(); }
 TailCall execquietcommand() { return askandrun(0); }
-TailCall execquietenter() { return loop.enterflag ? run(sysv, 0, true) : execquietcommand(); }
+TailCall execquietenter() { return loop.enterflag ? run(promptanswer, 0, true) : execquietcommand(); }
 
 TailCall pipeinjectcommand()
 {
     getquery("Enter system command: ");
-    if (!*sysv) return Tail::status;
-    readpipe(sysv);
+    if (!*promptanswer) return Tail::status;
+    readpipe(promptanswer);
     return Tail::redraw;
 }
 
@@ -506,17 +506,17 @@ TailCall setbrowsercommand()
                                         " browser=firefox &"};
     WarningMessage(lines, 4);
     bell();
-    strncpy(sysv, BROWSER.c_str(), scratchsize() - 1);
-    int k = ggetstr("Program name:", sysv, scratchsize(), -1);
+    copystrn(promptanswer, BROWSER.c_str(), scratchsize() - 1);
+    int k = ggetstrEnter("Program name:", promptanswer, scratchsize(), -1);
     closehelpsheet();
-    if ((k == KC_RETURN || k == KC_NEWLINE) && BROWSER != sysv) BROWSER = sysv;
+    if ((k == KC_RETURN || k == KC_NEWLINE) && BROWSER != promptanswer) BROWSER = promptanswer;
     return Tail::redraw;
 }
 
 TailCall printfilecommand()
 {
     if (!getyesno("Send file to default printer via script ~/.printfilter")) return Tail::status;
-    if (fiddle) {
+    if (textchanged) {
         if (!getyesno("File save required to print.")) return Tail::status;
         SaveResult r = savecurrent();
         if (r == SAVE_FAILED) return Tail::redraw;

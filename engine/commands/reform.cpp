@@ -70,7 +70,7 @@ void fixline()
 {
     col = 0;
     // The same line, new text: its marks stay.
-    std::strcpy(line[row], sysvv);
+    std::strcpy(line[row], workline);
     printrow(row);
     curses();
 }
@@ -100,7 +100,7 @@ void textcenter()
     }
     // s lies in the row; the new line is built apart from it.
     const std::string text(s);
-    fillfront(sysvv, (m - n) / 2, text.c_str());
+    fillfront(workline, (m - n) / 2, text.c_str());
     fixline();
     eddn();
 }
@@ -147,7 +147,7 @@ static int reformindent(int t)
             w = firstnonblank(rowtext(row));
         } else if (lncount > 1) {
             // The line above must be on the screen to be read.
-            if (row == 0 && lineup()) incrROW();
+            if (row == 0 && windowup()) incrROW();
             if (row > 0 && !blankline(rowtext(row - 1))) w = firstnonblank(rowtext(row - 1));
         }
     }
@@ -171,13 +171,13 @@ static int splitpoint(const char *q, int t, int m)
     return p;
 }
 
-// The filled line in sysvv, with the rest r that did not fit carried onto a
+// The filled line in workline, with the rest r that did not fit carried onto a
 // new line below, indented by w. The rest is put in before the cursor line
 // is cut, so no room loses nothing.
 static void carryrest(const char *r, int w)
 {
     const std::string carried = INDENAUTO ? indented(w, r) : std::string(r);
-    const std::string filled(sysvv);
+    const std::string filled(workline);
     eddn();
     if (!addln(carried.c_str(), 1)) {
         edup();
@@ -187,31 +187,31 @@ static void carryrest(const char *r, int w)
     edup();
     // The carried rest ends where the line ended.
     splitmarks(line[row], line[row + 1]);
-    std::strcpy(sysvv, filled.c_str());
+    std::strcpy(workline, filled.c_str());
     fixline();
     eddn();
     tofirstnonblank();
 }
 
-// Words of the next line brought up into the filled line in sysvv, as many
+// Words of the next line brought up into the filled line in workline, as many
 // as fit the margin m; what is left of it keeps the indent w, and a line
 // taken in whole goes.
 static void takeupnext(int w, int m)
 {
-    const char *r = ju(sysvv, rowtext(row + 1), m);
+    const char *r = ju(workline, rowtext(row + 1), m);
     const std::string remainder = INDENAUTO ? indented(w, r) : std::string(r);
     const bool rest = *r != 0;
     fixline();
     eddn();
     if (rest) {
-        std::strcpy(sysvv, remainder.c_str());
+        std::strcpy(workline, remainder.c_str());
         fixline();
         tofirstnonblank();
         return;
     }
     // The line taken in whole: this line now ends where it ended.
     joinmarks(line[row - 1], line[row]);
-    delln(sysvv);
+    delln(workline);
     edup();
     finish();
 }
@@ -253,12 +253,12 @@ void reform()
         bell();
         return stepdown();
     }
-    if (p == 0) fillfront(sysvv, w, "");
+    if (p == 0) fillfront(workline, w, "");
     else {
-        std::memcpy(sysvv, q, (size_t)p);
-        sysvv[p] = 0;
+        std::memcpy(workline, q, (size_t)p);
+        workline[p] = 0;
     }
-    const char *r = ju(sysvv, q + p, m);
+    const char *r = ju(workline, q + p, m);
     if (*r) return carryrest(r, w);   // too long: the rest onto a new line below
     if (paragraphend()) {
         if (t >= (int)std::strlen(q)) return stepdown();

@@ -8,7 +8,7 @@ namespace qx {
 
 void textcenter();   // the cursor line centred in the margin, the cursor to the next line
 void reform();       // one reform step: the cursor line filled to the margin
-// The cursor line becomes sysvv, shown from text column curoff; col = 0.
+// The cursor line becomes workline, shown from text column curoff; col = 0.
 void fixline();
 int firstnonblank(const char *s);                  // the number of leading blanks of s
 void fillfront(char *dst, int n, const char *s);   // dst = n blanks and s

@@ -40,7 +40,7 @@ namespace {
 
 // The boundary byte. The setting may be given as a signed or an unsigned
 // byte value; either way it is the byte that KC_ZEROCHAR types.
-unsigned char boundary() { return (unsigned char)zero; }
+unsigned char boundary() { return (unsigned char)boundarybyte; }
 
 std::vector<unsigned char> work;   // srcharg as matched: letters folded to upper case when FOLDCASE
 bool folding;
@@ -426,7 +426,7 @@ bool backwardlines(const char *base, const char *end, Place at, Found &f, const 
 // The cursor to the match: the centring move, then the highlight.
 int gotomatch(const Found &f)
 {
-    if (!Crefreshh(f.lines)) return 0;
+    if (!movecursorlines(f.lines)) return 0;
     const int at = f.far ? nthmatch(rowreading(row), f.nth) : f.at;
     return showmatch(at + 1);
 }
@@ -540,7 +540,7 @@ const char *srchText(int kind)
 {
     std::string s = std::string(REVVIDEO) + searchlabel(kind) + restorecolours() + ": " +
                     (*srcharg ? outsidetext(srcharg) : std::string("Empty search string"));
-    strncpy(reportBuf, s.c_str(), 2L * (MAXLN + 1) - 1);
+    copystrn(reportBuf, s.c_str(), 2L * (MAXLN + 1) - 1);
     return reportBuf;
 }
 
@@ -584,8 +584,8 @@ int showmatch(int m)
     // end may be shorter than the pattern.
     int k = t < len ? MYmin(MYmin(w, COLMAX - col), len - t) : 0;
     k = MYmax(k, 0);
-    std::memcpy(sysx, p + t, k);
-    sysx[k] = 0;
+    std::memcpy(matchshown, p + t, k);
+    matchshown[k] = 0;
     highlightmatch(k);
     return 1;
 }
@@ -593,17 +593,17 @@ int showmatch(int m)
 void reshowmatch()
 {
     const char *p = line[row];
-    const size_t t = (size_t)(curoff + col), k = std::strlen(sysx);
+    const size_t t = (size_t)(curoff + col), k = std::strlen(matchshown);
     // Replaced meanwhile, or scrolled off by a narrower window: not shown.
     if (k == 0 || (int)k > COLMAX - col || !rowreal(row) || std::strlen(p) < t + k ||
-        std::memcmp(p + t, sysx, k) != 0)
+        std::memcmp(p + t, matchshown, k) != 0)
         return;
     highlightmatch((int)k);
 }
 
 void unshowmatch()
 {
-    xPrint(sysx, row, col);
+    xPrint(matchshown, row, col);
     curses();
 }
 
@@ -638,7 +638,7 @@ TailCall zerocharcommand()
 {
     // Typed as a character whatever its value: a boundary byte set to 8 or
     // 127 is no backspace here.
-    typeliteral(zero);
+    typeliteral(boundarybyte);
     return Tail::changed;
 }
 
@@ -708,13 +708,13 @@ char *copysrcharg(const char *p)
 {
     addhistory(p);
     anchorsof(p);
-    strncpy(srcharg, p, MAXLN);
+    copystrn(srcharg, p, MAXLN);
     return srcharg;
 }
 
 static int fetch(int slot, int result, char *dst, int size)
 {
-    strncpy(dst, srchlist[slot] ? srchlist[slot] : "", size - 1);
+    copystrn(dst, srchlist[slot] ? srchlist[slot] : "", size - 1);
     return result;
 }
 

@@ -4,7 +4,7 @@
 // the last 50 patterns, which is also the history of every text prompt.
 //
 // A pattern is bytes compared with the text, no wildcards. The boundary
-// byte (`zero`, 0x80 by default) first in it anchors a match to a line's
+// byte (`boundarybyte`, 0x80 by default) first in it anchors a match to a line's
 // start, last in it (two bytes or more) to a line's end; inside it matches
 // a typed NUL (0x80) or the end of the line. With FOLDCASE the text's a-z
 // match the pattern's letters of either case. A line too long for a row is
@@ -74,7 +74,7 @@ int srchcount();                       // the columns a match takes on the scree
 // cursor where it was). Any other kind finds nothing.
 int search(int kind);
 int showmatch(int column);             // the cursor to the 1-based column, the match highlighted; 0 for column 0
-void unshowmatch();                    // the highlighted text (sysx) at the cursor again, plainly
+void unshowmatch();                    // the highlighted text (matchshown) at the cursor again, plainly
 void reshowmatch();                    // highlighted again, when the text at the cursor still reads so
 const char *srchText(int kind);        // the banner of a search, in reportBuf
 

@@ -92,8 +92,8 @@ private:
     void getBookMark()
     {
         col = markcol;
-        if (marklncount != lncount) Crefreshh(marklncount - lncount);
-        lcount();
+        if (marklncount != lncount) movecursorlines(marklncount - lncount);
+        repaintstatus();
     }
     void openBottomLineBox();
     // A miss in a replay stops it, as a missed search key does: the keys
@@ -110,7 +110,7 @@ private:
     {
         missinreplay();
         pressany(failmessage("Forward").c_str());
-        clrcon();
+        droptypeahead();
     }
     void failRevSearch()
     {
@@ -120,7 +120,7 @@ private:
     void prompt(const char *label, const std::string &text);
     void redraw()
     {
-        halfdone = 1;
+        redrawowed = 1;
         killstatus();
         drawall();
         curses();
@@ -155,7 +155,7 @@ void Dialog::prompt(const char *label, const std::string &text)
     statblank = 1;
     putcursor(-1, 0);
     eraseol();
-    etype((promptlabel(label) + text).c_str());
+    queueoutput((promptlabel(label) + text).c_str());
     setcolorsUNIX(1);
     curses();
 }
@@ -165,11 +165,11 @@ void Dialog::prompt(const char *label, const std::string &text)
 int Dialog::searchprompt()
 {
     for (;;) {
-        *sysv = 0;
+        *promptanswer = 0;
         backward = false;
         openBottomLineBox();
-        int k = ggetstrNew("Search for: ", sysv, scratchsize(), 0, searchReplaceMsg, ROWMAX);
-        if (!*sysv) k = KC_ENTERARG;
+        int k = ggetstrKind("Search for: ", promptanswer, scratchsize(), 0, searchReplaceMsg, ROWMAX);
+        if (!*promptanswer) k = KC_ENTERARG;
         copyline(replsave, srcharg);
         if (k == KC_SEARCHREV) {
             if (search(SEARCH_BACKWARD)) return 0;
@@ -191,7 +191,7 @@ int Dialog::searchprompt()
 bool Dialog::replaceprompt()
 {
     openBottomLineBox();
-    int k = ggetstrNew("Replace by: ", replarg, MAXLN + 1, 0, ggetstrSearchMsg, ROWMAX);
+    int k = ggetstrKind("Replace by: ", replarg, MAXLN + 1, 0, ggetstrSearchMsg, ROWMAX);
     if (k != KC_RETURN && k != KC_NEWLINE) return false;
     // The prompt made a non-empty replacement the pattern: the pattern
     // comes back, newest in the history again.
@@ -320,7 +320,7 @@ bool layout(const Span &sp, int c, const std::string &with, std::vector<std::str
 void rowtotop()
 {
     const int here = lncount;
-    refreshh(0);
+    movewindow(0);
     row = here - lncount;
     lncount = here;
 }
@@ -421,7 +421,7 @@ void Dialog::replaceall()
 void Dialog::keyloop()
 {
     for (;;) {
-        clrcon();
+        droptypeahead();
         // A redraw put off while keys were waiting is owed before this wait.
         paybeforewait();
         openBottomLineBox();
@@ -478,7 +478,7 @@ int Dialog::run()
     } keys[] = {{" Next=", "N"},     {", Prev=", "P"},         {", Quit=", "Q"},
                 {", Replace=", "R"}, {", Replace All=", "^K^A"}, {", Help=", "PgDn"}};
     for (const auto &k : keys) keyline += k.label + redtext(k.key);
-    *sysv = 0;
+    *promptanswer = 0;
     setBookMark();
     clearscreen();
     {
@@ -494,8 +494,8 @@ int Dialog::run()
         unshowFileCursor();
     }
     statblank = 1;
-    lcount();
-    clrcon();
+    repaintstatus();
+    droptypeahead();
     queryreplaceSEARCHONLY = 0;
     return changed;
 }
@@ -511,7 +511,7 @@ int queryreplace()
 void getquerySearch()
 {
     queryreplaceSEARCHONLY = 1;
-    *sysv = 0;
+    *promptanswer = 0;
     queryreplace();
 }
 

@@ -115,9 +115,9 @@ int setinputoutput()
     // file of mixed line ends is made one type.
     int out = outtexttype;
     getnumquery("(1=DOS,2=MAC,3=UNIX,4=BINARY) Output", out, 1, 4);
-    if (*sysv && atoiLL(sysv) == out && allowed(&outtexttype, out)) {
+    if (*promptanswer && atoiwrapped(promptanswer) == out && allowed(&outtexttype, out)) {
         outtexttype = out;
-        if (uniformends() > 0) fiddle = 1;
+        if (uniformends() > 0) textchanged = 1;
     }
     asksetting("(0=OFF,1=ON) Report import type", &ReportExportImport, 0, 1);
     getnumquery("(0=OFF,1=prompts ON) Block read", blockflag, 0, 1);

@@ -32,11 +32,11 @@ void resetaccents()
 
 static int uc(char c) { return (unsigned char)c; }
 
-int MYisalpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+int MYisalnum(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 char *sobl(char *s)
 {
-    while (*s && !MYisalpha(uc(*s))) s++;
+    while (*s && !MYisalnum(uc(*s))) s++;
     return s;
 }
 
@@ -88,12 +88,12 @@ int nextword(int kill)
         return killlineend(secondkill());
     }
     if (kill && !secondkill() && !addtolist("", 0, 0)) return 0;
-    const bool blank = q[t] == ' ', word = MYisalpha(uc(q[t]));
+    const bool blank = q[t] == ' ', word = MYisalnum(uc(q[t]));
     int p = t;
     if (blank) {
         while (p < n && q[p] == ' ') p++;
     } else {
-        while (p < n && MYisalpha(uc(q[p]))) p++;
+        while (p < n && MYisalnum(uc(q[p]))) p++;
         if (!word) p = t + 1;   // on punctuation: that one character
     }
     if (!kill) {
@@ -127,12 +127,12 @@ void prevword()
         }
         return;
     }
-    if (MYisalpha(uc(q[p])) && !MYisalpha(uc(q[p - 1]))) {   // on the first character of a word
+    if (MYisalnum(uc(q[p])) && !MYisalnum(uc(q[p - 1]))) {   // on the first character of a word
         curfix(p, 0);
         return;
     }
-    while (p > 0 && !MYisalpha(uc(q[p]))) p--;
-    while (p > 0 && MYisalpha(uc(q[p - 1]))) p--;
+    while (p > 0 && !MYisalnum(uc(q[p]))) p--;
+    while (p > 0 && MYisalnum(uc(q[p - 1]))) p--;
     curfix(p + 1, 0);
 }
 
@@ -155,7 +155,7 @@ int casechange(int keycode)
             return 0;
         }
         if (keycode == KC_CAPITALIZE) changed = makeupper(q + p++);
-        for (; MYisalpha(uc(q[p])); p++) changed |= keycode == KC_UPPERWORD ? makeupper(q + p) : makelower(q + p);
+        for (; MYisalnum(uc(q[p])); p++) changed |= keycode == KC_UPPERWORD ? makeupper(q + p) : makelower(q + p);
         break;
     }
     if (changed) xPrint(std::string(q + t, (size_t)(p - t)).c_str(), row, col);
@@ -188,7 +188,7 @@ int linetranspose()
     if (!rowreal(row)) return 0;   // no line here to exchange
     if (row == 0) {
         // The line above comes onto the screen; without room nothing moves.
-        if (!lineup()) return 0;
+        if (!windowup()) return 0;
         incrROW();
     }
     // The two rows exchange their buffers, so each line keeps the tabs it
@@ -200,7 +200,7 @@ int linetranspose()
     return 1;
 }
 
-void copydefaultfile() { strncpy(sysfile, finfo[curfile].name ? finfo[curfile].name : "", MAXFN - 1); }
+void sysfilefromslot() { copystrn(sysfile, finfo[curfile].name ? finfo[curfile].name : "", MAXFN - 1); }
 
 // ---- Commands ----
 

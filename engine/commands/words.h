@@ -14,7 +14,7 @@ extern std::string accentchars;
 extern int NUMACCENT;   // the number of pairs
 void resetaccents();    // no pairs
 
-int MYisalpha(int c);       // 1 for a-z, A-Z, 0-9
+int MYisalnum(int c);       // 1 for a-z, A-Z, 0-9 (ASCII letters and digits, in every locale)
 char *sobl(char *s);        // the first word character at or after s, or the NUL
 int makeupper(char *p);     // a-z at p made upper case: 1, else 0
 int makelower(char *p);     // A-Z at p made lower case: 1, else 0
@@ -30,7 +30,7 @@ int casechange(int keycode);
 int chartranspose();        // the two characters before the cursor exchanged: 1; 0 below text column 2
 int linetranspose();        // the cursor line exchanged with the one above: 1; 0 when nothing changed
 
-void copydefaultfile();   // sysfile from the current slot's name
+void sysfilefromslot();   // sysfile from the current slot's name
 
 // Commands.
 TailCall nextwordcommand();

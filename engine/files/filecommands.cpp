@@ -3,6 +3,7 @@
 #include "engine/files/filecommands.h"
 
 #include <cstring>
+#include <vector>
 
 #include "console/dialogs/browser.h"
 #include "console/dialogs/fileprompts.h"
@@ -71,7 +72,7 @@ TailCall newfilecommand()
 {
     int r = getslot();
     if (r < 0) return Tail::none;
-    savefinfo(fiddle);
+    savefinfo(textchanged);
     *sysfile = 0;
     return setupslot(r);
 }
@@ -81,30 +82,31 @@ TailCall opencommand()
     if (isenterform(loop.keycode)) return Tail::load;
     char name[MAXFN] = "";
     if (!getfnameAction("Enter file to load: ", name, FileAsk::load) || isadir(name)) return Tail::status;
-    strncpy(sysv, name, MAXFN - 1);
+    copystrn(promptanswer, name, MAXFN - 1);
     return Tail::load;
 }
 
 TailCall findwindowcommand()
 {
-    *sysv = *sysvv = 0;
-    FindFile(sysv, sysvv, FileAsk::openfiles);
+    std::vector<char> chosen(scratchsize());
+    *promptanswer = 0;
+    FindFile(promptanswer, chosen.data(), FileAsk::openfiles);
     // Every entry is "NN. name": an empty answer is a list never shown.
-    if (!*sysvv) return Tail::status;
-    sysarg = atoiLL(sysvv);
+    if (!chosen[0]) return Tail::status;
+    sysarg = atoiwrapped(chosen.data());
     if (sysarg < 0 || sysarg >= maxinfo || !finfo[sysarg].state) return Tail::status;
     return switchto(sysarg);
 }
 
 TailCall closecommand()
 {
-    if (fiddle || usedfiles() > 1) return Tail::close;
+    if (textchanged || usedfiles() > 1) return Tail::close;
     return Tail::leave;
 }
 
 TailCall saveclosecommand()
 {
-    if (!fiddle) return usedfiles() > 1 ? closetail(0) : TailCall(Tail::leave);
+    if (!textchanged) return usedfiles() > 1 ? closetail(0) : TailCall(Tail::leave);
     SaveResult r = savecurrent();
     if (r == SAVE_FAILED) return Tail::redraw;
     if (r == SAVE_NOTHING) return Tail::none;
@@ -114,11 +116,11 @@ TailCall saveclosecommand()
 TailCall reloadcommand()
 {
     if (curfile == 0) return Tail::status;
-    if (fiddle) {
+    if (textchanged) {
         bell();
         if (!getyesno("Discard edit")) return Tail::status;
     }
-    strncpy(sysv, sysfile, MAXFN - 1);
+    copystrn(promptanswer, sysfile, MAXFN - 1);
     // The open must not find this slot as the file already loaded.
     if (finfo[curfile].name && *finfo[curfile].name) finfo[curfile].name[0] = (char)0xFF;
     loop.reloadslot = curfile;
@@ -128,23 +130,23 @@ TailCall reloadcommand()
 TailCall renamecommand()
 {
     if (curfile == 0) return Tail::none;
-    *sysv = 0;
-    int chosen = getfnameRename("Edit file name: ", sysv);
-    if (!strcmp(sysv, sysfile)) return Tail::status;
-    if (isadir(sysv)) {
+    *promptanswer = 0;
+    int chosen = getfnameRename("Edit file name: ", promptanswer);
+    if (!strcmp(promptanswer, sysfile)) return Tail::status;
+    if (isadir(promptanswer)) {
         getyesnoReturn("Folder name, not a file");
         return Tail::status;
     }
-    if (!chosen || !*sysv) return Tail::status;
-    if (exists(sysv)) return Tail::status;
-    if (!renameslot(curfile, sysv)) {
+    if (!chosen || !*promptanswer) return Tail::status;
+    if (exists(promptanswer)) return Tail::status;
+    if (!renameslot(curfile, promptanswer)) {
         bellpressany("Out of memory");
         return Tail::status;
     }
-    strncpy(sysfile, sysv, MAXFN - 1);
+    copystrn(sysfile, promptanswer, MAXFN - 1);
     // A save under the new name replaces no file it was read from.
     forgetdisk(curfile);
-    fiddle = 1;
+    textchanged = 1;
     return Tail::status;
 }
 

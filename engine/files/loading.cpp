@@ -556,7 +556,7 @@ Loaded getafile(char *name, int base)
         *name = 0;
     }
     if (ld.outofblocks) {
-        strcpy(name, UNTITLED);
+        copystr(name, UNTITLED);
         if (!getyesno("No blocks. Proceed")) {
             scrapfile(ld.slot);
             return {LOAD_NOBLOCKS};
@@ -571,7 +571,7 @@ Loaded getafile(char *name, int base)
 void convertall(int slot)
 {
     for (int n = 0; getmeminfoindex(slot, n) != -1; n++)
-        if (!splitlines && ccBIOS(2) > 0) break;
+        if (!splitlines && waitingbytes() > 0) break;
     reportsplit();
 }
 
@@ -645,7 +645,7 @@ LoadResult injectFile(char *name)
                 char empty[1] = {0};
                 while (pushed < pad && loPush(empty)) pushed++;
                 if (pushed < pad) {
-                    while (pushed--) lotake(sysx);
+                    while (pushed--) lotake(transitline);
                     ok = 0;
                 }
             }
@@ -670,12 +670,12 @@ LoadResult injectFile(char *name)
 TailCall injectcommand()
 {
     if (!isenterform(loop.keycode)) {
-        *sysv = 0;
-        if (!getfname("Enter file to inject: ", sysv)) return Tail::status;
+        *promptanswer = 0;
+        if (!getfname("Enter file to inject: ", promptanswer)) return Tail::status;
     }
-    LoadResult r = injectFile(sysv);
+    LoadResult r = injectFile(promptanswer);
     if (r == LOAD_NOTAFILE) {
-        notafile(sysv);
+        notafile(promptanswer);
         return Tail::status;
     }
     if (r != LOAD_DONE) {
@@ -684,7 +684,7 @@ TailCall injectcommand()
     }
     reportfilekind();
     markset = 0;
-    fiddle = 1;
+    textchanged = 1;
     return Tail::status;
 }
 

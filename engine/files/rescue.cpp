@@ -36,8 +36,8 @@ static bool changed(int slot)
 {
     const FileInfo &f = finfo[slot];
     if (!f.state) return false;
-    // The current slot's flag lives in `fiddle` until it is stored.
-    return f.dirty || (slot == curfile && fiddle);
+    // The current slot's flag lives in `textchanged` until it is stored.
+    return f.dirty || (slot == curfile && textchanged);
 }
 
 // The slot's text in file order with its own line ends, through the save's

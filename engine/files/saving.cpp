@@ -68,7 +68,7 @@ static EndBytes endbytes(unsigned char end)
 
 static bool flushbuffer(int fd)
 {
-    if (out.used > 0 && ewrite(fd, savebuf, out.used) != out.used) out.good = 0;
+    if (out.used > 0 && ewrite(fd, saveoutput, out.used) != out.used) out.good = 0;
     out.used = 0;
     return out.good;
 }
@@ -80,7 +80,7 @@ static bool put(int fd, const char *s, int n)
         if (ewrite(fd, s, n) != n) out.good = 0;
         return out.good;
     }
-    std::memcpy(savebuf + out.used, s, n);
+    std::memcpy(saveoutput + out.used, s, n);
     out.used += n;
     if (out.used >= SIZEBLOCK) return flushbuffer(fd);
     return true;
@@ -206,7 +206,7 @@ int exists(char *path)
     std::string q = outsidetext(path) + " exists. Overwrite?";
     if (getyesno(q.c_str())) return 0;
     statblank = 1;
-    lcount();
+    repaintstatus();
     *path = 0;
     return 1;
 }
@@ -240,7 +240,7 @@ void getbackupfname(char *dst)
     }
     // The home folder's is shown as it is used.
     std::string f = BACKUPS == 2 ? std::string("./") + QXBACKUPS : backupfolder();
-    strncpy(dst, f.c_str(), MAXFN - 1);
+    copystrn(dst, f.c_str(), MAXFN - 1);
 }
 
 void setbackups()
@@ -331,7 +331,7 @@ static std::string backupname(const char *base)
     mkdir(folder.c_str(), 0700);
     std::string backup = folder + "/" + base;
     std::vector<char> bname(MAXFN + 8, 0);
-    strncpy(bname.data(), backup.c_str(), MAXFN - 1);
+    copystrn(bname.data(), backup.c_str(), MAXFN - 1);
     maketempfilename(bname.data());
     return bname.data();
 }
@@ -481,10 +481,10 @@ static Step choosename(Save &s)
             folder = chosen;
         }
         if (!named || exists(chosen)) {
-            strncpy(s.name, s.given.c_str(), MAXFN - 1);
+            copystrn(s.name, s.given.c_str(), MAXFN - 1);
             return Step::nothing;
         }
-        strncpy(s.name, chosen, MAXFN - 1);
+        copystrn(s.name, chosen, MAXFN - 1);
         s.prompted = true;
         // What the slot knew of a file it saved to before is no longer
         // what its name stands for.
@@ -575,7 +575,7 @@ static Step writetemporary(Save &s)
     int fd = makeunique(s.temporary);
     if (fd < 0) {
         bellpressany(("Can't open to write: " + outsidetext(s.temporary.c_str())).c_str());
-        strcpy(s.name, UNTITLED);
+        copystr(s.name, UNTITLED);
         return Step::again;
     }
     banner(("Saving: " + outsidetext(name)).c_str());
@@ -583,7 +583,7 @@ static Step writetemporary(Save &s)
     unfinishedsave = {s.temporary, curfile};
     int ok = FILEtoDISK(fd);
     getReturn2lines(outsidetext(name).c_str(), ok ? "File saved " : "File not saved ");
-    clrcon();
+    droptypeahead();
     if (!ok) {
         bellpressany("File not saved");
         if (!s.retry) {
@@ -661,7 +661,7 @@ static SaveResult ending(Step step)
         return SAVE_FAILED;
     }
     statblank = 1;
-    lcount();
+    repaintstatus();
     return step == Step::saved ? SAVE_DONE : SAVE_NOTHING;
 }
 
@@ -690,7 +690,7 @@ SaveResult savecurrent()
     if (r == SAVE_DONE && curfile != 0) {
         const char *old = finfo[curfile].name;
         if (!old || std::strcmp(sysfile, old)) renameslot(curfile, sysfile);
-        fiddle = 0;
+        textchanged = 0;
         finfo[curfile].dirty = 0;
     }
     return r;
@@ -700,10 +700,10 @@ SaveResult savecurrent()
 
 TailCall writeunderenter()
 {
-    savefinfo(fiddle);
-    if (!*sysv) return Tail::leave;
+    savefinfo(textchanged);
+    if (!*promptanswer) return Tail::leave;
     char name[MAXFN];
-    strncpy(name, sysv, MAXFN - 1);
+    copystrn(name, promptanswer, MAXFN - 1);
     if (exists(name)) return Tail::none;
     if (writeFile(name) == SAVE_FAILED) return Tail::redraw;
     return Tail::none;
@@ -719,7 +719,7 @@ TailCall savecopycommand()
 {
     const char *cur = finfo[curfile].name ? finfo[curfile].name : "";
     std::string orig = cur;
-    strncpy(sysv, cur, MAXFN - 1);
+    copystrn(promptanswer, cur, MAXFN - 1);
     {
         // The question stands on the row above the prompt, which the
         // prompt's shorter window lends it: counted from the terminal's
@@ -732,22 +732,22 @@ TailCall savecopycommand()
         Waiting asked(question);
         do {
             question();
-            getfnameSaveas("", sysv);
-        } while (*sysv && isadir(sysv));
+            getfnameSaveas("", promptanswer);
+        } while (*promptanswer && isadir(promptanswer));
     }
-    if (orig == sysv) return Tail::status;
-    if (exists(sysv)) return Tail::none;
-    writeFile(sysv);
+    if (orig == promptanswer) return Tail::status;
+    if (exists(promptanswer)) return Tail::none;
+    writeFile(promptanswer);
     return Tail::none;
 }
 
 TailCall savesuspendcommand()
 {
-    if (fiddle) {
+    if (textchanged) {
         SaveResult r = writeFile(sysfile);
         if (r == SAVE_FAILED) return Tail::redraw;
         if (r == SAVE_NOTHING) return Tail::none;
-        fiddle = 0;
+        textchanged = 0;
         finfo[curfile].dirty = 0;
     }
     return Tail::leave;

@@ -69,7 +69,7 @@ static TailCall macrotoolscommand()
 
 static TailCall gotolinecommand()
 {
-    *sysv = 0;
+    *promptanswer = 0;
     getqueryNumeric("GOTO line number: ");
     return Tail::gotoline;
 }

@@ -88,7 +88,7 @@ static void typepasted(int b)
 // what it costs follows what the screen shows, not its length.
 static void pastepass()
 {
-    if (halfdone && !macrun && !pasteahead() && !keywithin(PASTESTALL)) testdraw();
+    if (redrawowed && !macrun && !pasteahead() && !keywithin(PASTESTALL)) testdraw();
     int b = pastedbyte();
     if (b == PASTEENDED) {
         loop.keycode = KC_PASTEEND;
@@ -97,7 +97,7 @@ static void pastepass()
         return;
     }
     loop.keycode = b;
-    if (!macrun) halfdone = nodisp = 1;
+    if (!macrun) redrawowed = nodisp = 1;
     typepasted(b);
     runtail(Tail::typed, b);
 }
@@ -138,11 +138,11 @@ void keypass()
 
 int entkey()
 {
-    *sysv = 0;
+    *promptanswer = 0;
     int k = getqueryEnterarg();
-    sysarg = atoiLL(sysv);
-    lcount();
-    if (k == KC_ENTERARG && !*sysv) return KC_MENU;   // ENTER twice opens the menu
+    sysarg = atoiwrapped(promptanswer);
+    repaintstatus();
+    if (k == KC_ENTERARG && !*promptanswer) return KC_MENU;   // ENTER twice opens the menu
     if (k == KC_RETURN || k == KC_NEWLINE) return KC_NOOP;
     return k;
 }
@@ -173,7 +173,7 @@ static void drawpiece(int k)
     insmode = 0;
     WRDWRP = 0;
     editln(c);
-    fiddle = 1;
+    textchanged = 1;
     insmode = savedins;
     WRDWRP = savedwrap;
     row = savedrow;
@@ -219,11 +219,11 @@ void predispatch()
     if (ischaracter(k) && keysahead()) {
         // More keys are waiting: this character is not echoed, the redraw
         // once they are used up shows it with the rest.
-        halfdone = nodisp = 1;
+        redrawowed = nodisp = 1;
     } else {
         testdraw();
     }
-    if (loop.wasreplaying && !macrun) lcount();
+    if (loop.wasreplaying && !macrun) repaintstatus();
     if (ischaracter(k)) {
         // A program's output keeps a long line one line, as a paste does.
         if (PIPEopen && k != 8 && k != 127) roomforbyte();
@@ -257,17 +257,17 @@ static void run(int k)
 int dispatchstages(int &k)
 {
     if (loop.enterflag) k = entered(k);
-    Stage s = ismacrokey(k) ? Stage::one : stageof(k);
-    if (s == Stage::one) {
+    Stage s = ismacrokey(k) ? Stage::ownenter : stageof(k);
+    if (s == Stage::ownenter) {
         run(k);
         return 1;
     }
-    if (s == Stage::two) {
+    if (s == Stage::keepcount) {
         run(k);
         return 2;
     }
     if (!macrun) repeats = 1;
-    if (s == Stage::three) {
+    if (s == Stage::resetcount) {
         run(k);
         return 3;
     }
@@ -293,17 +293,17 @@ void runtail(TailCall t, int keycode)
             markset = 0;
             [[fallthrough]];
         case Tail::changed:
-            fiddle = 1;
+            textchanged = 1;
             [[fallthrough]];
         case Tail::status:
             statblank = 1;
-            lcount();
+            repaintstatus();
             return;
         case Tail::typed:
-            fiddle = 1;
+            textchanged = 1;
             [[fallthrough]];
         case Tail::moved:
-            lcount();
+            repaintstatus();
             return;
         case Tail::cursor:
             curses();
@@ -340,29 +340,29 @@ TailCall setupslot(int r)
         // The slot is free again: its blocks go back to the pool.
         scrapfile(r);
         loop.reloadslot = -1;
-        copydefaultfile();
+        sysfilefromslot();
         return Tail::status;
     }
     if (newedit(r) == -1) {
         loop.reloadslot = -1;
-        copydefaultfile();
+        sysfilefromslot();
         return Tail::redraw;
     }
-    getfinfo(&fiddle);
-    startup();
+    getfinfo(&textchanged);
+    showtop();
     convertall(r);
     reportfilekind();
     if (loop.reloadslot >= 0) {
         int old = loop.reloadslot;
         loop.reloadslot = -1;
-        lltoa(finfo[old].lncount, sysv);
+        lltoa(finfo[old].lncount, promptanswer);
         int oldcol = finfo[old].col;
         scrapfile(old);
         col = MYmin(oldcol, COLMAX);
         return Tail::gotoline;
     }
     if (cmdline.gototext[0]) {
-        strcpy(sysv, cmdline.gototext);
+        copystr(promptanswer, cmdline.gototext);
         cmdline.gototext[0] = 0;
         return Tail::gotoline;
     }
@@ -392,12 +392,12 @@ static TailCall noticekept(TailCall t, int slot)
 
 TailCall loadtail()
 {
-    savefinfo(fiddle);
-    if (!*sysv) return closetail(1);
-    strncpy(sysfile, sysv, MAXFN - 1);
+    savefinfo(textchanged);
+    if (!*promptanswer) return closetail(1);
+    copystrn(sysfile, promptanswer, MAXFN - 1);
     const Loaded r = getfile(sysfile);
     bool reloading = loop.reloadslot >= 0;
-    if (reloading) renameslot(loop.reloadslot, sysv);
+    if (reloading) renameslot(loop.reloadslot, promptanswer);
     if (r.done()) return noticekept(setupslot(r.slot), r.slot);
     loop.reloadslot = -1;
     switch (r.result) {
@@ -428,13 +428,13 @@ TailCall loadtail()
     default:
         break;
     }
-    copydefaultfile();
+    sysfilefromslot();
     return Tail::status;
 }
 
 TailCall closetail(int ask)
 {
-    if (ask && fiddle) {
+    if (ask && textchanged) {
         bell();
         if (!getyesno("Discard edit")) return Tail::status;
     }
@@ -449,13 +449,13 @@ TailCall slottail()
 {
     emptylinestore();
     UnPackScreenBuffer(row);
-    getfinfo(&fiddle);
+    getfinfo(&textchanged);
     return Tail::redraw;
 }
 
 TailCall switchtail(int target)
 {
-    savefinfo(fiddle);
+    savefinfo(textchanged);
     if (target == curfile) return Tail::status;
     if (newedit(target) == -1) return Tail::status;
     return slottail();
@@ -463,9 +463,9 @@ TailCall switchtail(int target)
 
 TailCall gototail()
 {
-    int n = atoiLL(sysv);
+    int n = atoiwrapped(promptanswer);
     long long d = (long long)n - lncount;
-    if (n > 0 && d != 0) Crefreshh((int)d);
+    if (n > 0 && d != 0) movecursorlines((int)d);
     return Tail::status;
 }
 
@@ -474,7 +474,7 @@ void haltinput()
     macabort();
     // Nothing put aside under the stopped macro may resume later either.
     macrodepth = 0;
-    clrcon();
+    droptypeahead();
 }
 
 TailCall leavetail(int keycode)
@@ -482,8 +482,8 @@ TailCall leavetail(int keycode)
     // Whatever suspends (with "-x" only redraws) must not come back to a
     // macro that goes on typing, nor to keys typed before it.
     if (keycode != KC_QUIT) haltinput();
-    *sysv = 0;
-    savefinfo(fiddle);
+    *promptanswer = 0;
+    savefinfo(textchanged);
     if (keycode == KC_QUIT) {
         if (!isdirty() || showdirty() == 0) quit(1);
         return Tail::redraw;

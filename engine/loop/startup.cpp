@@ -179,7 +179,7 @@ void initslots()
     finfo[0].outtexttype = outtexttype;
     setfile(0);
     finfo[0].state = 1;
-    getfinfo(&fiddle);
+    getfinfo(&textchanged);
 }
 
 void scanswitches()
@@ -201,23 +201,23 @@ void walkargs()
     while (cmdline.argpos < cmdline.argc) {
         int i = cmdline.argpos++;
         const char *a = cmdline.argv[i];
-        strncpy(sysv, a, S - 1);
+        copystrn(promptanswer, a, S - 1);
         if (a[0] == '-' || isinfo(a)) continue;
         cmdline.gototext[0] = 0;
         if (i + 1 < cmdline.argc && std::strncmp(cmdline.argv[i + 1], "-g", 2) == 0)
-            strncpy(cmdline.gototext, cmdline.argv[i + 1] + 2, GOTOTEXT - 1);
+            copystrn(cmdline.gototext, cmdline.argv[i + 1] + 2, GOTOTEXT - 1);
         cmdline.moreargs = i + 1 < cmdline.argc;
         runtail(Tail::load, KC_NOOP);
         cmdline.gototext[0] = 0;   // a file that did not load takes its "-g" with it
         return;
     }
-    copydefaultfile();
+    sysfilefromslot();
     cmdline.moreargs = 0;
     if (usedfiles() != 1) {
         drawall();
     } else if (ACTIONSTART) {
         drawall();
-        lcount();
+        repaintstatus();
         pushbackkey(KC_MENU);
     } else {
         runtail(newfilecommand(), KC_NEWFILE);
@@ -253,7 +253,7 @@ void qxmain(int argc, char **argv)
     sorttable();
     getSHELL();
     initterminal();
-    clrcon();
+    droptypeahead();
     macabort();
     toggleOffAllMsg();
     stylechange(drawstyle);

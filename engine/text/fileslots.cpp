@@ -17,7 +17,7 @@
 namespace qx {
 
 FileInfo *finfo;
-int curfile, fiddle;
+int curfile, textchanged;
 int markset, markcol, markline;
 const char NOTEPAD[] = "NotePad";
 const char UNTITLED[] = "UnTitled";
@@ -159,7 +159,7 @@ void setfile(int slot)
     row = MYmin(f.row, ROWMAX);
     col = MYmin(f.col, COLMAX);
     lncount = f.lncount ? f.lncount : 1;
-    strncpy(sysfile, f.name ? f.name : "", MAXFN - 1);
+    copystrn(sysfile, f.name ? f.name : "", MAXFN - 1);
     curoff = f.curoff;
     curfile = slot;
     lastline = f.lastline;

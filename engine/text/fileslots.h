@@ -38,7 +38,7 @@ struct FileInfo {
 
 extern FileInfo *finfo;
 extern int curfile;   // the slot being edited
-extern int fiddle;    // the edited text has changed since it was loaded or saved
+extern int textchanged;    // the edited text has changed since it was loaded or saved
 // The edited file's block mark (engine/commands/blockmarks works with it):
 // it is set; its text column (0-based) and line.
 extern int markset, markcol, markline;

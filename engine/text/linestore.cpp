@@ -871,7 +871,7 @@ void printbelow(int k)
     eraseol();
 }
 
-int lineup()
+int windowup()
 {
     if (lbuf < bufbase) {
         getLOWblock();
@@ -894,7 +894,7 @@ int lineup()
     return 1;
 }
 
-int linedn()
+int windowdown()
 {
     // The window goes no further than the last line on the top row.
     if (rowline(0) >= lastline) return 0;
@@ -907,7 +907,7 @@ int linedn()
     ++lncount;
     fixleadrows(ROWMAX, ROWMAX, 0);
     printrow(ROWMAX);
-    return lncount;
+    return 1;
 }
 
 // Fills the rows for a window whose top row shows line top: rows above n
@@ -938,7 +938,7 @@ int PackScreenBuffer(int n)
     for (int i = 0; i < n; i++) {
         if (top + i > lastline) continue;
         if (!loPush(line[i])) {
-            while (low--) lotake(sysx);
+            while (low--) lotake(transitline);
             return -1;
         }
         low++;
@@ -946,8 +946,8 @@ int PackScreenBuffer(int n)
     for (int g = ROWMAX; g >= n; g--) {
         if (top + g > lastline) continue;
         if (!hiPush(line[g])) {
-            while (high--) hitake(sysx);
-            while (low--) lotake(sysx);
+            while (high--) hitake(transitline);
+            while (low--) lotake(transitline);
             return -1;
         }
         high++;
@@ -956,7 +956,7 @@ int PackScreenBuffer(int n)
     return 0;
 }
 
-int refreshh(int k)
+int movewindow(int k)
 {
     int top = rowline(0);
     long long t = (long long)lncount + k;
@@ -969,7 +969,7 @@ int refreshh(int k)
     deFRAG();
     if (t >= top && t <= bottom) {
         int n = (int)t - top;
-        while (n-- > 0 && linedn()) top++;
+        while (n-- > 0 && windowdown()) top++;
     } else if (t < top) {
         int n = top - (int)t;
         if (n < FARSCROLL) {
@@ -978,16 +978,16 @@ int refreshh(int k)
                 nodisp = 1;
                 redraw = true;
             }
-            while (n-- > 0 && lineup()) top--;
+            while (n-- > 0 && windowup()) top--;
         } else {
             if (PackScreenBuffer(0) != 0) {
                 lncount = top;
                 return 0;
             }
             int moves = n - (ROWMAX + 1), done = 0;
-            while (done < moves && lotake(sysx)) {
-                if (!hiPushStored(sysx)) {
-                    loPushRaw(sysx);
+            while (done < moves && lotake(transitline)) {
+                if (!hiPushStored(transitline)) {
+                    loPushRaw(transitline);
                     break;
                 }
                 done++;
@@ -999,16 +999,16 @@ int refreshh(int k)
     } else {
         int n = (int)t - top;
         if (n < FARSCROLL) {
-            while (n-- > 0 && linedn()) top++;
+            while (n-- > 0 && windowdown()) top++;
         } else {
             if (PackScreenBuffer(ROWMAX + 1) != 0) {
                 lncount = top;
                 return 0;
             }
             int moves = n - (ROWMAX + 1), done = 0;
-            while (done < moves && hitake(sysx)) {
-                if (!loPushStored(sysx)) {
-                    hiPushRaw(sysx);
+            while (done < moves && hitake(transitline)) {
+                if (!loPushStored(transitline)) {
+                    hiPushRaw(transitline);
                     break;
                 }
                 done++;
@@ -1027,7 +1027,7 @@ int refreshh(int k)
 
 int middle(int n) { return MYmin(lncount - 1 + n, ROWMAX / 2); }
 
-int Crefreshh(int n)
+int movecursorlines(int n)
 {
     // Targets before the first line or after the last one are taken as
     // those lines, so the cursor row can never go negative.
@@ -1037,7 +1037,7 @@ int Crefreshh(int n)
     n = (int)(target - lncount);
     int m = middle(n);
     const int keep = row;
-    if (refreshh(n - m) != 1) {
+    if (movewindow(n - m) != 1) {
         // Stopped short: the cursor keeps its row, on whatever line the
         // window now shows there, and the line asked for was not reached.
         row = keep;
@@ -1050,15 +1050,15 @@ int Crefreshh(int n)
     return 1;
 }
 
-void Prefreshh(int dir)
+void pagewindow(long long pages)
 {
     int saved = row;
     lncount -= row;
     row = 0;
-    long long k = (long long)atoiLL(sysv) * dir * (ROWMAX + 1);
+    long long k = pages * (ROWMAX + 1);
     if (k > INT_MAX) k = INT_MAX;
     if (k < -INT_MAX) k = -INT_MAX;
-    refreshh((int)k);
+    movewindow((int)k);
     row = saved;
     lncount += row;
 }

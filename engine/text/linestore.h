@@ -162,11 +162,11 @@ int rowcutend(int r);             // 1 when row r's line ends at a cut, so a pie
 const char *rowbody(int r);       // row r's text without the 0x02 it may show: the file's text; "" past the end
 void decrROW();
 void incrROW();
-int lineup();                     // 1 when the window moved up one line
-int linedn();                     // new lncount, 0 when nothing moved
-int refreshh(int k);              // 1 when row 0 shows line lncount+k; 0 when stopped short (lncount = top line)
-int Crefreshh(int n);             // 1 when the cursor reached line lncount+n; 0 when no room stopped it
-void Prefreshh(int dir);
+int windowup();               // 1 when the window moved one line towards the top (shows the line above)
+int windowdown();             // 1 when the window moved one line towards the end; 0 when nothing moved
+int movewindow(int k);        // 1 when row 0 shows line lncount+k; 0 when stopped short (lncount = top line)
+int movecursorlines(int n);   // 1 when the cursor reached line lncount+n; 0 when no room stopped it
+void pagewindow(long long pages);   // the window moved by pages windows (negative: towards the top), the cursor on its row
 int middle(int n);                // centring row for a move of n lines
 void printrow(int r);             // shows screen row r from column 0
 // Shows, on the k-th row below the window (k from 1: rows lent to a dialog),

@@ -227,7 +227,7 @@ void LowToHighBlockMove(int fast)
     if (!roomafter(true)) noroom();
 }
 
-void startup()
+void showtop()
 {
     row = col = curoff = 0;
     lncount = 1;
@@ -268,7 +268,7 @@ void topfile()
         showhighside();
         return;
     }
-    startup();
+    showtop();
 }
 
 void eofile()

@@ -29,7 +29,7 @@ bool roomafter(bool low);
 void deFRAG();         // the nearest line of each stack is in memory
 void HiToLowBlockMove(int fast);   // all text to the low side; the screen rows packed by the caller
 void LowToHighBlockMove(int fast); // all text to the high side
-void startup();        // shows the top of the text
+void showtop();        // shows the top of the text
 void topfile();        // the cursor to the first line
 void eofile();         // the cursor to the last line
 

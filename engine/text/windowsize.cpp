@@ -61,7 +61,7 @@ Resize setwindowsize(int rowmax, int colmax, Keep keep)
         NodispGuard quiet(1);
         lncount -= row;
         row = 0;
-        refreshh(below);
+        movewindow(below);
         row = MYmin(ROWMAX, cursorline - lncount);
         lncount += row;
     }
@@ -81,11 +81,7 @@ void resizetoterminal()
 bool resizewaiting()
 {
     if (rowsinstore) return false;
-    // The scratch line moving lines goes through may hold what a dialog
-    // shows meanwhile (the match highlighted at the cursor).
-    const std::string scratch = sysx;
     resizetoterminal();
-    std::strcpy(sysx, scratch.c_str());
     return true;
 }
 

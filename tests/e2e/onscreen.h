@@ -35,7 +35,7 @@ struct OnScreen {
         fcntl(pipefd[0], F_SETFL, O_NONBLOCK);
         fcntl(pipefd[1], F_SETPIPE_SZ, 1 << 20);
         qx::termout = pipefd[1];
-        qx::nodisp = qx::halfdone = 0;
+        qx::nodisp = qx::redrawowed = 0;
         qx::syscolor = 0;
         screen = std::make_unique<e2e::Screen>(rowmax + 2, colmax + 2);
         qx::setansicolors();

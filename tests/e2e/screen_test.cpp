@@ -193,12 +193,12 @@ TEST(Clearing, WithoutClearToEndOfLine)
     std::strcpy(sysfile, "f");
     insmode = 0;
     statblank = 1;
-    lcount();
+    repaintstatus();
     t.show();
     ASSERT_EQ(t.screen->row(0).find("File 1: f [Menu=four ESC] [NoInsert]"), 0u);
     insmode = 1;
     statblank = 1;
-    lcount();
+    repaintstatus();
     t.show();
     EXPECT_EQ(t.screen->row(0), "File 1: f [Menu=four ESC]" + std::string(15, ' ') + "Line 1 [1,1]") << t.screen->dump();
     ce_termcap = savedce;
@@ -440,7 +440,7 @@ TEST(Utf8Rows, EveryPartOfARowShowsAsTheWholeRow)
                 // Another text over the row from column c (over the one
                 // column a typed character takes), then the row's part.
                 putcursor(0, c);
-                etype(std::string(how == AtCursor ? 1 : (size_t)(shown - c), 'X').c_str());
+                queueoutput(std::string(how == AtCursor ? 1 : (size_t)(shown - c), 'X').c_str());
                 const char *p = line[0] + off + c;
                 const std::string copy = p;
                 if (how == Buffer) xPrint(p, 0, c);

@@ -261,8 +261,8 @@ TEST(Dialogues, TheRowsTheyUsedShowTheirLinesAgain)
         std::function<void()> ask;
     } cases[] = {
         {"text prompt", [] {
-             qx::strcpy(sysv, std::string(150, 'q').c_str());
-             ggetstrNew(std::string(60, 'P').c_str(), sysv, scratchsize(), 0, ggetstrQueryMsg, ROWMAX);
+             qx::copystr(promptanswer, std::string(150, 'q').c_str());
+             ggetstrKind(std::string(60, 'P').c_str(), promptanswer, scratchsize(), 0, ggetstrQueryMsg, ROWMAX);
          }},
         {"two-line question", [] { getyesno2lines(std::string(120, 'n').c_str(), "Create Folder"); }},
         {"two-line notice", [] { getReturn2lines(std::string(120, 'n').c_str(), "File saved "); }},

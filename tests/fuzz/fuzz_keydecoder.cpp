@@ -59,7 +59,7 @@ struct Keyboard {
 
     void reset(int flags)
     {
-        clrcon();
+        droptypeahead();
         macabort();
         macbuf = macrobuf[0];
         macmax = macromax[0] = 0;

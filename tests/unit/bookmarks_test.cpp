@@ -27,7 +27,7 @@ protected:
     void SetUp() override { qxtest::headless(); }
     void TearDown() override { qxtest::teardown(); }
 
-    void go(int n) { ASSERT_TRUE(Crefreshh(n - lncount)) << n; }
+    void go(int n) { ASSERT_TRUE(movecursorlines(n - lncount)) << n; }
     std::vector<int> found(int most = MAXBOOKMARKENTRIES - 1)
     {
         std::vector<int> v;

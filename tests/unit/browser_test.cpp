@@ -56,7 +56,7 @@ protected:
     {
         Entries e;
         std::vector<char> p(MAXFN), dir(MAXFN);
-        qx::strncpy(p.data(), pattern.c_str(), MAXFN - 1);
+        qx::copystrn(p.data(), pattern.c_str(), MAXFN - 1);
         e.n = dirlist(p.data(), 1, 1, dir.data(), e.list.data());
         shellSORTfindfile(e.list.data(), e.n);
         fixDotFolders(e.list.data(), e.n);
@@ -67,7 +67,7 @@ protected:
     std::pair<int, std::string> complete(const std::string &text)
     {
         std::vector<char> p(MAXFN);
-        qx::strncpy(p.data(), text.c_str(), MAXFN - 1);
+        qx::copystrn(p.data(), text.c_str(), MAXFN - 1);
         int n = dirlist(p.data(), DIRLIST_COMPLETE, 0, nullptr, nullptr);
         return {n, p.data()};
     }

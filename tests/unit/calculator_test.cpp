@@ -139,7 +139,7 @@ TEST_F(Calc, ErrorsNameTheTokenAndLeaveTheTextAsItWas)
         EXPECT_EQ(failure(c.text), c.message) << c.text;
         // The caller's text, a file name prompt's for one, keeps its case.
         std::string upper = c.text;
-        for (char &ch : upper) ch = (char)MYtoupper((unsigned char)ch);
+        for (char &ch : upper) ch = (char)MYtoasciiupper((unsigned char)ch);
         EXPECT_EQ(calc(upper), upper);
     }
     // Nothing to evaluate is no error: the text is emptied.

@@ -544,8 +544,8 @@ struct Pattern {
     unsigned char b;   // the boundary byte
     bool fold, left, right;
 
-    Pattern(const std::string &pattern, int zero, int foldcase)
-        : p(pattern), b((unsigned char)zero), fold(foldcase != 0)
+    Pattern(const std::string &pattern, int boundary, int foldcase)
+        : p(pattern), b((unsigned char)boundary), fold(foldcase != 0)
     {
         for (char &c : p)
             if (fold && (unsigned char)c != b && c >= 'a' && c <= 'z') c = (char)(c - 32);
@@ -767,7 +767,7 @@ inline bool walk(std::vector<Shown> &out)
     const int top = lncount - row, r0 = row, c0 = col, off = curoff;
     lncount = top;
     row = 0;
-    bool ok = refreshh(1 - lncount) == 1;
+    bool ok = movewindow(1 - lncount) == 1;
     int next = 1;
     while (ok) {
         for (int r = 0; r <= ROWMAX && rowreal(r); r++)
@@ -776,11 +776,11 @@ inline bool walk(std::vector<Shown> &out)
                 next++;
             }
         if (next > lastline) break;
-        ok = refreshh(next - lncount) == 1;
+        ok = movewindow(next - lncount) == 1;
     }
     // A window whose top row stood past the end of the text (the lines
     // there deleted) comes back with the last line on top.
-    if (refreshh(top - lncount) != 1 && top <= lastline) ok = false;
+    if (movewindow(top - lncount) != 1 && top <= lastline) ok = false;
     row = r0;
     lncount += r0;
     col = c0;
@@ -1019,7 +1019,7 @@ public:
             if (c == 0 && !piece) return false;
             const int from = c == 0 ? 1 : c;
             if (from >= len) return false;
-            auto alpha = [](char x) { return MYisalpha((unsigned char)x) != 0; };
+            auto alpha = [](char x) { return MYisalnum((unsigned char)x) != 0; };
             int p = from;
             if (alpha(t[(size_t)p]))
                 while (p < len && alpha(t[(size_t)p])) p++;
@@ -1098,7 +1098,7 @@ private:
     {
         using namespace qx;
         loop.keycode = KC_NOOP;
-        Crefreshh(line - lncount);
+        movecursorlines(line - lncount);
         for (int n = line - lncount; n > 0; n--) eddn();
         homeit();
         curfix(column + 1, 0);
@@ -1125,11 +1125,11 @@ private:
         if (s.code > 255) testdraw();
         if (s.enter) {
             loop.enterflag = 1;
-            std::snprintf(sysv, (size_t)scratchsize(), "%s", s.arg.c_str());
+            std::snprintf(promptanswer, (size_t)scratchsize(), "%s", s.arg.c_str());
             // As the prompt leaves it: a text typed becomes the pattern.
-            if (*sysv) copysrcharg(sysv);
-            sysarg = atoiLL(sysv);
-            lcount();
+            if (*promptanswer) copysrcharg(promptanswer);
+            sysarg = atoiwrapped(promptanswer);
+            repaintstatus();
         }
         predispatch();
         tellrecordfull();
@@ -1204,7 +1204,7 @@ private:
             fail("pair", pairname() + " did not give the text back: " + difference(text, marked));
         if (s.kind == Step::key && s.code == qx::KC_SAVE) {
             const std::string disk = readbytes(path);
-            if (disk != text && qx::fiddle == 0) fail("save", "the save command wrote " + difference(disk, text));
+            if (disk != text && qx::textchanged == 0) fail("save", "the save command wrote " + difference(disk, text));
         }
         return !failed();
     }
@@ -1236,7 +1236,7 @@ private:
     {
         using namespace qx;
         if (hasZeros(srcharg) > 2) return;   // the search asks a question first
-        const Pattern pt(srcharg, zero, FOLDCASE);
+        const Pattern pt(srcharg, boundarybyte, FOLDCASE);
         if (searchforms.size() != before.size()) return;
         const std::pair<int, int> want = searched(ReadText(before, searchforms), pt, (size_t)line - 1, column, s.code);
         const std::pair<int, int> got =
@@ -1284,7 +1284,7 @@ private:
         if (n < kept.size() && !ReadText::plain(before, searchforms, row[n], m < row.size() ? row[m] : before.size()))
             return;
         n = n < row.size() ? t.of[row[n]] : t.lines.size();
-        if (!replacedso(t, Pattern(replsave, zero, FOLDCASE), replarg, n, saved))
+        if (!replacedso(t, Pattern(replsave, boundarybyte, FOLDCASE), replarg, n, saved))
             fail("search", s.describe() + ": replacing '" + shown(replsave) + "' by '" + shown(replarg) +
                                "' left a text no run of replacements makes: " + difference(text, was));
     }
@@ -1566,7 +1566,7 @@ private:
             else t += ss.run.markers ? ch.from(own) : typedtext(2);
         }
         // All of it fits the type-ahead.
-        t.resize(std::min(t.size(), (size_t)qx::SAVBUFSIZE - 20));
+        t.resize(std::min(t.size(), (size_t)qx::TYPEAHEADSIZE - 20));
         return t + "\x1b[201~";
     }
 
@@ -1806,7 +1806,7 @@ private:
             int w = (int)t.size();
             if (w > 0 && ch.chance(70)) {
                 w--;
-                while (w > 0 && MYisalpha((unsigned char)t[(size_t)w]) && MYisalpha((unsigned char)t[(size_t)w - 1]))
+                while (w > 0 && MYisalnum((unsigned char)t[(size_t)w]) && MYisalnum((unsigned char)t[(size_t)w - 1]))
                     w--;
             }
             return begin(PAIR_WORD, n, ch.chance(20) ? 0 : w) &&

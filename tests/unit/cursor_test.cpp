@@ -69,8 +69,8 @@ protected:
     {
         loop.keycode = enter ? code + ENTERFORM : code;
         if (enter) {
-            std::strcpy(sysv, enter);
-            sysarg = atoiLL(sysv);
+            std::strcpy(promptanswer, enter);
+            sysarg = atoiwrapped(promptanswer);
         }
         Handler h = commandhandler(loop.keycode);
         EXPECT_NE(h, nullptr) << loop.keycode;
@@ -79,7 +79,7 @@ protected:
 
     void gotoline(int n)
     {
-        Crefreshh(n - lncount);
+        movecursorlines(n - lncount);
         ASSERT_EQ(lncount, n);
     }
 };

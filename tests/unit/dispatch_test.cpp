@@ -88,17 +88,17 @@ TEST_F(Dispatch, TableAgreesWithTheStages)
         const KeycodeInfo &k = keycodes[i];
         if (k.code == MACROKEY) continue;
         commands++;
-        Stage want = stage1.count(k.code) ? Stage::one
-                     : stage2.count(k.code) ? Stage::two
+        Stage want = stage1.count(k.code) ? Stage::ownenter
+                     : stage2.count(k.code) ? Stage::keepcount
                      : predispatched.count(k.code) ? Stage::pre
                      : nohandler.count(k.code) ? Stage::none
-                     : Stage::three;
+                     : Stage::resetcount;
         EXPECT_EQ((int)k.stage, (int)want) << k.name;
         EXPECT_EQ(keycodeinfo(k.code), &k);
-        Stage wantenter = k.code == KC_FIND ? Stage::one
+        Stage wantenter = k.code == KC_FIND ? Stage::ownenter
                           : stage1.count(k.code) ? Stage::plain
-                          : enter2.count(k.code + ENTERFORM) ? Stage::two
-                          : enter3.count(k.code + ENTERFORM) ? Stage::three
+                          : enter2.count(k.code + ENTERFORM) ? Stage::keepcount
+                          : enter3.count(k.code + ENTERFORM) ? Stage::resetcount
                           : Stage::none;
         EXPECT_EQ((int)k.enter, (int)wantenter) << k.name;
         if (isdispatchstage(k.enter)) enterforms++;
@@ -202,8 +202,8 @@ TEST_F(Dispatch, CharactersGoToTheLineEditorNotTheStages)
         loop.keycode = k;
         predispatch();
         EXPECT_TRUE(ran.empty()) << k;
-        EXPECT_EQ(fiddle, 1) << "the changed tail follows a character";
-        fiddle = 0;
+        EXPECT_EQ(textchanged, 1) << "the changed tail follows a character";
+        textchanged = 0;
     }
 }
 

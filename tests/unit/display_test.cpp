@@ -48,7 +48,7 @@ protected:
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, sock), 0);
         fcntl(sock[0], F_SETFL, O_NONBLOCK);
         termout = sock[1];
-        nodisp = halfdone = 0;
+        nodisp = redrawowed = 0;
         setansicolors();
     }
     void TearDown() override
@@ -229,7 +229,7 @@ TEST_F(Display, RedrawIsOneWriteOfEveryRow)
         << "no line break after the last row";
     EXPECT_NE(w[0].find("Line 1 [2,"), std::string::npos) << "the status row is repainted, as far as 10 columns hold it";
     EXPECT_EQ(w[0].substr(w[0].size() - 6), "\x1b[3;3H") << "the cursor back at the editing position";
-    EXPECT_EQ(halfdone, 0);
+    EXPECT_EQ(redrawowed, 0);
 
     // Rows start at the horizontal offset; rows past the text are empty.
     qxtest::puttext({"abcdef"});
@@ -247,16 +247,16 @@ TEST_F(Display, RedrawWaitsWhileKeysAreTypedAhead)
 
     drawall();
     EXPECT_TRUE(writes().empty());
-    EXPECT_EQ(halfdone, 1);
+    EXPECT_EQ(redrawowed, 1);
     EXPECT_EQ(nodisp, 1);
     EXPECT_EQ(savcount, 1) << "the waiting key went into the type-ahead buffer";
 
     // Once the keys are used up, the owed redraw paints the whole screen.
-    clrcon();
+    droptypeahead();
     nodisp = 0;
     drawall();
     EXPECT_NE(rowsof(output()), "<no redraw>");
-    EXPECT_EQ(halfdone, 0);
+    EXPECT_EQ(redrawowed, 0);
     EXPECT_EQ(nodisp, 0);
 
     termin = -1;
@@ -311,7 +311,7 @@ TEST_F(Display, EraseWithoutClearToEndOfLineFollowsTheCursor)
     for (auto &c : cases) {
         SCOPED_TRACE(shown(c.written));
         putcursor(1, 0);
-        etype(c.written);
+        queueoutput(c.written);
         output();
         eraseol();
         std::string want = std::string((size_t)std::max(0, 10 - c.column), ' ') + "\x1b[3;" +

@@ -57,14 +57,14 @@ protected:
         }
         setfile(current);
         emptylinestore();
-        getfinfo(&fiddle);
+        getfinfo(&textchanged);
     }
 
     void edit(int r, const std::string &text)
     {
         if (rowline(r) > lastline) lastline = rowline(r);
         std::strcpy(line[r], text.c_str());
-        fiddle = 1;
+        textchanged = 1;
     }
 };
 
@@ -117,7 +117,7 @@ TEST_F(FileSlots, ClosingTheOnlyFileEmptiesTheNotePad)
 TEST_F(FileSlots, ReusedSlotStartsClean)
 {
     int s = open("a", {"1", "2", "3"});
-    Crefreshh(2);
+    movecursorlines(2);
     col = 5;
     markset = 1;
     savefinfo(1);
@@ -165,9 +165,9 @@ TEST_F(FileSlots, ManyFilesEditedMovedAndSwitched)
         case 0: qxtest::switchslot(slots[rng() % slots.size()]); break;
         case 1: eofile(); break;
         case 2: topfile(); break;
-        case 3: Crefreshh((int)(rng() % 2000) - 1000); break;
-        case 4: std::strcpy(sysv, "1"); Prefreshh(rng() % 2 ? 1 : -1); break;
-        case 5: linedn(); break;
+        case 3: movecursorlines((int)(rng() % 2000) - 1000); break;
+        case 4: pagewindow(rng() % 2 ? 1 : -1); break;
+        case 5: windowdown(); break;
         case 6:
         case 7: {
             int r = (int)(rng() % (ROWMAX + 1));
@@ -197,7 +197,7 @@ TEST_F(FileSlots, NoBlockToLeaveTheFileKeepsItCurrent)
     std::vector<std::string> text;
     for (int i = 0; i < 200; i++) text.push_back("line " + std::to_string(i));
     int s = open("big", text);
-    Crefreshh(100);
+    movecursorlines(100);
     while (crBLOCK() >= 0) {}
     runtail(switchto(0), KC_NEXTFILE);
     EXPECT_EQ(curfile, s);
@@ -229,7 +229,7 @@ TEST_F(FileSlots, APartialLoadLeavesBlocksToReachAndSaveEveryFile)
     // Edits in both, switches back and forth, far moves in the big one.
     for (int round = 0; round < 3; round++) {
         SCOPED_TRACE(round);
-        Crefreshh(400);
+        movecursorlines(400);
         edit(row, "edited " + std::to_string(round));
         b[rowline(row) - 1] = line[row];
         qxtest::switchslot(sa);
@@ -248,7 +248,7 @@ TEST_F(FileSlots, APartialLoadLeavesBlocksToReachAndSaveEveryFile)
 
     // Both saved, the big one under a name of its own; the quit check then
     // lists only the big one, whose slot is still "UnTitled".
-    std::strcpy(sysv, (tmp / "big.part").c_str());
+    std::strcpy(promptanswer, (tmp / "big.part").c_str());
     ASSERT_EQ(writeunderenter().tail, Tail::none);
     EXPECT_EQ(readbytes(tmp / "big.part"), joined(b));
     qxtest::switchslot(sa);
@@ -259,7 +259,7 @@ TEST_F(FileSlots, APartialLoadLeavesBlocksToReachAndSaveEveryFile)
     ASSERT_EQ(curfile, sb);
     EXPECT_EQ(finfo[sa].dirty, 0);
     EXPECT_EQ(finfo[sb].dirty, 1);
-    savefinfo(fiddle);
+    savefinfo(textchanged);
     answer("y");
     EXPECT_EQ(showdirty(), 0) << "\"Quit Editor\" answered yes";
 }
@@ -300,7 +300,7 @@ TEST_F(FileSlots, AFullPoolNeverTrapsTheUserInOneFile)
             switches++;
             break;
         }
-        case 2: Crefreshh((int)(rng() % 600) - 300); break;
+        case 2: movecursorlines((int)(rng() % 600) - 300); break;
         case 3: rng() % 2 ? eofile() : topfile(); break;
         case 4: {
             // A changed line of the same length.
@@ -315,13 +315,13 @@ TEST_F(FileSlots, AFullPoolNeverTrapsTheUserInOneFile)
         case 6:
             if (n <= (int)want.size() && want.size() > start[curfile]) {
                 want.erase(want.begin() + (n - 1));
-                delln(sysx);
-                fiddle = 1;
+                delln(transitline);
+                textchanged = 1;
             } else if (n <= (int)want.size() + 1) {
                 std::string text = "n" + std::to_string(step) + std::string(rng() % 30, 'n');
                 ASSERT_EQ(addln(text.c_str(), 0), 1) << "step " << step;
                 want.insert(want.begin() + (n - 1), text);
-                fiddle = 1;
+                textchanged = 1;
             }
             break;
         }
@@ -331,7 +331,7 @@ TEST_F(FileSlots, AFullPoolNeverTrapsTheUserInOneFile)
     for (int s : {sm, sb}) {
         qxtest::switchslot(s);
         ASSERT_EQ(curfile, s);
-        std::strcpy(sysv, (tmp / ("saved" + std::to_string(s))).c_str());
+        std::strcpy(promptanswer, (tmp / ("saved" + std::to_string(s))).c_str());
         ASSERT_EQ(writeunderenter().tail, Tail::none);
         EXPECT_EQ(readbytes(tmp / ("saved" + std::to_string(s))), joined(model[s]));
     }
@@ -342,7 +342,7 @@ TEST_F(FileSlots, ReloadReplacesTextOrKeepsIt)
     std::vector<std::string> text;
     for (int i = 0; i < 100; i++) text.push_back("v1 " + std::to_string(i));
     int s = open("r", text);
-    Crefreshh(49);
+    movecursorlines(49);
     edit(row, "changed");
     std::vector<std::string> v2 = text;
     for (auto &l : v2) l[1] = '2';
@@ -354,7 +354,7 @@ TEST_F(FileSlots, ReloadReplacesTextOrKeepsIt)
     EXPECT_EQ(finfo[s].state, 0);
     EXPECT_EQ(gettext(), v2);
     EXPECT_EQ(lncount, 50);
-    EXPECT_EQ(fiddle, 0);
+    EXPECT_EQ(textchanged, 0);
 
     // Deleted on disk: the text stays and no new file is offered.
     int now = curfile;

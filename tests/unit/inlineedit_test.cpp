@@ -67,7 +67,7 @@ protected:
     // as far as needed.
     void at(int n, int textcol)
     {
-        Crefreshh(n - lncount);
+        movecursorlines(n - lncount);
         ASSERT_EQ(lncount, n);
         curoff = textcol > COLMAX ? textcol - COLMAX : 0;
         col = textcol - curoff;

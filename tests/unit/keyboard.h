@@ -1,6 +1,6 @@
 // A keyboard for the dialogs of the unit tests: each piece of typing is
 // written to the editor's input only once the editor waits for a key, so
-// the type-ahead the dialogs throw away (clrcon) never holds it.
+// the type-ahead the dialogs throw away (droptypeahead) never holds it.
 #pragma once
 
 #include <atomic>
@@ -30,14 +30,14 @@ class Keyboard {
         savedunattended_ = qx::unattendedkey;
         qx::termin = fds_[0];
         qx::unattendedkey = nullptr;
-        qx::clrcon();
+        qx::droptypeahead();
         alarm(20);
     }
     ~Keyboard()
     {
         finish();
         alarm(0);
-        qx::clrcon();
+        qx::droptypeahead();
         qx::termin = savedin_;
         qx::unattendedkey = savedunattended_;
         close(fds_[0]);

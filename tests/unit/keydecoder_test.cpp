@@ -220,9 +220,9 @@ TEST(KeyCompare, BytesCompareUnsigned)
 {
     struct Case {
         const char *a, *b;
-        int n;       // bytes for MYstrncmp
-        int cmp;     // sign of MYstrcmp
-        int ncmp;    // sign of MYstrncmp
+        int n;       // bytes for MYprefixcmp
+        int cmp;     // sign of MYbytecmp
+        int ncmp;    // sign of MYprefixcmp
     } cases[] = {
         {"abc", "abc", 3, 0, 0},       {"abc", "abd", 3, -1, -1},  {"abc", "abd", 2, -1, 0},
         {"ab", "abc", 3, -1, -1},      {"", "a", 1, -1, -1},       {"\x80", "\x7f", 1, 1, 1},
@@ -231,8 +231,8 @@ TEST(KeyCompare, BytesCompareUnsigned)
     };
     auto sign = [](int v) { return (v > 0) - (v < 0); };
     for (const Case &c : cases) {
-        EXPECT_EQ(sign(MYstrcmp(c.a, c.b)), c.cmp) << c.a << " " << c.b;
-        EXPECT_EQ(sign(MYstrncmp(c.a, c.b, c.n)), c.ncmp) << c.a << " " << c.b << " " << c.n;
+        EXPECT_EQ(sign(MYbytecmp(c.a, c.b)), c.cmp) << c.a << " " << c.b;
+        EXPECT_EQ(sign(MYprefixcmp(c.a, c.b, c.n)), c.ncmp) << c.a << " " << c.b << " " << c.n;
     }
 }
 
@@ -242,7 +242,7 @@ TEST_F(Keys, SortPutsFreeSlotsFirstAndHighBytesLast)
     EXPECT_EQ(seen.size(), (size_t)MAXKEYS);
     for (int i = 0; i < MAXKEYS - NBOUNDKEYS; i++) EXPECT_EQ(ourkeys[iSort[i]].keycode, -1) << i;
     for (int i = 1; i < MAXKEYS; i++)
-        EXPECT_LE(MYstrcmp(ourkeys[iSort[i - 1]].sequence, ourkeys[iSort[i]].sequence), 0) << i;
+        EXPECT_LE(MYbytecmp(ourkeys[iSort[i - 1]].sequence, ourkeys[iSort[i]].sequence), 0) << i;
     EXPECT_EQ(iSort[MAXKEYS - 2], 14) << "\\200 sorts after every ASCII key";
     EXPECT_EQ(iSort[MAXKEYS - 1], 17) << "\\377 sorts last";
 }
@@ -779,8 +779,8 @@ TEST_F(Keys, EverySuspendStopsTheMacroAndDropsTheTypeAhead)
         SCOPED_TRACE(w.code);
         macrokey(1);
         macrodepth = 2;
-        fiddle = 0;
-        *sysv = 0;
+        textchanged = 0;
+        *promptanswer = 0;
         type("xyz");
         testkey();
         ASSERT_EQ(savcount, 3);
@@ -800,12 +800,12 @@ TEST_F(Keys, EverySuspendStopsTheMacroAndDropsTheTypeAhead)
     // Quit with a change asks; the question is answered by the macro,
     // which goes on.
     macrokey(1);
-    fiddle = 1;
+    textchanged = 1;
     EXPECT_EQ(leavetail(KC_QUIT).tail, Tail::redraw);
     EXPECT_EQ(macrun, 1);
     EXPECT_EQ(getkey(), 'b');
     macabort();
-    fiddle = 0;
+    textchanged = 0;
 }
 
 TEST_F(Keys, MacroKeysOutOfReachDoNothing)

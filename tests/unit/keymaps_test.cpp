@@ -451,7 +451,7 @@ TEST_F(KeyMaps, EachKeySetIsACompleteUsableTable)
         }
         for (int k : needed) EXPECT_TRUE(bound.count(k)) << "no key for " << k;
         std::string name;
-        ASSERT_EQ(testKeymapsONLY(name), 1);
+        ASSERT_EQ(keyconflictreport(name), 1);
         std::string report = qxtest::readbytes(name);
         unlink(name.c_str());
         EXPECT_NE(report.find("key conflict count (flag=-2) = 0\r\n"), std::string::npos);

@@ -407,7 +407,7 @@ TEST_F(KeyTable, ConflictReport)
     const int onekey = 101;   // commands with a single key
     const int keyed = 133;    // commands with a key at all
     std::string name;
-    ASSERT_EQ(testKeymapsONLY(name), 1);
+    ASSERT_EQ(keyconflictreport(name), 1);
     ASSERT_EQ(name.rfind("/tmp/qx", 0), 0u) << name;
     std::ifstream f(name, std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -455,7 +455,7 @@ TEST_F(KeyTable, ConflictReportCountsAnOverlapAtItsLaterSlot)
 {
     ASSERT_TRUE(bindkey(getkeyslot(), KC_STATUSLINE, "\x04\x18"));
     std::string name;
-    ASSERT_EQ(testKeymapsONLY(name), 1);
+    ASSERT_EQ(keyconflictreport(name), 1);
     std::ifstream f(name, std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     unlink(name.c_str());
@@ -468,7 +468,7 @@ TEST_F(KeyTable, ConflictCommandOpensTheReport)
 {
     qxtest::Answers answer;
     EXPECT_EQ(keyconflictcommand().tail, Tail::load);
-    std::string name = sysv;
+    std::string name = promptanswer;
     EXPECT_EQ(name.rfind("/tmp/qx", 0), 0u);
     runtail(Tail::load, KC_KEYCONFLICT);
     EXPECT_EQ(std::string(sysfile), name);

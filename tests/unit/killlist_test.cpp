@@ -39,7 +39,7 @@ void press(int code)
 
 void at(int n, int c)
 {
-    Crefreshh(n - lncount);
+    movecursorlines(n - lncount);
     homeit();
     curfix(c + 1, 0);
 }

@@ -61,7 +61,7 @@ TEST_F(LineDraw, ABoxInEachStyleJoinsItsCorners)
         EXPECT_EQ(qxtest::gettext(), c.box);
         EXPECT_EQ(row, 0);
         EXPECT_EQ(col, 0);
-        EXPECT_EQ(fiddle, 1);
+        EXPECT_EQ(textchanged, 1);
     }
 }
 
@@ -116,7 +116,7 @@ TEST_F(LineDraw, OtherKeysDrawNothing)
     keys({KC_END});
     EXPECT_EQ(qxtest::gettext(), (std::vector<std::string>{"abc"}));
     EXPECT_EQ(col, 3);
-    EXPECT_EQ(fiddle, 0);
+    EXPECT_EQ(textchanged, 0);
 }
 
 TEST_F(LineDraw, TheStyleQuestionAndStartUp)

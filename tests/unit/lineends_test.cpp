@@ -58,7 +58,7 @@ protected:
 
     static void at(int n, int c)
     {
-        Crefreshh(n - lncount);
+        movecursorlines(n - lncount);
         homeit();
         curfix(c + 1, 0);
     }
@@ -262,7 +262,7 @@ TEST_F(LineEnds, LinesKeepTheirEndsInAnotherFile)
     press(KC_PASTEBLOCK);
     EXPECT_EQ(shown(saved(b)), shown("a3\nb1\r\na1\na2\r\nb2\r\n"));
     at(5, 0);
-    std::strcpy(sysv, c.c_str());
+    std::strcpy(promptanswer, c.c_str());
     press(KC_INJECT + ENTERFORM);
     EXPECT_EQ(shown(saved(b)), shown(bytes("a3\nb1\r\na1\na2\r\nc1\nc2\0b2\r\n")));
 }

@@ -69,22 +69,22 @@ TEST_F(LineStore, RoundTripAfterAnyMixOfMoves)
             std::string what = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " +
                                std::to_string(op) + " amount " + std::to_string(amount);
             switch (op) {
-            case 0: lineup(); break;
-            case 1: linedn(); break;
+            case 0: windowup(); break;
+            case 1: windowdown(); break;
             case 2: if (row > 0) decrROW(); break;
             case 3: if (row < ROWMAX) incrROW(); break;
             case 4: {   // a move of the top row, the cursor row kept by the caller
                 int saved = row;
                 lncount -= row;
                 row = 0;
-                refreshh(amount * 3);
+                movewindow(amount * 3);
                 row = saved;
                 lncount += row;
                 break;
             }
-            case 5: Crefreshh(amount); break;
-            case 6: Crefreshh(amount * 10); break;
-            case 7: std::snprintf(sysv, 16, "%d", 1 + (int)(rng() % 3)); Prefreshh(amount < 0 ? -1 : 1); break;
+            case 5: movecursorlines(amount); break;
+            case 6: movecursorlines(amount * 10); break;
+            case 7: pagewindow((1 + (int)(rng() % 3)) * (amount < 0 ? -1 : 1)); break;
             case 8: { int n = (int)(rng() % (ROWMAX + 2)); ASSERT_EQ(PackScreenBuffer(n), 0); UnPackScreenBuffer(n); break; }
             }
             check(text, what);
@@ -120,9 +120,9 @@ TEST_F(LineStore, MarksTravelWithTheirLines)
     for (int step = 0; step < 400; step++) {
         int amount = (int)(rng() % 80) - 40;
         switch (rng() % 4) {
-        case 0: Crefreshh(amount); break;
-        case 1: Crefreshh(amount * 10); break;
-        case 2: if (amount < 0) lineup(); else linedn(); break;
+        case 0: movecursorlines(amount); break;
+        case 1: movecursorlines(amount * 10); break;
+        case 2: if (amount < 0) windowup(); else windowdown(); break;
         case 3: { int n = (int)(rng() % (ROWMAX + 2)); ASSERT_EQ(PackScreenBuffer(n), 0); UnPackScreenBuffer(n); break; }
         }
         ASSERT_EQ(gettext(), shown) << "step " << step;
@@ -139,13 +139,13 @@ TEST_F(LineStore, RowsPastTheEndNeverBecomeText)
 {
     std::vector<std::string> text = sampletext(10, 3);
     puttext(text);
-    std::strcpy(sysv, "1");
-    Prefreshh(1);                 // page down on a 10-line file
+    std::strcpy(promptanswer, "1");
+    pagewindow(1);                 // page down on a 10-line file
     check(text, "page down");
     EXPECT_EQ(rowline(0), 10) << "the last line stays on the screen";
-    for (int i = 0; i < 30; i++) linedn();
+    for (int i = 0; i < 30; i++) windowdown();
     check(text, "scrolling past the end");
-    Crefreshh(100000);            // "-g100000"
+    movecursorlines(100000);            // "-g100000"
     check(text, "go to a line past the end");
     EXPECT_EQ(lncount, 10) << "go-to targets stop at the last line";
     ASSERT_EQ(PackScreenBuffer(ROWMAX + 1), 0);
@@ -156,9 +156,9 @@ TEST_F(LineStore, EmptyLinesAtTheEndAreKept)
 {
     std::vector<std::string> text = {"a", "", "", ""};
     puttext(text);
-    for (int i = 0; i < 3; i++) linedn();
+    for (int i = 0; i < 3; i++) windowdown();
     check(text, "scrolled");
-    Crefreshh(-10);
+    movecursorlines(-10);
     check(text, "back");
     ASSERT_EQ(PackScreenBuffer(0), 0);
     EXPECT_EQ(qxtest::splitlines(hbuf, ebuf), text);
@@ -173,12 +173,12 @@ TEST_F(LineStore, CentringKeepsLineOneOnTheTopRow)
     std::vector<std::string> text = sampletext(200, 5);
     puttext(text);
     for (int i = 0; i < 2; i++) incrROW();     // line 3
-    ASSERT_EQ(Crefreshh(5), 1);
+    ASSERT_EQ(movecursorlines(5), 1);
     EXPECT_EQ(lncount, 8);
     EXPECT_EQ(row, 7);
     check(text, "line 3 + 5");
-    ASSERT_EQ(Crefreshh(100 - lncount), 1);
-    ASSERT_EQ(Crefreshh(5), 1);
+    ASSERT_EQ(movecursorlines(100 - lncount), 1);
+    ASSERT_EQ(movecursorlines(5), 1);
     EXPECT_EQ(lncount, 105);
     EXPECT_EQ(row, 11);
     check(text, "line 100 + 5");
@@ -188,9 +188,9 @@ TEST_F(LineStore, LargeBackwardCentringMoveKeepsTheRowOnScreen)
 {
     std::vector<std::string> text = sampletext(60, 9);
     puttext(text);
-    Crefreshh(9);          // line 10
+    movecursorlines(9);          // line 10
     ASSERT_EQ(lncount, 10);
-    ASSERT_EQ(Crefreshh(-50), 1);
+    ASSERT_EQ(movecursorlines(-50), 1);
     EXPECT_EQ(lncount, 1);
     EXPECT_EQ(row, 0);
     check(text, "back 50 from line 10");
@@ -200,11 +200,11 @@ TEST_F(LineStore, FarMoveRepaintsOnceAndNearMoveScrolls)
 {
     std::vector<std::string> text = sampletext(100, 11);
     puttext(text);
-    Crefreshh(80);
+    movecursorlines(80);
     check(text, "far down");
     lncount -= row;
     row = 0;
-    ASSERT_EQ(refreshh(-30), 1);   // 30 lines up on a 10-row window: packs instead of scrolling
+    ASSERT_EQ(movewindow(-30), 1);   // 30 lines up on a 10-row window: packs instead of scrolling
     check(text, "far up");
     EXPECT_EQ(lncount, rowline(0));
 }
@@ -220,14 +220,14 @@ TEST_F(LineStore, TabsExpandOnlyWhenTheWholeLineFits)
     text[15] = fits;
     text[16] = toolong;
     puttext(text);
-    Crefreshh(25);   // a far move: lines 16 and 17 pass between the stacks unchanged
+    movecursorlines(25);   // a far move: lines 16 and 17 pass between the stacks unchanged
     check(text, "far down");
-    while (rowline(0) > 15) lineup();   // now they come onto the screen from above
+    while (rowline(0) > 15) windowup();   // now they come onto the screen from above
     std::vector<std::string> want = text;
     want[15] = "        ab";
     check(want, "from above");
     puttext(text);
-    for (int i = 0; i < 10; i++) linedn();   // and from below
+    for (int i = 0; i < 10; i++) windowdown();   // and from below
     check(want, "from below");
 }
 
@@ -263,9 +263,9 @@ TEST_F(LineStore, NoRoomLeavesTheTextAsItWas)
     puttext(text);
     check(text, "start");
     int before = lncount;
-    Crefreshh(150);
+    movecursorlines(150);
     check(text, "after a refused or partial far move");
-    Crefreshh(-150);
+    movecursorlines(-150);
     check(text, "back");
     EXPECT_LE(lncount, before + 150);
 }

@@ -218,8 +218,8 @@ TEST_F(Loading, TypeIsFoundOnceAndKeptPerSlot)
     EXPECT_EQ(intexttype, 3);
     for (int n = 0; getmeminfoindex(slot, n) >= 0; n++) {}
     EXPECT_EQ(intexttype, 3);
-    std::strcpy(sysv, dos.c_str());
-    ASSERT_EQ(injectFile(sysv), 0);
+    std::strcpy(promptanswer, dos.c_str());
+    ASSERT_EQ(injectFile(promptanswer), 0);
     EXPECT_EQ(intexttype, 3);
     EXPECT_EQ(outtexttype, 3);
     EXPECT_EQ(filekind, 1) << "the injected type is only reported";
@@ -328,8 +328,8 @@ TEST_F(Loading, OpeningSomethingElseOnlyTellsSo)
     qxtest::puttext({"a", "b"});
     row = 1;
     lncount = 2;
-    std::strcpy(sysv, fifo.c_str());
-    EXPECT_EQ(injectFile(sysv), LOAD_NOTAFILE);
+    std::strcpy(promptanswer, fifo.c_str());
+    EXPECT_EQ(injectFile(promptanswer), LOAD_NOTAFILE);
     EXPECT_EQ(qxtest::gettext(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(usedfiles(), files);
 }
@@ -382,8 +382,8 @@ TEST_F(Loading, InjectGoesInAtTheCursorRow)
     qxtest::puttext(text);
     row = 5;
     lncount = 6;
-    std::strcpy(sysv, path.c_str());
-    ASSERT_EQ(injectFile(sysv), 0);
+    std::strcpy(promptanswer, path.c_str());
+    ASSERT_EQ(injectFile(promptanswer), 0);
     EXPECT_STREQ(line[5], "i1");
     EXPECT_STREQ(line[8], "t6");
     EXPECT_EQ(lastline, 11);
@@ -394,8 +394,8 @@ TEST_F(Loading, InjectGoesInAtTheCursorRow)
     qxtest::puttext({"a", "b"});
     row = 4;
     lncount = 5;
-    std::strcpy(sysv, path.c_str());
-    ASSERT_EQ(injectFile(sysv), 0);
+    std::strcpy(promptanswer, path.c_str());
+    ASSERT_EQ(injectFile(promptanswer), 0);
     EXPECT_EQ(qxtest::gettext(), (std::vector<std::string>{"a", "b", "", "", "i1", "i2", "i3"}));
     EXPECT_STREQ(line[4], "i1");
 
@@ -404,11 +404,11 @@ TEST_F(Loading, InjectGoesInAtTheCursorRow)
     qxtest::puttext({"a"});
     row = 4;
     lncount = 5;
-    std::strcpy(sysv, (tmp / "empty").c_str());
-    ASSERT_EQ(injectFile(sysv), 0);
+    std::strcpy(promptanswer, (tmp / "empty").c_str());
+    ASSERT_EQ(injectFile(promptanswer), 0);
     EXPECT_EQ(qxtest::gettext(), (std::vector<std::string>{"a"}));
-    std::strcpy(sysv, (tmp / "missing").c_str());
-    EXPECT_EQ(injectFile(sysv), -1);
+    std::strcpy(promptanswer, (tmp / "missing").c_str());
+    EXPECT_EQ(injectFile(promptanswer), -1);
     EXPECT_EQ(qxtest::gettext(), (std::vector<std::string>{"a"}));
 }
 

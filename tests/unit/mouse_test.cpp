@@ -32,7 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        clrcon();
+        droptypeahead();
         qxtest::teardown();
     }
     // A report as the terminal sends it after ESC [ M: button, then the

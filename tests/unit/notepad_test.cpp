@@ -50,7 +50,7 @@ protected:
         savefinfo(0);
         ASSERT_EQ(corefinfo(1, "text"), 1);
         ASSERT_EQ(newedit(1), 0);
-        getfinfo(&fiddle);
+        getfinfo(&textchanged);
         qxtest::puttext(text);
     }
     // One free block left: the edited file's lines take it as it is left.
@@ -331,7 +331,7 @@ protected:
         savefinfo(0);
         ASSERT_EQ(corefinfo(1, "text"), 1);
         ASSERT_EQ(newedit(1), 0);
-        getfinfo(&fiddle);
+        getfinfo(&textchanged);
         qxtest::puttext(text);
     }
 };
@@ -366,7 +366,7 @@ TEST_F(Region, APasteLeavesTheCursorOnItsRowWithTheWindowPlaced)
     for (int i = 1; i <= 40; i++) text.push_back("line " + std::to_string(i));
     start({"p1", "p2", "p3", "\x01"}, text);
     // The bottom row: the pasted lines push the cursor's line below it.
-    Crefreshh(ROWMAX);
+    movecursorlines(ROWMAX);
     while (row < ROWMAX) incrROW();
     const int r = row, n = lncount;
     int w = 0, mism = 0;
@@ -391,7 +391,7 @@ TEST_F(PasteOptions, UndoingAMatrixTakesFromEachLineOnlyWhatWentIn)
     EXPECT_EQ(pasteblockcommand().tail, Tail::status);
     EXPECT_EQ(qxtest::gettext(), (Lines{"1234", "5678"}));
     EXPECT_EQ(markset, 0);
-    fiddle = 0;
+    textchanged = 0;
     type("2Y");
     EXPECT_EQ(pasteblockcommand().tail, Tail::changed);
     EXPECT_EQ(qxtest::gettext(), (Lines{"1234", "5ab678"}));

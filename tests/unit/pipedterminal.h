@@ -36,7 +36,7 @@ protected:
         qx::nodisp = 0;
         qx::sorttable();
         qx::macabort();
-        qx::clrcon();
+        qx::droptypeahead();
         alarm(20);   // a read that finds nothing would wait for ever
     }
     void TearDown() override
@@ -64,7 +64,7 @@ protected:
         return s;
     }
     // Nothing is left to read: neither in the type-ahead buffer nor waiting.
-    bool nothingtypedahead() { return qx::savcount == 0 && qx::ccBIOS(2) == 0; }
+    bool nothingtypedahead() { return qx::savcount == 0 && qx::waitingbytes() == 0; }
 };
 
 }  // namespace qxtest

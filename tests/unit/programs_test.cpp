@@ -256,7 +256,7 @@ TEST(ProgramCommands, EnterFormsRunOnlyAnEnterTextOfTheirOwn)
     qxtest::TempFolder tmp;
     const std::string mark = tmp / "ran";
     for (int code : {KC_SHELL + ENTERFORM, KC_EXECQUIET + ENTERFORM, KC_EXECINFORM + ENTERFORM}) {
-        std::strcpy(sysv, ("touch '" + mark + "'").c_str());
+        std::strcpy(promptanswer, ("touch '" + mark + "'").c_str());
         loop.keycode = code;
         loop.enterflag = 0;
         dispatchstages(loop.keycode);   // the question or prompt is answered with Return

@@ -107,7 +107,7 @@ protected:
         std::vector<char> buf((size_t)capacity + 16, 'Z');
         std::memcpy(buf.data(), text.c_str(), text.size() + 1);
         type(keys);
-        ended = ggetstrNew("Text: ", buf.data(), capacity, macroflag, ggetstrQueryMsg, ROWMAX);
+        ended = ggetstrKind("Text: ", buf.data(), capacity, macroflag, ggetstrQueryMsg, ROWMAX);
         for (size_t i = (size_t)capacity; i < buf.size(); i++)
             if (buf[i] != 'Z') ADD_FAILURE() << "written past the buffer at " << i;
         return std::string(buf.data());
@@ -307,7 +307,7 @@ TEST_F(Prompt, TheShownPromptAndTextNeverActOnTheTerminal)
     type("x" + RET);
     std::vector<char> buf(64);
     std::strcpy(buf.data(), "a\x1b[2Jb");
-    ggetstrNew("Name \x1b]0;title\x07: ", buf.data(), 64, 0, ggetstrQueryMsg, -1);
+    ggetstrKind("Name \x1b]0;title\x07: ", buf.data(), 64, 0, ggetstrQueryMsg, -1);
     std::string s = shown();
     EXPECT_EQ(s.find("\x1b[2J"), std::string::npos);
     EXPECT_EQ(s.find("\x1b]0;"), std::string::npos);

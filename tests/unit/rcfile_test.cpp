@@ -301,8 +301,8 @@ TEST_F(Rc, SettingsLines)
         {"1022 rig=60 a header", &margin, 72},
         {"rig=", &margin, 0},                   // nothing after "=" is 0: no word wrap
         {"rig=0", &margin, 0},
-        {"sea=-1", &zero, -1},
-        {"sea=0", &zero, -128},                 // a typed NUL would end the line
+        {"sea=-1", &boundarybyte, -1},
+        {"sea=0", &boundarybyte, -128},                 // a typed NUL would end the line
         {"xms=3", &MAXXMS, 3},
         {"fil=4", &STOPS, 4},
         {"fil=6", &STOPS, 8},                   // not a power of two
@@ -991,7 +991,7 @@ TEST(LocalRc, OfferedOnlyWhenTheShownFilesFolderHasNone)
     char old[4096];
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(chdir(work.c_str()), 0);
-    qx::strcpy(cd, (shown + "/").c_str());
+    qx::copystr(cd, (shown + "/").c_str());
 
     // Declined (nobody answers, which reads Return): nothing changes.
     EXPECT_EQ(queryLocalQxSet(), 0);

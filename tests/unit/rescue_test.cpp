@@ -56,7 +56,7 @@ protected:
         home.reset();   // the one set for the fixture puts HOME back first
         home = std::make_unique<qxtest::EnvVar>("HOME", homedir);
         BACKUPS = 1;
-        fiddle = 0;   // the headless file starts unchanged, whatever a test before left
+        textchanged = 0;   // the headless file starts unchanged, whatever a test before left
     }
 
     int open(const std::string &name, const std::string &bytes)
@@ -69,7 +69,7 @@ protected:
     {
         if (rowline(r) > lastline) lastline = rowline(r);
         std::strcpy(line[r], text);
-        fiddle = 1;
+        textchanged = 1;
     }
 
     // The one kept text of the current slot, checked to be where it belongs.
@@ -110,7 +110,7 @@ TEST_F(Rescue, AKeptTextIsWhatASaveWrites)
             SCOPED_TRACE(std::string(c.what) + (packed ? ", rows packed" : ""));
             std::string name = "f" + std::to_string(n++);
             open(name, c.text);
-            if (c.move) Crefreshh(c.move);
+            if (c.move) movecursorlines(c.move);
             if (c.outtype) outtexttype = c.outtype;
             edit(1, "edited");
             edit(3, "\x11\x11 Bookmarked at 10:16 AM");   // the editor's own: never written
@@ -134,7 +134,7 @@ TEST_F(Rescue, AKeptTextIsWhatASaveWrites)
             for (int r = 0; r <= ROWMAX; r++) rowsafter += std::string(line[r]) + "|";
             EXPECT_EQ(rowsafter, rows);
             EXPECT_LE(USEDBLOCK, blocks) << "no block taken";
-            EXPECT_EQ(fiddle, 1) << "still changed";
+            EXPECT_EQ(textchanged, 1) << "still changed";
 
             if (outtexttype == 4) answer("y");   // the save asks before it writes NUL ends
             ASSERT_EQ(savecurrent(), 1);
@@ -324,7 +324,7 @@ TEST_F(Rescue, ATerminalThatCannotBeTakenBackKeepsTheTexts)
 TEST_F(Rescue, AFullPoolAndLineStoreKeepEverything)
 {
     open("room", numbered(40));
-    Crefreshh(20);
+    movecursorlines(20);
     while (crBLOCK() >= 0) {}
     std::string l(60, 'z');
     std::vector<char> buf(l.begin(), l.end());

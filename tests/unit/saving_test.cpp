@@ -71,7 +71,7 @@ protected:
     {
         if (rowline(r) > lastline) lastline = rowline(r);
         std::strcpy(line[r], text);
-        fiddle = 1;
+        textchanged = 1;
     }
 };
 
@@ -157,16 +157,16 @@ TEST_F(Saving, EditsPageMovesAndRowsPastTheEnd)
     BACKUPS = 0;
     std::string path = tmp / "w/three";
     open(path, "a\nb\nc\n");
-    std::strcpy(sysv, "1");
-    Prefreshh(1);   // one page down on a three-line file
+    std::strcpy(promptanswer, "1");
+    pagewindow(1);   // one page down on a three-line file
     ASSERT_EQ(savecurrent(), 1);
     EXPECT_EQ(readbytes(path), "a\nb\nc\n") << "rows below the end never become lines";
-    Crefreshh(-10);
+    movecursorlines(-10);
     edit(1, "B");
     edit(5, "f");   // typing below the end makes the lines up to it real
     ASSERT_EQ(savecurrent(), 1);
     EXPECT_EQ(readbytes(path), "a\nB\nc\n\n\nf\n");
-    EXPECT_EQ(fiddle, 0);
+    EXPECT_EQ(textchanged, 0);
     EXPECT_EQ(finfo[curfile].dirty, 0);
 }
 
@@ -227,7 +227,7 @@ TEST_F(Saving, ALineBrokenBeforeA02StaysBroken)
     open(path, "ab\x02" "cd\n" + longx + "\n");
     col = 2;
     ASSERT_GE(divide(), 0);
-    fiddle = 1;
+    textchanged = 1;
     ASSERT_EQ(savecurrent(), 1);
     EXPECT_EQ(readbytes(path), "ab\n\x02" "cd\n" + longx + "\n");
 
@@ -237,13 +237,13 @@ TEST_F(Saving, ALineBrokenBeforeA02StaysBroken)
     ASSERT_TRUE(cutlead(1));
     row = 1;
     lncount = 2;
-    delln(sysvv);
+    delln(workline);
     row = 0;
     lncount = 1;
     col = 0;
     ASSERT_GE(divide(), 0);
     std::strcpy(line[0], "\x02" "own");
-    fiddle = 1;
+    textchanged = 1;
     ASSERT_EQ(savecurrent(), 1);
     EXPECT_EQ(readbytes(path), "\x02" "own\n" + longx.substr(0, 79) + "\n");
 }
@@ -258,9 +258,9 @@ TEST_F(Saving, APieceThatBeginsTheFileLosesItsMarkByte)
     ASSERT_TRUE(cutlead(1));
     row = 0;
     lncount = 1;
-    delln(sysvv);
+    delln(workline);
     ASSERT_TRUE(rowmarksof(line[0]).bits & MARK_PIECE);
-    fiddle = 1;
+    textchanged = 1;
     ASSERT_EQ(savecurrent(), 1);
     EXPECT_EQ(readbytes(path), longx.substr(79) + "\nz\n");
 }
@@ -280,7 +280,7 @@ TEST_F(Saving, UnchangedLinesKeepTheirTabs)
         EXPECT_EQ(readbytes(path), text);
         eofile();
         topfile();
-        fiddle = 1;
+        textchanged = 1;
         ASSERT_EQ(savecurrent(), 1);
         EXPECT_EQ(readbytes(path), text);
         edit(2, "                echo    DONE");
@@ -344,13 +344,13 @@ TEST_F(Saving, ModesOfOldAndNewFiles)
     chmod(kept.c_str(), 0600);
     ASSERT_EQ(savecurrent(), 1);
     std::string fresh = tmp / "w/fresh";
-    fiddle = 1;
-    std::strcpy(sysv, fresh.c_str());
+    textchanged = 1;
+    std::strcpy(promptanswer, fresh.c_str());
     ASSERT_EQ(writeunderenter().tail, Tail::none);
     EXPECT_EQ(readbytes(fresh), "q\n");
     EXPECT_EQ(modeof(fresh), 0644);
     EXPECT_EQ(readbytes(tmp / "h/QXbackups/fresh.0000"), "") << "the empty placeholder is the backup";
-    EXPECT_EQ(fiddle, 1) << "writing under another name keeps the changed flag";
+    EXPECT_EQ(textchanged, 1) << "writing under another name keeps the changed flag";
     EXPECT_STREQ(finfo[curfile].name, kept.c_str());
 }
 
@@ -363,14 +363,14 @@ TEST_F(Saving, EnterFormsWriteUnderTheTypedName)
     edit(0, "y");
     for (int code : {KC_SAVE, KC_SAVECOPY, KC_SAVECLOSE}) {
         std::string other = tmp / ("w/" + std::to_string(code));
-        std::strcpy(sysv, other.c_str());
+        std::strcpy(promptanswer, other.c_str());
         loop.keycode = code;
         loop.enterflag = 1;
         EXPECT_EQ(dispatchstages(loop.keycode), 3) << code;
         EXPECT_EQ(readbytes(other), "y\n") << code;
         EXPECT_EQ(readbytes(path), "x\n") << code;
         EXPECT_STREQ(finfo[curfile].name, path.c_str()) << code;
-        EXPECT_EQ(fiddle, 1) << code;
+        EXPECT_EQ(textchanged, 1) << code;
     }
 }
 
@@ -457,7 +457,7 @@ TEST_F(Saving, WriteFailureLeavesTheOldFile)
     EXPECT_EQ(r, -1);
     EXPECT_EQ(readbytes(path), old);
     EXPECT_EQ(entries(tmp / "w"), std::set<std::string>{"big"});
-    EXPECT_EQ(fiddle, 1);
+    EXPECT_EQ(textchanged, 1);
 }
 
 TEST_F(Saving, FullPoolAndFullLineStoreStillSave)
@@ -488,7 +488,7 @@ TEST_F(Saving, FullPoolAndFullLineStoreStillSave)
     EXPECT_EQ(qxtest::gettext(), want);
     EXPECT_EQ(USEDBLOCK, used);
     EXPECT_EQ(entries(tmp / "w"), std::set<std::string>{"room"});
-    EXPECT_EQ(fiddle, 0);
+    EXPECT_EQ(textchanged, 0);
 }
 
 TEST_F(Saving, RowsAreWrittenAsTheLineStoreKeepsThem)
@@ -565,7 +565,7 @@ TEST_F(Saving, NoSaveReplacesWhatIsNoFile)
         answer("yy");
         EXPECT_EQ(writeFile(name), SAVE_FAILED);
         answer("yy");
-        std::strcpy(sysv, path.c_str());
+        std::strcpy(promptanswer, path.c_str());
         writeunderenter();
         answer("yy");
         std::strcpy(sysfile, path.c_str());
@@ -574,7 +574,7 @@ TEST_F(Saving, NoSaveReplacesWhatIsNoFile)
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & S_IFMT, c.type);
         EXPECT_EQ(entries(w), before) << "no temporary file left";
-        EXPECT_EQ(fiddle, 1);
+        EXPECT_EQ(textchanged, 1);
     }
     close(sock);
     EXPECT_FALSE(present(tmp / "h/QXbackups"));
@@ -635,14 +635,14 @@ TEST_F(Saving, ReadOnlyFileIsReplacedOnlyWhenTheUserSaysSo)
     EXPECT_EQ(readbytes(path), "old\n");
     EXPECT_EQ(entries(tmp / "w"), std::set<std::string>{"ro"});
     EXPECT_FALSE(present(tmp / "h/QXbackups"));
-    EXPECT_EQ(fiddle, 1);
+    EXPECT_EQ(textchanged, 1);
 
     answer("y");
     EXPECT_EQ(savecurrent(), 1);
     EXPECT_EQ(readbytes(path), "new\n");
     EXPECT_EQ(modeof(path), 0444) << "still read-only";
     EXPECT_EQ(readbytes(tmp / "h/QXbackups/ro.0000"), "old\n");
-    EXPECT_EQ(fiddle, 0);
+    EXPECT_EQ(textchanged, 0);
 }
 
 TEST_F(Saving, NoBackupFolderIsStillASave)
@@ -661,7 +661,7 @@ TEST_F(Saving, NoBackupFolderIsStillASave)
         edit(0, v);
         EXPECT_EQ(savecurrent(), 1) << v;
         EXPECT_EQ(readbytes(path), std::string(v) + "\n");
-        EXPECT_EQ(fiddle, 0);
+        EXPECT_EQ(textchanged, 0);
         EXPECT_EQ(finfo[curfile].dirty, 0);
         auto kept = placeholders();
         ASSERT_EQ(kept.size(), 1u) << v << ": one placeholder, not one per save";
@@ -677,7 +677,7 @@ TEST_F(Saving, NoBackupFolderIsStillASave)
 
     // A new file has no old version to keep.
     std::string fresh = tmp / "w/fresh";
-    std::strcpy(sysv, fresh.c_str());
+    std::strcpy(promptanswer, fresh.c_str());
     ASSERT_EQ(writeunderenter().tail, Tail::none);
     EXPECT_EQ(readbytes(fresh), "v4\n");
     EXPECT_EQ(placeholders().size(), 2u) << "fresh and the one kept placeholder";
@@ -694,7 +694,7 @@ TEST_F(Saving, CancelledNamePromptKeepsTheName)
     EXPECT_EQ(savecurrent(), 0);
     EXPECT_STREQ(sysfile, path.c_str());
     EXPECT_STREQ(finfo[curfile].name, path.c_str());
-    EXPECT_EQ(fiddle, 1);
+    EXPECT_EQ(textchanged, 1);
     ASSERT_EQ(rename((tmp / "gone").c_str(), (tmp / "w").c_str()), 0);
     EXPECT_EQ(savecurrent(), 1);
     EXPECT_EQ(readbytes(path), "y\n");

@@ -108,7 +108,7 @@ TEST_F(Matching, FoldingLeavesThePatternAsTyped)
     EXPECT_STREQ(srchlist[0], "abc");
     // Folding off: exact case, on the pattern as typed.
     FOLDCASE = 0;
-    Crefreshh(-1);
+    movecursorlines(-1);
     EXPECT_EQ(search(SEARCH_FORWARD), 0);
     copysrcharg("AbC");
     EXPECT_EQ(search(SEARCH_FORWARD), 1);
@@ -117,7 +117,7 @@ TEST_F(Matching, FoldingLeavesThePatternAsTyped)
 TEST_F(Matching, TheBoundarySettingIsTheByteZeroCharTypes)
 {
     // Given as an unsigned value it is the same byte it types.
-    zero = 200;
+    boundarybyte = 200;
     qxtest::puttext({"ab", "abc"});
     zerocharcommand();
     EXPECT_EQ((unsigned char)line[0][0], 200);
@@ -126,7 +126,7 @@ TEST_F(Matching, TheBoundarySettingIsTheByteZeroCharTypes)
     EXPECT_EQ(search(SEARCH_FORWARD), 1);
     EXPECT_EQ(lncount, 2);
     // Whatever the byte, it is typed, never acted on.
-    zero = 127;
+    boundarybyte = 127;
     zerocharcommand();
     EXPECT_EQ(std::string(line[row]), "\x7f" "bc") << "written over the a, nothing deleted";
 }
@@ -158,7 +158,7 @@ protected:
     // The cursor on line n (1-based, the centring move) at text column c.
     void at(int n, int c)
     {
-        Crefreshh(n - lncount);
+        movecursorlines(n - lncount);
         homeit();
         curfix(c + 1, 0);
     }
@@ -257,8 +257,8 @@ TEST_F(Searching, AMatchWiderThanTheScreen)
     EXPECT_EQ(find(wide, SEARCH_FORWARD), std::make_pair(2, 3));
     EXPECT_GE(col, 0);
     EXPECT_LE(col, COLMAX);
-    EXPECT_LE(std::strlen(sysx), (size_t)(COLMAX - col));
-    EXPECT_EQ(std::string(sysx), std::string(std::strlen(sysx), 'w'));
+    EXPECT_LE(std::strlen(matchshown), (size_t)(COLMAX - col));
+    EXPECT_EQ(std::string(matchshown), std::string(std::strlen(matchshown), 'w'));
 }
 
 // Text far longer than the screen, loaded from a file into raw blocks.
@@ -432,7 +432,7 @@ TEST_F(CutSearching, BackwardFromAPieceWhoseLineBeginsAboveTheScreen)
         loadlines({longline, "end"}, 20);
         at(22, c);
         const int here = lncount;
-        refreshh(0);
+        movewindow(0);
         row = here - lncount;
         lncount = here;
         ASSERT_EQ(row, 0);

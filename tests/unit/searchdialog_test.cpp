@@ -135,15 +135,15 @@ TEST_F(CutReplacing, AMatchOverAWholePiece)
         SCOPED_TRACE(rows);
         load({"top", std::string(78, 'a') + "Q" + std::string(78, 'c') + "R" + std::string(10, 'd'), "end"});
         ASSERT_EQ(setwindowsize(rows, COLMAX), Resize::done);
-        Crefreshh(2);
+        movecursorlines(2);
         curfix(5, 0);
         killlineToEnd();
         ASSERT_EQ(std::string(rowtext(row)), "\x02" "ccc");
         homeit();
-        Crefreshh(-2);
+        movecursorlines(-2);
         replaceall("QcccR", "Z");
         EXPECT_EQ(saved(), "top\n" + std::string(78, 'a') + "Z" + std::string(10, 'd') + "\nend\n");
-        Crefreshh(1 - lncount);
+        movecursorlines(1 - lncount);
         EXPECT_EQ(std::string(rowtext(1)), std::string(78, 'a') + "Z");
         EXPECT_EQ(std::string(rowtext(2)), "\x02");
         EXPECT_EQ(std::string(rowtext(3)), "\x02" + std::string(10, 'd'));

@@ -42,7 +42,7 @@ protected:
     {
         lncount -= row;
         row = 0;
-        refreshh(n - r - lncount);
+        movewindow(n - r - lncount);
         row = r;
         lncount += r;
         ASSERT_EQ(lncount, n);
@@ -296,15 +296,15 @@ TEST_F(SetWindowSize, AnyMixOfMovesAndResizes)
             std::string what = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " + std::to_string(op);
             switch (op) {
             case 0: setwindowsize((int)(rng() % 45), 10 + (int)(rng() % 60), keep); break;
-            case 1: Crefreshh((int)(rng() % 120) - 60); break;
+            case 1: movecursorlines((int)(rng() % 120) - 60); break;
             case 2: {   // the cursor to another row of the window
                 int top = rowline(0);
                 row = (int)(rng() % (ROWMAX + 1));
                 lncount = top + row;
                 break;
             }
-            case 3: linedn(); break;
-            case 4: lineup(); break;
+            case 3: windowdown(); break;
+            case 4: windowup(); break;
             case 5: col = (int)(rng() % (COLMAX + 1)); break;
             }
             check(text, what);

@@ -166,11 +166,11 @@ TEST(Settings, EachValueIsTakenOrRefusedWithANote)
         {"rig", -1, &margin, "out of range"},
         {"scr", 300, &TSTOPS, nullptr},   // held to the line length at start-up
         {"scr", 0, &TSTOPS, "out of range"},
-        {"sea", -1, &zero, nullptr},
-        {"sea", 255, &zero, nullptr},
-        {"sea", 0, &zero, "0 is not allowed"},   // a typed NUL would end the line
-        {"sea", -129, &zero, "out of range"},
-        {"sea", 256, &zero, "out of range"},
+        {"sea", -1, &boundarybyte, nullptr},
+        {"sea", 255, &boundarybyte, nullptr},
+        {"sea", 0, &boundarybyte, "0 is not allowed"},   // a typed NUL would end the line
+        {"sea", -129, &boundarybyte, "out of range"},
+        {"sea", 256, &boundarybyte, "out of range"},
         {"lin", 80, &MAXLN, nullptr},
         {"lin", 8191, &MAXLN, nullptr},
         {"lin", 1 << 20, &MAXLN, nullptr},

@@ -153,7 +153,7 @@ TEST_F(StoreBlocks, EmptyLinesAtTheEndSurviveTopAndEnd)
             topfile();
             check(text, "top");
         }
-        Crefreshh(n / 2);
+        movecursorlines(n / 2);
         topfile();
         check(text, "top from the middle");
     }
@@ -165,7 +165,7 @@ TEST_F(StoreBlocks, WholeFileMovesWithTheLastBlockTaken)
     std::vector<std::string> text = numbered(900, 20);
     load(text);
     for (int n = 0; getmeminfoindex(curfile, n) >= 0; n++) {}
-    Crefreshh(450);
+    movecursorlines(450);
     while (crBLOCK() >= 0) {}
     for (int i = 0; i < 3; i++) {
         eofile();
@@ -190,9 +190,9 @@ TEST_F(StoreBlocks, AnyMixOfMovesOverManyBlocks)
         switch (op) {
         case 0: eofile(); break;
         case 1: topfile(); break;
-        case 2: Crefreshh(amount); break;
-        case 3: Crefreshh(amount / 50); break;
-        case 4: linedn(); break;
+        case 2: movecursorlines(amount); break;
+        case 3: movecursorlines(amount / 50); break;
+        case 4: windowdown(); break;
         case 5: {
             int n = (int)(rng() % (ROWMAX + 2));
             ASSERT_EQ(PackScreenBuffer(n), 0);

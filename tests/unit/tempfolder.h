@@ -134,7 +134,7 @@ private:
 // it lands in becomes current.
 inline int openfile(const std::string &path)
 {
-    qx::strncpy(qx::sysv, path.c_str(), qx::MAXFN - 1);
+    qx::copystrn(qx::promptanswer, path.c_str(), qx::MAXFN - 1);
     qx::runtail(qx::Tail::load, qx::KC_NOOP);
     return qx::curfile;
 }

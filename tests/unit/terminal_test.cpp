@@ -73,9 +73,9 @@ TEST_F(TypeAhead, HandsOutBytesInOrderAndEmptiesAsOne)
     EXPECT_EQ(bufget(), 'a');
     EXPECT_EQ(savcount, 4) << "everything waiting came in with the first byte";
     EXPECT_EQ(curchr, 1);
-    EXPECT_EQ(ccBIOS(3), 'b');
+    EXPECT_EQ(typeaheadbyte(), 'b');
     EXPECT_EQ(bufget(), (int)(signed char)0xe9) << "bufget hands out a signed char";
-    EXPECT_EQ(ccBIOS(3), 0x80) << "through ccBIOS it is 0..255";
+    EXPECT_EQ(typeaheadbyte(), 0x80) << "through typeaheadbyte it is 0..255";
     EXPECT_EQ(savcount, 0);
     EXPECT_EQ(curchr, 0);
 }
@@ -88,9 +88,9 @@ TEST_F(TypeAhead, APasteLongerThanTheBufferIsReadInTurn)
     k.type(paste);
 
     // A full buffer takes no more; the rest stays with the kernel.
-    EXPECT_EQ(testkey(), SAVBUFSIZE - 1);
-    ASSERT_EQ(k.waiting(), 2000 - (SAVBUFSIZE - 1));
-    EXPECT_EQ(testkey(), SAVBUFSIZE - 1);
+    EXPECT_EQ(testkey(), TYPEAHEADSIZE - 1);
+    ASSERT_EQ(k.waiting(), 2000 - (TYPEAHEADSIZE - 1));
+    EXPECT_EQ(testkey(), TYPEAHEADSIZE - 1);
 
     std::string got;
     for (int i = 0; i < 2000; i++) got += (char)bufget();
@@ -105,7 +105,7 @@ TEST_F(TypeAhead, ClrconDropsBufferedAndWaitingBytes)
     k.type(std::string(1500, 'z'));
     testkey();
     getkeynchars = 3;
-    clrcon();
+    droptypeahead();
     EXPECT_EQ(savcount, 0);
     EXPECT_EQ(curchr, 0);
     EXPECT_EQ(k.waiting(), 0);
@@ -118,7 +118,7 @@ TEST_F(TypeAhead, AnUnattendedWaitReadsTheTypistsByte)
 {
     Keys k;
     unattendedkey = qxtest::returnkey;
-    EXPECT_EQ(ccBIOS(0), '\r');
+    EXPECT_EQ(blockingbyte(), '\r');
     static int given;
     given = 0;
     unattendedkey = [] { return 0x100 + "ab"[given++ % 2]; };   // the low byte only
@@ -127,7 +127,7 @@ TEST_F(TypeAhead, AnUnattendedWaitReadsTheTypistsByte)
     EXPECT_EQ(bufget(), 'a');
     EXPECT_EQ(bufget(), 'b');
     unattendedkey = qxtest::returnkey;
-    EXPECT_EQ(ccBIOS(0), '\r');
+    EXPECT_EQ(blockingbyte(), '\r');
 }
 
 TEST_F(TypeAhead, AbortBytesCountOnlyInARow)
@@ -188,17 +188,17 @@ TEST_F(TypeAhead, APastesAbortBytesAndItsRest)
             k.type(r);
             testkey();
         }
-        EXPECT_EQ(std::string((char *)savbuf + curchr, (size_t)(savcount - curchr)), c.buffer);
+        EXPECT_EQ(std::string((char *)typeahead + curchr, (size_t)(savcount - curchr)), c.buffer);
         EXPECT_EQ(abortruns != runs, c.aborted);
         EXPECT_EQ(pasteowed, c.owedafter);
         pasteopen = pasteheld = pasteowed = 0;
-        clrcon();
+        droptypeahead();
     }
     // A rest thrown away with its end marker is owed no longer.
     Keys k;
     pasteowed = 1;
     k.type("cd" + E);
-    clrcon();
+    droptypeahead();
     EXPECT_EQ(pasteowed, 0);
 }
 
@@ -230,7 +230,7 @@ TEST_F(TypeAhead, EndOfInputEndsTheEditorWithAFailure)
     Keys k;
     close(k.fd[1]);
     k.fd[1] = -1;
-    EXPECT_EXIT(ccBIOS(0), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(blockingbyte(), ::testing::ExitedWithCode(1), "");
 }
 
 TEST(Leaving, OutOfMemoryEndsWithAFailure)
@@ -504,7 +504,7 @@ void stopFromOutsideUnderAShell()
         termin = 0;
         setup();
         if (write(ready[1], "r", 1) != 1) _exit(32);
-        ccBIOS(0);
+        blockingbyte();
         _exit(33);   // a key nobody typed
     }
     setpgid(child, child);
