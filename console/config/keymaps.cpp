@@ -394,11 +394,11 @@ static TailCall keyset(int mode, int tabinsert, int emacsmode)
     return Tail::status;
 }
 
-TailCall setEmacs() { return keyset(1, 1, 1); }
-TailCall setWdstar() { return keyset(2, 0, 0); }
-TailCall setEditNice() { return keyset(3, 1, 1); }
-TailCall setWdperf() { return keyset(4, 1, 1); }
-TailCall setQxkeys() { return keyset(5, 0, 0); }
+TailCall emacskeyscommand() { return keyset(1, 1, 1); }
+TailCall wordstarkeyscommand() { return keyset(2, 0, 0); }
+TailCall nekeyscommand() { return keyset(3, 1, 1); }
+TailCall wordperfectkeyscommand() { return keyset(4, 1, 1); }
+TailCall qxkeyscommand() { return keyset(5, 0, 0); }
 
 int readkeymap()
 {

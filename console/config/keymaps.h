@@ -92,14 +92,14 @@ const char *setkeydefault();   // the key-set file of KEYMODE, "" for none
 void setMode();                // that file on top of the current table
 
 // The key-set commands.
-TailCall setEmacs();      // KC_EMACSKEYS
-TailCall setWdstar();     // KC_WORDSTARKEYS
-TailCall setEditNice();   // KC_NEKEYS
-TailCall setWdperf();     // KC_WORDPERFECTKEYS
-TailCall setQxkeys();     // KC_QXKEYS
+TailCall emacskeyscommand();        // KC_EMACSKEYS
+TailCall wordstarkeyscommand();     // KC_WORDSTARKEYS
+TailCall nekeyscommand();           // KC_NEKEYS
+TailCall wordperfectkeyscommand();  // KC_WORDPERFECTKEYS
+TailCall qxkeyscommand();           // KC_QXKEYS
 
 int readkeymap();               // a key-map file named at a prompt; 1 when a name was chosen
-TailCall readkeymapcommand();   // KC_READKEYMAP
+TailCall readkeymapcommand();       // KC_READKEYMAP
 
 // The first position in text whose byte is one of chars, or the text's
 // terminating NUL when there is none.

@@ -447,13 +447,13 @@ bool openlisting(const Listing &L, int &width, int &rows)
     for (int i = 0; i < L.n; i++) longest = MYmax(longest, (int)std::strlen(L.list[i]));
     width = MYmin(MYmax(longest, (int)listedfolder.size() + 2), COLMAX - 4);
     rows = MYmin(L.n, ROWMAX - 6);
-    DirList.toprow = 2;
-    DirList.topcol = 3;
-    DirList.botrow = rows + 3;
-    DirList.botcol = width + 5;
-    DirList.title = shorttitle(listedfolder, width);
-    DirList.footer = "Folders & Files";
-    return width >= 1 && rows >= 1 && winopen(DirList);
+    DirListWin.toprow = 2;
+    DirListWin.topcol = 3;
+    DirListWin.botrow = rows + 3;
+    DirListWin.botcol = width + 5;
+    DirListWin.title = shorttitle(listedfolder, width);
+    DirListWin.footer = "Folders & Files";
+    return width >= 1 && rows >= 1 && winopen(DirListWin);
 }
 
 // What was picked in one listing.
@@ -470,7 +470,7 @@ Pick pickentry(const Listing &L, int width, int rows, FileAsk mode)
     int index = browselast;
     const bool openfiles = mode == FileAsk::openfiles;
     // The open files are no names on disk: nothing to remove there.
-    const int how = scrollWind(L.list, &DirList, nullptr, L.n, width, rows, &index, result.data(), KEYSET_BROWSER,
+    const int how = scrollWind(L.list, &DirListWin, nullptr, L.n, width, rows, &index, result.data(), KEYSET_BROWSER,
                                openfiles ? 0 : 1);
     browselast = index;
     const char *entry = L.list[index];
@@ -486,7 +486,7 @@ Pick pickentry(const Listing &L, int width, int rows, FileAsk mode)
             p.choice = p.folderitself ? listedfolder : std::string(result.data());
         }
     }
-    winclose(DirList);
+    winclose(DirListWin);
     return p;
 }
 

@@ -282,7 +282,7 @@ void PromptEditor::history(int k)
     std::vector<char> entry((size_t)scratchsize() + 1);
     const int r = k == KC_UP ? getsrchargNewer(entry.data(), (int)entry.size())
                              : getsrchargOlder(entry.data(), (int)entry.size());
-    const int n = srchlistSize();
+    const int n = srchlistused();
     auto show = [&] {
         restore(saved_);
         inserted_ = insertStrGgetstr(entry.data(), pos_, text_, limit_) == Insertion::done;

@@ -22,7 +22,7 @@
 namespace qx {
 
 int topcol, toprow, botcol, botrow;
-WindowBox mainwind, tmpwin, DirList, HelpList, helpsheet;
+WindowBox mainwind, tmpwin, DirListWin, HelpList, helpsheet;
 int ishelpsheetopen;
 
 void resetwindows()
@@ -31,7 +31,7 @@ void resetwindows()
     botcol = botrow = 1;
     mainwind = WindowBox{};
     mainwind.title = " Qx Editor ";
-    tmpwin = DirList = helpsheet = WindowBox{};
+    tmpwin = DirListWin = helpsheet = WindowBox{};
     HelpList = WindowBox{};
     HelpList.footer = "Press SPACE to quit";
     ishelpsheetopen = 0;

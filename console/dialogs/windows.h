@@ -16,7 +16,7 @@ struct WindowBox {
 // The current window: positions of mygotoxy and mycputs count from its
 // top-left corner (1, 1).
 extern int topcol, toprow, botcol, botrow;
-extern WindowBox mainwind, tmpwin, DirList, HelpList, helpsheet;   // helpsheet: the message box
+extern WindowBox mainwind, tmpwin, DirListWin, HelpList, helpsheet;   // helpsheet: the message box
 extern int ishelpsheetopen;   // the message box is on the screen
 
 void resetwindows();          // no box open, the instances' titles as a run begins

@@ -672,7 +672,7 @@ int circularlist(int slot, int dir)
     return slot == 0 ? SRCHLISTSIZE - 1 : slot - 1;
 }
 
-int srchlistSize()
+int srchlistused()
 {
     int n = 0;
     for (char *p : srchlist) n += p != nullptr;
@@ -720,7 +720,7 @@ static int fetch(int slot, int result, char *dst, int size)
 
 int getsrchargNewer(char *dst, int size)
 {
-    const int n = srchlistSize();
+    const int n = srchlistused();
     if (n == 0) return fetch(0, HISTORY_EMPTY, dst, 1);
     if (lastoneGlobal >= n - 1) return fetch(n - 1, HISTORY_END, dst, size);
     return fetch(lastoneGlobal + 1, lastoneGlobal + 1, dst, size);
@@ -728,7 +728,7 @@ int getsrchargNewer(char *dst, int size)
 
 int getsrchargOlder(char *dst, int size)
 {
-    if (srchlistSize() == 0) return fetch(0, HISTORY_EMPTY, dst, 1);
+    if (srchlistused() == 0) return fetch(0, HISTORY_EMPTY, dst, 1);
     if (lastoneGlobal <= 0) return fetch(0, HISTORY_END, dst, size);
     return fetch(lastoneGlobal - 1, lastoneGlobal - 1, dst, size);
 }

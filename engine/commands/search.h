@@ -46,7 +46,7 @@ char *copysrcharg(const char *p);
 // puts it there; the current pattern stays as it was.
 void addhistory(const char *p);
 int circularlist(int slot, int dir);   // dir < 0: the next slot, else the one before (wrapping)
-int srchlistSize();                    // used slots, 0 .. 50
+int srchlistused();                    // used slots, 0 .. 50
 // The entry one slot above (newer) or below (older) lastoneGlobal into dst,
 // which holds at least size bytes (cut to fit); the slot, HISTORY_END or
 // HISTORY_EMPTY. lastoneGlobal does not move.

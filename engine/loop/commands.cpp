@@ -203,11 +203,11 @@ static constexpr Entry table[] = {
     // Key table and key maps
     {KC_KEYCONFLICT, keyconflictcommand},
     {KC_READKEYMAP, readkeymapcommand},
-    {KC_EMACSKEYS, setEmacs},
-    {KC_WORDSTARKEYS, setWdstar},
-    {KC_NEKEYS, setEditNice},
-    {KC_WORDPERFECTKEYS, setWdperf},
-    {KC_QXKEYS, setQxkeys},
+    {KC_EMACSKEYS, emacskeyscommand},
+    {KC_WORDSTARKEYS, wordstarkeyscommand},
+    {KC_NEKEYS, nekeyscommand},
+    {KC_WORDPERFECTKEYS, wordperfectkeyscommand},
+    {KC_QXKEYS, qxkeyscommand},
 
     // rc rewriting and dumps
     {KC_WRITEDUMPKEY, writedumpkeycommand},

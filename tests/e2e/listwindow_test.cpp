@@ -327,13 +327,13 @@ TEST_F(ListWindow, TheBrowsersKeys)
         std::vector<char *> list = names({"../", "a.txt", "b.txt"});
         std::strcpy(result, "untouched");
         int index = c.start;
-        place(DirList, 12, 3);
-        ASSERT_TRUE(winopen(DirList));
+        place(DirListWin, 12, 3);
+        ASSERT_TRUE(winopen(DirListWin));
         qxtest::Keyboard kb;
         kb.type(c.keys);
-        EXPECT_EQ(scrollWind(list.data(), &DirList, nullptr, 3, 12, 3, &index, result, KEYSET_BROWSER, 1), c.result);
+        EXPECT_EQ(scrollWind(list.data(), &DirListWin, nullptr, 3, 12, 3, &index, result, KEYSET_BROWSER, 1), c.result);
         kb.finish();
-        winclose(DirList);
+        winclose(DirListWin);
         EXPECT_EQ(index, c.index);
         EXPECT_EQ(result, c.text);
     }
@@ -341,11 +341,11 @@ TEST_F(ListWindow, TheBrowsersKeys)
     // ^D marks an entry for removal and moves on; ^N takes the mark away.
     std::vector<char *> list = names({"../", "a.txt", "b.txt"});
     int index = 1;
-    place(DirList, 12, 3);
-    ASSERT_TRUE(winopen(DirList));
+    place(DirListWin, 12, 3);
+    ASSERT_TRUE(winopen(DirListWin));
     qxtest::Keyboard kb;
     kb.type({"\x04", "\x04", keys::UP, "\x0e", " "});
-    scrollWind(list.data(), &DirList, nullptr, 3, 12, 3, &index, result, KEYSET_BROWSER, 1);
+    scrollWind(list.data(), &DirListWin, nullptr, 3, 12, 3, &index, result, KEYSET_BROWSER, 1);
     EXPECT_EQ(kb.finish(), 5);
     t->show();
     EXPECT_EQ(*statbyte(list[1]), ' ');
@@ -354,7 +354,7 @@ TEST_F(ListWindow, TheBrowsersKeys)
     // The status column stands right of the names.
     EXPECT_EQ(t->screen->row(6).substr(3), "a.txt");
     EXPECT_EQ(t->screen->row(7).substr(3), "b.txt       D");
-    winclose(DirList);
+    winclose(DirListWin);
     listedfolder.clear();
 }
 

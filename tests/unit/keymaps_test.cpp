@@ -539,9 +539,9 @@ TEST_F(KeyMaps, KeySetCommands)
         const char *key;   // a key of the set, and its keycode
         int keycode;
     } cases[] = {
-        {setEmacs, 1, 1, 1, "\x01", KC_HOME},   {setWdstar, 2, 0, 0, "\x05", KC_UP},
-        {setEditNice, 3, 1, 1, "\x05", KC_UP},  // missing: the table stays as it was
-        {setWdperf, 4, 1, 1, "\x1b[21~", KC_SAVE}, {setQxkeys, 5, 0, 0, "\x0b\x13", KC_SAVE},
+        {emacskeyscommand, 1, 1, 1, "\x01", KC_HOME},   {wordstarkeyscommand, 2, 0, 0, "\x05", KC_UP},
+        {nekeyscommand, 3, 1, 1, "\x05", KC_UP},  // missing: the table stays as it was
+        {wordperfectkeyscommand, 4, 1, 1, "\x1b[21~", KC_SAVE}, {qxkeyscommand, 5, 0, 0, "\x0b\x13", KC_SAVE},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.command().tail, Tail::status);

@@ -344,7 +344,7 @@ TEST_F(KillList, TheHistoryKeepsTenLists)
     press(KC_MEMORYPURGE);
     EXPECT_EQ(current(), (Lines{"rest"}));
     for (int e = 0; e < KILLHISTORY; e++) EXPECT_EQ(blocklist[e].strings, nullptr);
-    EXPECT_EQ(srchlistSize(), 0);
+    EXPECT_EQ(srchlistused(), 0);
     EXPECT_EQ(recoverlinescommand().tail, Tail::none) << "nothing to offer";
     press(KC_PASTELINE);
     EXPECT_EQ(gettext(), (Lines{"rest"}));
@@ -452,7 +452,7 @@ TEST_F(KillListOutOfRoom, ThePurgeTellsWhatTheNotePadCouldNotTake)
     addfailed();
     EXPECT_EQ(killerlen, 0);
     for (int e = 0; e < KILLHISTORY; e++) EXPECT_EQ(blocklist[e].strings, nullptr);
-    EXPECT_EQ(srchlistSize(), 0);
+    EXPECT_EQ(srchlistused(), 0);
     // All three lines are lost, and said so.
     std::string s = shown();
     EXPECT_NE(s.find("Purging strings to NotePad"), std::string::npos);

@@ -177,13 +177,13 @@ TEST_F(Prompt, AnAnswerBecomesTheSearchStringAndTheNewestEntry)
     EXPECT_STREQ(srcharg, "first");
     ask(RET);
     EXPECT_STREQ(srcharg, "first") << "an empty answer changes nothing";
-    EXPECT_EQ(srchlistSize(), 1);
+    EXPECT_EQ(srchlistused(), 1);
     // F5 in an empty prompt takes the search string instead of ending it;
     // the cursor stays where it was.
     EXPECT_EQ(ask(F5 + "x" + RET), "xfirst");
     EXPECT_EQ(ask("y" + F5), "y");
     EXPECT_EQ(ended, KC_SEARCHFWD);
-    EXPECT_EQ(srchlistSize(), 3);
+    EXPECT_EQ(srchlistused(), 3);
     EXPECT_STREQ(srcharg, "y");
 }
 
@@ -373,7 +373,7 @@ protected:
     std::vector<std::string> slots()
     {
         std::vector<std::string> v;
-        for (int i = 0; i < srchlistSize(); i++) v.push_back(srchlist[i] ? srchlist[i] : "<empty>");
+        for (int i = 0; i < srchlistused(); i++) v.push_back(srchlist[i] ? srchlist[i] : "<empty>");
         return v;
     }
 };
@@ -387,14 +387,14 @@ TEST_F(Ring, ARepeatedPatternMovesToTheNewestSlot)
     copysrcharg("b");
     EXPECT_EQ(slots(), (std::vector<std::string>{"a", "c", "d", "b"}));
     copysrcharg("");
-    EXPECT_EQ(srchlistSize(), 4) << "an empty pattern is not kept";
+    EXPECT_EQ(srchlistused(), 4) << "an empty pattern is not kept";
     EXPECT_STREQ(srcharg, "");
 }
 
 TEST_F(Ring, TheFiftyFirstReplacesTheOldest)
 {
     for (int i = 0; i < 51; i++) copysrcharg(("p" + std::to_string(i)).c_str());
-    EXPECT_EQ(srchlistSize(), 50);
+    EXPECT_EQ(srchlistused(), 50);
     EXPECT_STREQ(srchlist[0], "p50");
     EXPECT_STREQ(srchlist[1], "p1");
     EXPECT_EQ(firstone, 1);
@@ -410,7 +410,7 @@ TEST_F(Ring, ClearingStartsAgainAtSlotZero)
     for (const char *p : {"a", "b", "c"}) copysrcharg(p);
     lastoneGlobal = 2;
     clearsrchlist();
-    EXPECT_EQ(srchlistSize(), 0);
+    EXPECT_EQ(srchlistused(), 0);
     EXPECT_EQ(firstone, 0);
     EXPECT_EQ(lastoneGlobal, 0);
     char buf[8] = "x";
