@@ -546,8 +546,23 @@ static bool renumbertail(const char *rowbuf, uint32_t from, uint32_t to)
     return !first;
 }
 
+// A line split at its start or joined whole onto an empty line is moved,
+// not edited: the row that holds it now keeps the form the line came with,
+// so it still goes back with its tabs (backtotext takes that form only
+// while the row shows it unchanged).
+static void carryorigin(const char *to, const char *from)
+{
+    const int a = rowindex(to), b = rowindex(from);
+    if (a < 0 || b < 0 || a == b || !rowstate[b].kept) return;
+    std::memcpy(roworig + (size_t)a * (MAXLN + 1), roworig + (size_t)b * (MAXLN + 1), (size_t)MAXLN + 1);
+    rowstate[a].kept = true;
+    rowshown[a] = rowshown[b];
+    rowstate[b].kept = false;
+}
+
 void splitmarks(char *first, char *second)
 {
+    if (!*bodyof(first)) carryorigin(second, first);
     LineMarks a = rowmarksof(first), b = rowmarksof(second);
     b.bits = (unsigned char)((b.bits & ~MARK_CUTEND) | (a.bits & MARK_CUTEND));
     b.eid = a.eid;
@@ -580,6 +595,7 @@ static uint32_t linefirst(uint32_t id)
 
 void joinmarks(char *into, const char *from)
 {
+    if (!std::strcmp(bodyof(into), bodyof(from))) carryorigin(into, from);
     LineMarks a = rowmarksof(into);
     const LineMarks b = rowmarksof(from);
     a.bits = (unsigned char)((a.bits & ~MARK_CUTEND) | (b.bits & MARK_CUTEND));

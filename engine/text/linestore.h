@@ -105,10 +105,11 @@ LineMarks blockendmarks(int k);
 // packed); none at the top of the text.
 LineMarks marksabove();
 // A split: the part after it (second) takes the line's end mark and its
-// line end; the first takes the file's type.
+// line end, and, when it took the whole line, the tabs the line came with;
+// the first takes the file's type.
 void splitmarks(char *first, char *second);
 // A join: the line that took the text of `from` takes its end mark and its
-// line end.
+// line end, and, when it was empty, the tabs `from` came with.
 void joinmarks(char *into, const char *from);
 // A cut as the loader makes one: second continues first as a piece, under
 // the number of the line's other cuts (a new one for a line not cut yet),

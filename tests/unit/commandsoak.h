@@ -958,11 +958,13 @@ public:
             typist().watch = false;
             break;
         }
-        // QX_SOAK_TRACE=1: every step and the text it left, as the save joins it.
+        // QX_SOAK_TRACE=1: every step and the text it left, as the save joins it
+        // (and QX_SOAK_TRACEWIN=1: the window too).
         static const bool trace = std::getenv("QX_SOAK_TRACE") != nullptr;
         if (trace) {
             std::string t = s.describe() + " ->";
             for (const std::string &l : qxtest::gettext()) t += "\n   |" + shown(l);
+            if (std::getenv("QX_SOAK_TRACEWIN")) t += "\n" + window();
             std::fprintf(stderr, "%s\n", t.c_str());
         }
         return check(s, before, line, real != 0, column);
@@ -988,9 +990,15 @@ public:
                 if (rows[(size_t)n - 1].text.find('\t') != std::string::npos) return true;
             return false;
         };
+        // A split at a line's start (on a joined piece's 0x02) edits no
+        // line: it moves the line whole, and the line undone goes back as
+        // it came.
+        const bool atstart = c == 0 || (c == 1 && cutlead(row));
         static const std::set<std::string> editing = {PAIR_NOTEPADN, PAIR_KILLEND, PAIR_WORD,   PAIR_CHARS,
                                                       PAIR_NEWLINE,  PAIR_SPLIT,   PAIR_COLUMNS, PAIR_ENTERPASTEN};
-        if (editing.count(pair) && tabsshown(pair == PAIR_COLUMNS ? markline : lncount, lncount + ROWMAX + 1))
+        const bool splitatstart = (pair == PAIR_NEWLINE || pair == PAIR_SPLIT) && atstart;
+        if (editing.count(pair) && !splitatstart &&
+            tabsshown(pair == PAIR_COLUMNS ? markline : lncount, lncount + ROWMAX + 1))
             return false;
         // Joins are refused beside a bookmark line.
         for (int n = lncount - 1; n <= lncount + 1; n++)

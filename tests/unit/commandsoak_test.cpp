@@ -135,6 +135,10 @@ TEST_F(CommandSoak, ShortSequences)
 {
     using namespace qx;
     const std::string a100(100, 'a'), a200(200, 'a');
+    // Far down, a line of three rows whose last piece holds a tab.
+    std::vector<std::string> tabbedpiece(20, "");
+    tabbedpiece.push_back(std::string(79, 'x') + std::string(78, 'y') + "ab\tz\xfclc");
+    tabbedpiece.push_back("last");
     using S = Step;
     const struct {
         const char *what;
@@ -311,6 +315,40 @@ TEST_F(CommandSoak, ShortSequences)
          {""},
          {S::press(KC_FILEEND), S::press(KC_UPPERCHAR), S::entered(KC_SEARCHFWDLINE, "\x80")},
          CHECK_SEARCH},
+        // A line split at its start and joined again, or a joined piece
+        // split off at its cut and joined again, is the line as it came,
+        // tabs and all, whatever the settings became while it was shown
+        // with its tabs expanded.
+        {"^J at the start of a tabbed line and BackSp",
+         {"first", "ab\tz\xfclc", "last"},
+         {S::place(2, 0), S::marked(PAIR_NEWLINE), S::press(KC_NEWLINE), S::press(KC_BACKSPACE).incolumn(0),
+          S::compared()},
+         CHECK_PAIRS},
+        {"^J at the start of a tabbed line and BackSp, detab switched off before",
+         {"first", "ab\tz\xfclc", "last"},
+         {S::press(KC_SETDETAB, "0\r\r"), S::place(2, 0), S::marked(PAIR_NEWLINE), S::press(KC_NEWLINE),
+          S::press(KC_BACKSPACE).incolumn(0), S::compared()},
+         CHECK_PAIRS},
+        {"^J at the start of a tabbed line and BackSp, the detab stop changed before",
+         {"first", "ab\tz\xfclc", "last"},
+         {S::press(KC_SETDETAB, "1\r4\r"), S::place(2, 0), S::marked(PAIR_NEWLINE), S::press(KC_NEWLINE),
+          S::press(KC_BACKSPACE).incolumn(0), S::compared()},
+         CHECK_PAIRS},
+        {"^J at the start of a tabbed line and BackSp, high strip switched on before",
+         {"first", "ab\tz\xfclc", "last"},
+         {S::press(KC_HIGHSTRIP), S::place(2, 0), S::marked(PAIR_NEWLINE), S::press(KC_NEWLINE),
+          S::press(KC_BACKSPACE).incolumn(0), S::compared()},
+         CHECK_PAIRS},
+        {"^J on the 0x02 of a tabbed piece and BackSp",
+         tabbedpiece,
+         {S::place(23, 1), S::marked(PAIR_NEWLINE), S::press(KC_NEWLINE), S::press(KC_BACKSPACE).incolumn(0),
+          S::compared()},
+         CHECK_PAIRS},
+        {"^N on the 0x02 of a tabbed piece and the line end killed",
+         tabbedpiece,
+         {S::place(23, 1), S::marked(PAIR_SPLIT), S::press(KC_SPLITLINE),
+          S::press(KC_KILLTOEND).incolumn(Step::AT_END), S::compared()},
+         CHECK_PAIRS},
     };
     for (const auto &c : cases) {
         Start run;
