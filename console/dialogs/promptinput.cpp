@@ -614,7 +614,8 @@ void unshowFileCursor()
     putcursor(row, col);
     setcolorsUNIX(1);
     etype("\x1b]12;black\a");
-    const char *l = filecursorline();
+    // The row as the screen shows it, a joined piece's mark with it.
+    const char *l = rowreal(row) ? line[row] : "";
     const size_t k = (size_t)(curoff + col);
     // Under an open message box the box stays whole.
     const bool underbox = ishelpsheetopen && row + 2 >= helpsheet.toprow && row + 2 <= helpsheet.botrow &&

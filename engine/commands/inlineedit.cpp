@@ -186,15 +186,17 @@ int divide()
 
 static void delchar()
 {
-    char *p = curchar();
-    // The 0x02 of a joined piece is no character: the first one after it goes.
+    char *const at = curchar();
+    char *p = at;
+    // The 0x02 of a joined piece is no character: the first one after it
+    // goes, and the row is shown again from the cursor, the mark with it.
     if (p == line[row] && cutlead(row)) p++;
     if (!*p) return;
     std::memmove(p, p + 1, std::strlen(p));
     touchrow(row);
     putcursor(row, col);
     eraseol();
-    xPrint(p, row, col);
+    xPrint(at, row, col);
     curses();
 }
 

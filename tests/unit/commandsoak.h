@@ -24,7 +24,9 @@
 //    changes which rows continue the line before;
 //  - pairs: the text comes back byte for byte after a pair that must undo
 //    itself;
-//  - walk: walking the text changes nothing.
+//  - walk: walking the text changes nothing;
+//  - screen (asked for, see screencheck.h): the terminal's screen is what a
+//    full redraw draws.
 #pragma once
 
 #include <algorithm>
@@ -34,6 +36,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -42,7 +45,9 @@
 #include <vector>
 
 #include "roundtrip.h"
+#include "screencheck.h"
 
+#include "console/dialogs/windows.h"
 #include "console/keys/keydecoder.h"
 #include "console/terminal/screen.h"
 #include "console/terminal/statusrow.h"
@@ -136,6 +141,7 @@ struct Start {
     bool markers = false;   // the file holds bytes like the editor's marks
     int maxln = 80, kblock = 1, rowmax = 9, colmax = 40;
     int type = 3;           // 1 CR LF, 3 LF
+    int terminal = TERM_LINES;   // the terminal description the screen check draws on
     bool lastended = true;
     std::vector<std::string> lines;
     std::vector<std::string> injected;   // the lines of the file the inject command reads
@@ -157,6 +163,7 @@ struct Start {
         std::string s = "lin=" + std::to_string(maxln) + " block=" + std::to_string(kblock) + "K rows=" +
                         std::to_string(rowmax + 1) + " columns=" + std::to_string(colmax + 1) +
                         (type == 1 ? " CR LF" : " LF") + (lastended ? "" : ", last line without its end") +
+                        ", terminal: " + terminalname(terminal) +
                         "\n  insert=" + std::to_string(insert) + " autoindent=" + std::to_string(autoindent) +
                         " wordwrap=" + std::to_string(wordwrap) + " detab=" + std::to_string(detab) +
                         " tabinsert=" + std::to_string(tabinsert) + " tabstops=" + std::to_string(tstops) +
@@ -553,16 +560,18 @@ enum Checks : unsigned {
     CHECK_ROWS = 8,
     CHECK_PAIRS = 16,
     CHECK_WALK = 32,
-    CHECK_ALL = 63,
+    CHECK_ALL = 63,      // the checks of the text
+    CHECK_SCREEN = 64,   // the screen, only when asked for: it costs a process a step
 };
 
-// The checks named in a list such as "marks,pairs" (all when empty).
-inline unsigned checksnamed(const char *list)
+// The checks named in a list such as "marks,pairs" (otherwise when empty).
+inline unsigned checksnamed(const char *list, unsigned otherwise = CHECK_ALL)
 {
-    if (!list || !*list) return CHECK_ALL;
+    if (!list || !*list) return otherwise;
     static const std::pair<const char *, unsigned> names[] = {{"marks", CHECK_MARKS}, {"shown", CHECK_SHOWN},
                                                               {"joins", CHECK_JOINS}, {"rows", CHECK_ROWS},
-                                                              {"pairs", CHECK_PAIRS}, {"walk", CHECK_WALK}};
+                                                              {"pairs", CHECK_PAIRS}, {"walk", CHECK_WALK},
+                                                              {"screen", CHECK_SCREEN}};
     unsigned c = 0;
     std::string l = list;
     for (const auto &[n, bit] : names)
@@ -609,10 +618,12 @@ public:
             cutclasses.insert(LONGCLASSES - 1);
             for (const Shown &r : rows)
                 if (r.piececut) cutclasses.merge(longclasses(r.content()));
+            if (checks & CHECK_SCREEN) screencheck = std::make_unique<ScreenCheck>(r.terminal);
         }
     }
     ~Session()
     {
+        screencheck.reset();
         qx::unattendedkey = returnkey;
         teardown();
     }
@@ -636,6 +647,7 @@ public:
     int marklast = 0;            // the last line at the mark
     bool voided = false;         // a step of a pair met a state it was not made for
     Finding finding;
+    std::unique_ptr<ScreenCheck> screencheck;
 
     bool failed() const { return !finding.check.empty(); }
     // What failed, without the numbers, to tell one failure from another.
@@ -684,6 +696,7 @@ public:
         case Step::same: break;
         case Step::key: press(s.code == KC_INJECT && s.answers.empty() ? injected(s) : s); break;
         }
+        if (screencheck) checkscreen(s);
         // QX_SOAK_TRACE=1: every step and the text it left, as the save joins it.
         static const bool trace = std::getenv("QX_SOAK_TRACE") != nullptr;
         if (trace) {
@@ -830,6 +843,9 @@ private:
     {
         using namespace qx;
         loop.keycode = KC_NOOP;
+        // A key first gives the status row back and takes a message box away.
+        releasebanner();
+        closehelpsheet();
         Crefreshh(line - lncount);
         for (int n = line - lncount; n > 0; n--) eddn();
         homeit();
@@ -861,8 +877,19 @@ private:
         typist().load("");
     }
 
+    // A place gone to ends as a click does, with the status row rebuilt.
+    void checkscreen(const Step &s)
+    {
+        if (s.kind == Step::mark || s.kind == Step::same) return;
+        if (s.kind == Step::go) qx::runtail(qx::Tail::status, qx::KC_NOOP);
+        const std::string d = screencheck->after();
+        if (!d.empty()) fail("screen", "the screen is not what a full redraw draws:" + d);
+    }
+
     bool check(const Step &s, const std::vector<Shown> &before, int line, bool real, int column)
     {
+        // The checks move the window about unseen.
+        Unseen unseen;
         const std::string text = savedtext();
         std::vector<Shown> now;
         const bool walked = walk(now);

@@ -6,9 +6,10 @@
 //       seeds from QX_SOAK_SEED (else the clock) on, for that long
 //   QX_SOAK_SEED=N ./qx_unit --gtest_filter='CommandSoak.Files*'
 //       that seed alone (QX_SOAK_STEPS steps, 400 by default)
-//   QX_SOAK_CHECKS=marks,shown,joins,rows,pairs,walk
-//       only those checks (all by default; "none" leaves the sanitizers,
-//       hangs and the save command's file)
+//   QX_SOAK_CHECKS=marks,shown,joins,rows,pairs,walk,screen
+//       only those checks (all but screen by default, all in the screen
+//       test; "none" leaves the sanitizers, hangs and the save command's
+//       file)
 //   QX_SOAK_LIN=N
 //       the editor's line limit (80 by default; the files are made for 80,
 //       so with 800 nothing is cut: what fails then has nothing to do
@@ -61,6 +62,7 @@ protected:
         // tabs and tagged bytes stand at the cuts.
         Start run = FileMaker(ch).make(markers, (int)envnumber("QX_SOAK_LIN", 80));
         run.seed = seed;
+        run.terminal = (int)(seed % qxtest::TERMINALKINDS);
         std::string report;
         std::vector<std::vector<Step>> done;
         std::string kind;
@@ -114,6 +116,15 @@ TEST_F(CommandSoak, FilesWithoutMarkBytes) { seeds(false, 1000, 20, 400); }
 // Files holding 0x01, 0x02 at line starts and lines in the bookmark form
 // beside lines cut at load.
 TEST_F(CommandSoak, FilesWithTheirOwnMarkBytes) { seeds(true, 5000, 6, 300); }
+
+// The screen after every step, on each kind of terminal description in
+// turn, as well as the text.
+TEST_F(CommandSoak, DISABLED_ScreenEqualsRedraw)
+{
+    checks = checksnamed(std::getenv("QX_SOAK_CHECKS"), CHECK_ALL | CHECK_SCREEN);
+    seeds(false, 9000, 5, 200);
+    seeds(true, 9500, 5, 200);
+}
 
 // Short sequences the random steps found, each shrunk to the few steps
 // that show one way text went wrong, with the check that caught it. The
@@ -292,6 +303,42 @@ TEST_F(CommandSoak, ShortSequences)
         run.lines = c.lines;
         run.insert = c.insert;
         Session s(run, tmp.path(), c.checks);
+        ASSERT_TRUE(s.loaded) << c.what;
+        std::vector<std::vector<Step>> moves;
+        for (const Step &st : c.steps) moves.push_back({st});
+        replay(s, moves);
+        EXPECT_FALSE(s.voided) << c.what << ": the sequence no longer reaches what it shows";
+        EXPECT_FALSE(s.failed()) << c.what << ":\n" << s.report();
+    }
+}
+
+// Short sequences that left a screen other than a full redraw draws, each
+// on the terminal description it showed on.
+TEST_F(CommandSoak, ScreenShortSequences)
+{
+    using namespace qx;
+    using S = Step;
+    const std::string a100(100, 'a');
+    const struct {
+        const char *what;
+        std::vector<std::string> lines;
+        std::vector<Step> steps;
+        int terminal = qxtest::TERM_LINES;
+        int insert = 1;
+    } cases[] = {
+        {"^Delete at a line's end", {"abc", "def", "ghi"}, {S::place(1, 0), S::press(KC_END), S::press(KC_WORDERASE)}},
+        {"Delete on a piece's mark",
+         {std::string(79, 'A') + std::string(21, 'B'), "short"},
+         {S::place(2, 0), S::press(KC_HOME), S::press(KC_DELCHAR)}},
+        {"a block command without a mark", {"abc", "def"}, {S::place(2, 1), S::press(KC_COPYBLOCK)}},
+        {"a prompt closed on a piece's mark", {std::string(79, 'a') + "rest"}, {S::place(2, 0), S::press(KC_SAVE)}},
+    };
+    for (const auto &c : cases) {
+        Start run;
+        run.lines = c.lines;
+        run.insert = c.insert;
+        run.terminal = c.terminal;
+        Session s(run, tmp.path(), CHECK_ALL | CHECK_SCREEN);
         ASSERT_TRUE(s.loaded) << c.what;
         std::vector<std::vector<Step>> moves;
         for (const Step &st : c.steps) moves.push_back({st});
