@@ -145,12 +145,11 @@ int addstoredln(const char *stored, int display)
     const std::vector<std::string> pieces = storedpieces(stored);
     int added = 0;
     for (auto p = pieces.rbegin(); p != pieces.rend(); ++p) {
-        if (!addln("", 0)) break;
+        // The row is opened on the screen before the rows move: a terminal
+        // that repaints them shows them as they stand then.
+        if (!addln("", display)) break;
         putrow(line[row], p->c_str());
-        if (display) {
-            lineinsert();
-            printrow(row);
-        }
+        if (display) printrow(row);
         added++;
     }
     return added;

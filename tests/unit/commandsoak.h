@@ -143,8 +143,8 @@ struct Start {
     int type = 3;           // 1 CR LF, 3 LF
     int terminal = TERM_LINES;   // the terminal description the screen check draws on
     bool lastended = true;
-    std::vector<std::string> lines;
-    std::vector<std::string> injected;   // the lines of the file the inject command reads
+    std::vector<std::string> lines{};
+    std::vector<std::string> injected{};   // the lines of the file the inject command reads
     // Settings.
     int insert = 1, autoindent = 0, wordwrap = 0, detab = 1, tabinsert = 0, tstops = 8, stops = 8, margin = 72;
 

@@ -24,6 +24,7 @@
 // window; the same seed and checks fail the same way again.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -42,6 +43,80 @@ unsigned envnumber(const char *name, unsigned otherwise)
 {
     const char *v = std::getenv(name);
     return v && *v ? (unsigned)std::strtoul(v, nullptr, 10) : otherwise;
+}
+
+// A string as a C++ literal.
+std::string literal(const std::string &t)
+{
+    std::string s = "\"";
+    bool hex = false;   // a hex escape goes on through the hex digits after it
+    for (unsigned char c : t) {
+        const bool hexdigit = std::isxdigit(c) != 0;
+        if (c == '"' || c == '\\') s += std::string("\\") + (char)c;
+        else if (c >= 0x20 && c < 0x7f && !(hex && hexdigit)) s += (char)c;
+        else {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\x%02x", c);
+            s += b;
+            hex = true;
+            continue;
+        }
+        hex = false;
+    }
+    return s + "\"";
+}
+
+// A step as it is written in the tables below.
+std::string written(const Step &st)
+{
+    switch (st.kind) {
+    case Step::go: return "S::place(" + std::to_string(st.line) + ", " + std::to_string(st.column) + ")";
+    case Step::mark: return "S::marked(" + literal(st.pair) + ")";
+    case Step::same: return "S::compared()";
+    case Step::key: break;
+    }
+    const qx::KeycodeInfo *k = st.code > 255 ? qx::keycodeinfo(st.code) : nullptr;
+    std::string code = k ? k->name : st.code >= 32 && st.code < 127 && st.code != '\'' && st.code != '\\'
+                                         ? "'" + std::string(1, (char)st.code) + "'"
+                                         : std::to_string(st.code);
+    std::string answers = st.answers.empty() ? "" : ", " + literal(st.answers);
+    return st.enter ? "S::entered(" + code + ", " + literal(st.arg) + answers + ")" : "S::press(" + code + answers + ")";
+}
+
+// A run shrunk, as a row of the table of ScreenShortSequences.
+std::string written(const Start &r, const std::vector<std::vector<Step>> &moves)
+{
+    const Start d;
+    std::string s = "{\"?\",\n {";
+    auto field = [&](const char *name, int v, int otherwise) {
+        if (v != otherwise) s += std::string(".") + name + " = " + std::to_string(v) + ", ";
+    };
+    field("maxln", r.maxln, d.maxln);
+    field("kblock", r.kblock, d.kblock);
+    field("rowmax", r.rowmax, d.rowmax);
+    field("colmax", r.colmax, d.colmax);
+    field("type", r.type, d.type);
+    field("terminal", r.terminal, d.terminal);
+    field("lastended", r.lastended, d.lastended);
+    s += ".lines = {";
+    for (size_t i = 0; i < r.lines.size(); i++) s += (i ? ", " : "") + literal(r.lines[i]);
+    s += "}, ";
+    field("insert", r.insert, d.insert);
+    field("autoindent", r.autoindent, d.autoindent);
+    field("wordwrap", r.wordwrap, d.wordwrap);
+    field("detab", r.detab, d.detab);
+    field("tabinsert", r.tabinsert, d.tabinsert);
+    field("tstops", r.tstops, d.tstops);
+    field("stops", r.stops, d.stops);
+    field("margin", r.margin, d.margin);
+    s += "},\n {";
+    bool first = true;
+    for (const std::vector<Step> &m : moves)
+        for (const Step &st : m) {
+            s += (first ? "" : ", ") + written(st);
+            first = false;
+        }
+    return s + "}},";
 }
 
 class CommandSoak : public testing::Test {
@@ -82,7 +157,7 @@ protected:
             Start small = minimisefile(run, tmp.path(), checks, least, kind);
             Session s(small, tmp.path(), checks);
             replay(s, least);
-            report += "\n\nshrunk to:\n" + s.report();
+            report += "\n\nshrunk to:\n" + s.report() + "\n\n" + written(small, least);
         }
         return report;
     }
@@ -313,32 +388,33 @@ TEST_F(CommandSoak, ShortSequences)
 }
 
 // Short sequences that left a screen other than a full redraw draws, each
-// on the terminal description it showed on.
+// with the settings and terminal description it showed on (a failure of the
+// screen test, shrunk, prints its row for this table).
 TEST_F(CommandSoak, ScreenShortSequences)
 {
     using namespace qx;
     using S = Step;
-    const std::string a100(100, 'a');
     const struct {
         const char *what;
-        std::vector<std::string> lines;
+        Start run;
         std::vector<Step> steps;
-        int terminal = qxtest::TERM_LINES;
-        int insert = 1;
     } cases[] = {
-        {"^Delete at a line's end", {"abc", "def", "ghi"}, {S::place(1, 0), S::press(KC_END), S::press(KC_WORDERASE)}},
+        {"^Delete at a line's end",
+         {.lines = {"abc", "def", "ghi"}},
+         {S::place(1, 0), S::press(KC_END), S::press(KC_WORDERASE)}},
         {"Delete on a piece's mark",
-         {std::string(79, 'A') + std::string(21, 'B'), "short"},
+         {.lines = {std::string(79, 'A') + std::string(21, 'B'), "short"}},
          {S::place(2, 0), S::press(KC_HOME), S::press(KC_DELCHAR)}},
-        {"a block command without a mark", {"abc", "def"}, {S::place(2, 1), S::press(KC_COPYBLOCK)}},
-        {"a prompt closed on a piece's mark", {std::string(79, 'a') + "rest"}, {S::place(2, 0), S::press(KC_SAVE)}},
+        {"a block command without a mark", {.lines = {"abc", "def"}}, {S::place(2, 1), S::press(KC_COPYBLOCK)}},
+        {"a prompt closed on a piece's mark",
+         {.lines = {std::string(79, 'a') + "rest"}},
+         {S::place(2, 0), S::press(KC_SAVE)}},
+        {"a line pasted where the terminal repaints the rows below",
+         {.terminal = qxtest::TERM_REPAINT, .lines = {"one", "two", "three"}},
+         {S::place(2, 0), S::press(KC_DELETELINE), S::press(KC_PASTELINE)}},
     };
     for (const auto &c : cases) {
-        Start run;
-        run.lines = c.lines;
-        run.insert = c.insert;
-        run.terminal = c.terminal;
-        Session s(run, tmp.path(), CHECK_ALL | CHECK_SCREEN);
+        Session s(c.run, tmp.path(), CHECK_ALL | CHECK_SCREEN);
         ASSERT_TRUE(s.loaded) << c.what;
         std::vector<std::vector<Step>> moves;
         for (const Step &st : c.steps) moves.push_back({st});
