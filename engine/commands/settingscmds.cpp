@@ -24,6 +24,7 @@
 #include "engine/files/loading.h"
 #include "engine/text/blockpool.h"
 #include "engine/text/fileslots.h"
+#include "engine/text/linestore.h"
 #include "engine/text/windowsize.h"
 
 namespace qx {
@@ -90,6 +91,7 @@ void setdetab()
     getnumquery(question, stops, 0, 256);
     // 0 keeps the stop.
     if (stops != 0 && stops != STOPS && allowed(&STOPS, stops)) STOPS = stops;
+    reshowrows();
 }
 
 void settabs()
@@ -254,6 +256,7 @@ TailCall setdetabcommand()
 TailCall highstripcommand()
 {
     settoggle("High strip", &BITSTRIP);
+    reshowrows();
     return Tail::cursor;
 }
 

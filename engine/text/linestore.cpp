@@ -577,8 +577,14 @@ static bool fixlead(int r, bool real)
 static void fixrows(int top, int show)
 {
     if (rowsinstore || !rowstate) return;
+    bool shown = false;
     for (int r = 0; r <= ROWMAX; r++)
-        if (fixlead(r, top + r <= lastline) && show) printrow(r);
+        if (fixlead(r, top + r <= lastline) && show) {
+            printrow(r);
+            shown = true;
+        }
+    // Whatever tail follows, the cursor is where the command left it.
+    if (shown) curses();
 }
 
 void fixleads(int show) { fixrows(rowline(0), show); }
@@ -795,6 +801,14 @@ int PackScreenBuffer(int n)
     }
     rowsinstore = 1;
     return 0;
+}
+
+void reshowrows()
+{
+    if (PackScreenBuffer(0) != 0) return;   // no room: the rows stay as they are
+    unpackrows(0, rowline(0));
+    for (int r = 0; r <= ROWMAX; r++) printrow(r);
+    curses();
 }
 
 int refreshh(int k)

@@ -141,5 +141,9 @@ void printrow(int r);             // shows screen row r from column 0
 int PackScreenBuffer(int n);      // rows above n onto the low stack, the rest onto the high; -1 no room
 extern int rowsinstore;           // 1 from a packing until the rows are filled again: their lines are in the stacks
 int UnPackScreenBuffer(int n);    // the reverse, for the window at lncount and row; 0
+// After the tab or strip settings changed: the rows made again from their
+// lines with the new settings and shown (the status row untouched), so
+// that a row filled again later shows as it shows now.
+void reshowrows();
 
 }  // namespace qx

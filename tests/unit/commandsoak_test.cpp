@@ -412,6 +412,13 @@ TEST_F(CommandSoak, ScreenShortSequences)
         {"a line pasted where the terminal repaints the rows below",
          {.terminal = qxtest::TERM_REPAINT, .lines = {"one", "two", "three"}},
          {S::place(2, 0), S::press(KC_DELETELINE), S::press(KC_PASTELINE)}},
+        {"tabs shown again after the detab setting changed, a row below filled again",
+         {.lines = {"one", "a\tb\tc", "x\ty"}, .detab = 0},
+         {S::place(2, 0), S::press(KC_SETDETAB, "1\r4\r"), S::press(KC_KILLTONOTEPAD)}},
+        {"lines recovered and taken out again: a piece comes up into the last row",
+         {.lines = {"l1", "l2", "l3", "l4", "l5", "l6", "l7", "l8", "l9", std::string(100, 'a')}},
+         {S::place(3, 0), S::press(KC_DELETELINE), S::press(KC_COPYLINE), S::place(1, 0),
+          S::press(KC_RECOVERLINES, "nq")}},
     };
     for (const auto &c : cases) {
         Session s(c.run, tmp.path(), CHECK_ALL | CHECK_SCREEN);
