@@ -41,6 +41,7 @@
 #include <set>
 #include <string>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -534,6 +535,74 @@ inline bool walk(std::vector<Shown> &out)
     return ok;
 }
 
+// The walk and the text saved after it, from a child process: the rows the
+// window refills on its way back may show other than the screen shows them
+// (a row edited from a line too long to expand its tabs), and the screen
+// check must go on from the rows the command left.
+struct Walked {
+    bool ok = false;
+    std::vector<Shown> rows;
+    std::string again;   // the text saved after the walk
+};
+
+inline Walked walkapart()
+{
+    Walked w;
+    int fd[2];
+    if (pipe(fd) != 0) return w;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fd[0]);
+        std::string out;
+        auto put = [&out](const std::string &t) {
+            const uint32_t n = (uint32_t)t.size();
+            out.append(reinterpret_cast<const char *>(&n), sizeof n);
+            out += t;
+        };
+        w.ok = walk(w.rows);
+        put(w.ok ? "1" : "0");
+        put(savedtext());
+        for (const Shown &r : w.rows) {
+            put(r.text);
+            put(std::string{r.cont, r.bookmark} + std::to_string(r.endcut) + " " + std::to_string(r.piececut));
+        }
+        for (size_t at = 0; at < out.size();) {
+            const ssize_t n = write(fd[1], out.data() + at, out.size() - at);
+            if (n <= 0) break;
+            at += (size_t)n;
+        }
+        _exit(0);
+    }
+    close(fd[1]);
+    std::string in;
+    char buf[8192];
+    for (ssize_t n; (n = read(fd[0], buf, sizeof buf)) > 0;) in.append(buf, (size_t)n);
+    close(fd[0]);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    size_t at = 0;
+    auto get = [&](std::string &t) {
+        uint32_t n;
+        if (at + sizeof n > in.size()) return false;
+        std::memcpy(&n, in.data() + at, sizeof n);
+        at += sizeof n;
+        if (at + n > in.size()) return false;
+        t.assign(in, at, n);
+        at += n;
+        return true;
+    };
+    std::string ok, flags;
+    if (!get(ok) || !get(w.again)) return w;
+    for (Shown r; get(r.text) && get(flags) && flags.size() >= 2;) {
+        r.cont = flags[0] != 0;
+        r.bookmark = flags[1] != 0;
+        r.endcut = (uint32_t)std::strtoul(flags.c_str() + 2, nullptr, 10);
+        r.piececut = (uint32_t)std::strtoul(std::strchr(flags.c_str() + 2, ' ') + 1, nullptr, 10);
+        w.rows.push_back(r);
+    }
+    w.ok = ok == "1";
+    return w;
+}
+
 // ---- A run ----
 
 // The pairs that must give the text back.
@@ -888,12 +957,22 @@ private:
 
     bool check(const Step &s, const std::vector<Shown> &before, int line, bool real, int column)
     {
-        // The checks move the window about unseen.
+        // The checks move the window about unseen, and while the screen is
+        // checked, elsewhere.
         Unseen unseen;
         const std::string text = savedtext();
         std::vector<Shown> now;
-        const bool walked = walk(now);
-        const std::string again = savedtext();
+        bool walked;
+        std::string again;
+        if (screencheck) {
+            Walked w = walkapart();
+            walked = w.ok;
+            now = std::move(w.rows);
+            again = std::move(w.again);
+        } else {
+            walked = walk(now);
+            again = savedtext();
+        }
         last = text;
         rows = now;
         if ((checks & CHECK_WALK) && !walked) fail("walk", "the window could not walk the text");

@@ -419,6 +419,10 @@ TEST_F(CommandSoak, ScreenShortSequences)
          {.lines = {"l1", "l2", "l3", "l4", "l5", "l6", "l7", "l8", "l9", std::string(100, 'a')}},
          {S::place(3, 0), S::press(KC_DELETELINE), S::press(KC_COPYLINE), S::place(1, 0),
           S::press(KC_RECOVERLINES, "nq")}},
+        // The piece's tab did not fit expanded until a byte went.
+        {"a row filled again after the NotePad took a copy, its tab now expanded",
+         {.lines = {std::string(79, 'a') + "ab\t" + std::string(71, 'k')}},
+         {S::place(2, 5), S::press(KC_DELCHAR), S::press(KC_DUPTONOTEPAD)}},
     };
     for (const auto &c : cases) {
         Session s(c.run, tmp.path(), CHECK_ALL | CHECK_SCREEN);
