@@ -423,6 +423,9 @@ TEST_F(CommandSoak, ScreenShortSequences)
         {"a row filled again after the NotePad took a copy, its tab now expanded",
          {.lines = {std::string(79, 'a') + "ab\t" + std::string(71, 'k')}},
          {S::place(2, 5), S::press(KC_DELCHAR), S::press(KC_DUPTONOTEPAD)}},
+        {"the keys of query-replace on a narrow status row",
+         {.terminal = qxtest::TERM_NOCE, .lines = {"x", "dk yes"}},
+         {S::press(KC_REPLACE, "dk\rfi\rrnrq")}},
     };
     for (const auto &c : cases) {
         Session s(c.run, tmp.path(), CHECK_ALL | CHECK_SCREEN);
