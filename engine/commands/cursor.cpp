@@ -228,15 +228,23 @@ int massdelete(int copy, int n)
     } else {
         s = m;
     }
+    // A terminal that can neither delete nor scroll rows would repaint the
+    // rows below at each delete (or, at the top row, scroll the whole
+    // screen by one): the rows are deleted unseen and then drawn once.
+    const bool repaint = !HASDELETELINE && !HASSCROLL;
     {
-        // A terminal that can neither delete nor scroll rows repaints the
-        // rows below at each delete: only the last is shown.
         NodispGuard hold;
         curses();
-        if (!HASDELETELINE && !HASSCROLL) nodisp = 1;
+        if (repaint) nodisp = 1;
         for (int k = 1; k < s; k++) delln(sysvv);
+        if (repaint) delln(sysvv);
     }
-    delln(sysvv);
+    if (!repaint) {
+        delln(sysvv);
+        return 1;
+    }
+    for (int r = row; r <= ROWMAX; r++) printrow(r);
+    curses();
     return 1;
 }
 

@@ -426,6 +426,9 @@ TEST_F(CommandSoak, ScreenShortSequences)
         {"the keys of query-replace on a narrow status row",
          {.terminal = qxtest::TERM_NOCE, .lines = {"x", "dk yes"}},
          {S::press(KC_REPLACE, "dk\rfi\rrnrq")}},
+        {"lines deleted at the top row where the terminal repaints",
+         {.terminal = qxtest::TERM_REPAINT, .lines = {"l1", "l2", "l3", "l4", "l5"}},
+         {S::entered(KC_DELETELINE, "2")}},
     };
     for (const auto &c : cases) {
         Session s(c.run, tmp.path(), CHECK_ALL | CHECK_SCREEN);
