@@ -246,7 +246,8 @@ static void wordwrap(int t)
     p = line[row];
     p[i + 1] = 0;
     splitmarks(line[row], line[row + 1]);
-    if (i + 1 < curoff + COLMAX) {
+    // The last column the rows show is COLMAX: a cut there is in view too.
+    if (i + 1 <= curoff + COLMAX) {
         putcursor(row, MYmax(i + 1 - curoff, 0));
         eraseol();
     }

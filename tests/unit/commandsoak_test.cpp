@@ -429,6 +429,9 @@ TEST_F(CommandSoak, ScreenShortSequences)
         {"lines deleted at the top row where the terminal repaints",
          {.terminal = qxtest::TERM_REPAINT, .lines = {"l1", "l2", "l3", "l4", "l5"}},
          {S::entered(KC_DELETELINE, "2")}},
+        {"a word wrapped from the last column",
+         {.lines = {std::string(38, 'a') + " bbb"}, .wordwrap = 1, .margin = 40},
+         {S::place(1, 0), S::press('x')}},
     };
     for (const auto &c : cases) {
         Session s(c.run, tmp.path(), CHECK_ALL | CHECK_SCREEN);
