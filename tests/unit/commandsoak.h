@@ -538,47 +538,40 @@ inline bool walk(std::vector<Shown> &out)
 // The walk and the text saved after it, from a child process: the rows the
 // window refills on its way back may show other than the screen shows them
 // (a row edited from a line too long to expand its tabs), and the screen
-// check must go on from the rows the command left.
+// check must go on from the rows the command left. The child writes them
+// to fd; the parent reads them back from what it wrote.
 struct Walked {
     bool ok = false;
     std::vector<Shown> rows;
     std::string again;   // the text saved after the walk
 };
 
-inline Walked walkapart()
+inline void writewalk(int fd)
+{
+    std::string out;
+    auto put = [&out](const std::string &t) {
+        const uint32_t n = (uint32_t)t.size();
+        out.append(reinterpret_cast<const char *>(&n), sizeof n);
+        out += t;
+    };
+    std::vector<Shown> rows;
+    const bool ok = walk(rows);
+    put(ok ? "1" : "0");
+    put(savedtext());
+    for (const Shown &r : rows) {
+        put(r.text);
+        put(std::string{r.cont, r.bookmark} + std::to_string(r.endcut) + " " + std::to_string(r.piececut));
+    }
+    for (size_t at = 0; at < out.size();) {
+        const ssize_t n = write(fd, out.data() + at, out.size() - at);
+        if (n <= 0) break;
+        at += (size_t)n;
+    }
+}
+
+inline Walked readwalk(const std::string &in)
 {
     Walked w;
-    int fd[2];
-    if (pipe(fd) != 0) return w;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fd[0]);
-        std::string out;
-        auto put = [&out](const std::string &t) {
-            const uint32_t n = (uint32_t)t.size();
-            out.append(reinterpret_cast<const char *>(&n), sizeof n);
-            out += t;
-        };
-        w.ok = walk(w.rows);
-        put(w.ok ? "1" : "0");
-        put(savedtext());
-        for (const Shown &r : w.rows) {
-            put(r.text);
-            put(std::string{r.cont, r.bookmark} + std::to_string(r.endcut) + " " + std::to_string(r.piececut));
-        }
-        for (size_t at = 0; at < out.size();) {
-            const ssize_t n = write(fd[1], out.data() + at, out.size() - at);
-            if (n <= 0) break;
-            at += (size_t)n;
-        }
-        _exit(0);
-    }
-    close(fd[1]);
-    std::string in;
-    char buf[8192];
-    for (ssize_t n; (n = read(fd[0], buf, sizeof buf)) > 0;) in.append(buf, (size_t)n);
-    close(fd[0]);
-    if (pid > 0) waitpid(pid, nullptr, 0);
     size_t at = 0;
     auto get = [&](std::string &t) {
         uint32_t n;
@@ -602,6 +595,8 @@ inline Walked walkapart()
     w.ok = ok == "1";
     return w;
 }
+
+inline Walked walkapart() { return readwalk(inchild(writewalk)); }
 
 // ---- A run ----
 
@@ -765,7 +760,15 @@ public:
         case Step::same: break;
         case Step::key: press(s.code == KC_INJECT && s.answers.empty() ? injected(s) : s); break;
         }
-        if (screencheck) checkscreen(s);
+        // The screen's full redraw and the walk are drawn in one child.
+        std::string walkedapart;
+        if (screencheck && s.kind != Step::mark && s.kind != Step::same) {
+            if (s.kind == Step::go) qx::runtail(qx::Tail::status, qx::KC_NOOP);   // as a click ends
+            const std::string d = screencheck->after(writewalk, walkedapart);
+            if (!d.empty()) fail("screen", "the screen is not what a full redraw draws:" + d);
+        } else if (screencheck) {
+            walkedapart = inchild(writewalk);
+        }
         // QX_SOAK_TRACE=1: every step and the text it left, as the save joins it.
         static const bool trace = std::getenv("QX_SOAK_TRACE") != nullptr;
         if (trace) {
@@ -773,7 +776,7 @@ public:
             for (const std::string &l : qxtest::gettext()) t += "\n   |" + shown(l);
             std::fprintf(stderr, "%s\n", t.c_str());
         }
-        return check(s, before, line, real != 0, column);
+        return check(s, before, line, real != 0, column, walkedapart);
     }
 
     // Whether the pair begun here must give the text back: the cursor on
@@ -947,15 +950,10 @@ private:
     }
 
     // A place gone to ends as a click does, with the status row rebuilt.
-    void checkscreen(const Step &s)
-    {
-        if (s.kind == Step::mark || s.kind == Step::same) return;
-        if (s.kind == Step::go) qx::runtail(qx::Tail::status, qx::KC_NOOP);
-        const std::string d = screencheck->after();
-        if (!d.empty()) fail("screen", "the screen is not what a full redraw draws:" + d);
-    }
-
-    bool check(const Step &s, const std::vector<Shown> &before, int line, bool real, int column)
+    // walkedapart: what writewalk wrote in a child, while the screen is
+    // checked.
+    bool check(const Step &s, const std::vector<Shown> &before, int line, bool real, int column,
+               const std::string &walkedapart)
     {
         // The checks move the window about unseen, and while the screen is
         // checked, elsewhere.
@@ -965,7 +963,7 @@ private:
         bool walked;
         std::string again;
         if (screencheck) {
-            Walked w = walkapart();
+            Walked w = readwalk(walkedapart);
             walked = w.ok;
             now = std::move(w.rows);
             again = std::move(w.again);

@@ -83,6 +83,26 @@ private:
     int nodisp, halfdone, statblank;
 };
 
+// What work(fd) writes to fd in a child process, which ends then.
+inline std::string inchild(void (*work)(int fd))
+{
+    int fd[2];
+    if (pipe(fd) != 0) return "";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fd[0]);
+        work(fd[1]);
+        _exit(0);
+    }
+    close(fd[1]);
+    std::string in;
+    char buf[8192];
+    for (ssize_t n; (n = read(fd[0], buf, sizeof buf)) > 0;) in.append(buf, (size_t)n);
+    close(fd[0]);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    return in;
+}
+
 class ScreenCheck {
 public:
     // Takes the editor's output over and draws the first screen, as the
@@ -115,13 +135,15 @@ public:
 
     // After a command: "" when the screen is what a full redraw draws, else
     // where they differ. A message left on the status row (it is rebuilt
-    // whole at the next key) is not compared.
-    std::string after()
+    // whole at the next key) is not compared. The child that draws the
+    // redraw then runs also(fd), and what it writes there comes back in
+    // alsowrote: one process a step is what the check costs.
+    std::string after(void (*also)(int fd), std::string &alsowrote)
     {
         waitforkey();
         take();
         e2e::Screen redraw(qx::ROWMAX + 2, qx::COLMAX + 2, qx::utf8terminal);
-        redraw.feed(drawnelsewhere());
+        redraw.feed(drawnelsewhere(also, alsowrote));
         const bool message = qx::statblank || qx::heldbanner;
         return live.differences(redraw, message ? 1 : 0);
     }
@@ -175,17 +197,19 @@ private:
     // The full redraw of the editor as it stands, drawn by a child so that
     // nothing of it (the cursor the editor believes in, the status row it
     // owes) changes the run.
-    std::string drawnelsewhere()
+    std::string drawnelsewhere(void (*also)(int fd), std::string &alsowrote)
     {
         if (ftruncate(redrawn, 0) != 0 || lseek(redrawn, 0, SEEK_SET) != 0) return "";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            qx::termout = redrawn;
+        static int into;
+        static void (*then)(int);
+        into = redrawn;
+        then = also;
+        alsowrote = inchild([](int fd) {
+            qx::termout = into;
             fullredraw();
-            _exit(0);
-        }
-        int status = 0;
-        if (pid > 0) waitpid(pid, &status, 0);
+            qx::termout = -1;
+            if (then) then(fd);
+        });
         std::string s;
         char buf[8192];
         off_t at = 0;
