@@ -432,6 +432,9 @@ TEST_F(CommandSoak, ScreenShortSequences)
         {"a word wrapped from the last column",
          {.lines = {std::string(38, 'a') + " bbb"}, .wordwrap = 1, .margin = 40},
          {S::place(1, 0), S::press('x')}},
+        {"characters exchanged with the cursor past the longest line",
+         {.lines = {"x", std::string(78, 'a') + "bc"}},
+         {S::place(2, 80), S::press(KC_CHARTRANSPOSE)}},
     };
     for (const auto &c : cases) {
         Session s(c.run, tmp.path(), CHECK_ALL | CHECK_SCREEN);
