@@ -193,12 +193,13 @@ TEST_F(CommandSoak, FilesWithoutMarkBytes) { seeds(false, 1000, 20, 400); }
 TEST_F(CommandSoak, FilesWithTheirOwnMarkBytes) { seeds(true, 5000, 6, 300); }
 
 // The screen after every step, on each kind of terminal description in
-// turn, as well as the text.
-TEST_F(CommandSoak, DISABLED_ScreenEqualsRedraw)
+// turn, as well as the text. Each step costs a process: the run is short
+// by default; QX_SOAK_SECONDS makes it long.
+TEST_F(CommandSoak, ScreenEqualsRedraw)
 {
     checks = checksnamed(std::getenv("QX_SOAK_CHECKS"), CHECK_ALL | CHECK_SCREEN);
-    seeds(false, 9000, 5, 200);
-    seeds(true, 9500, 5, 200);
+    seeds(false, 9000, 5, 25);
+    seeds(true, 9500, 5, 25);
 }
 
 // Short sequences the random steps found, each shrunk to the few steps
