@@ -3,7 +3,8 @@
 // number of steps each; by hand, from build-test/:
 //
 //   QX_SOAK_SECONDS=600 ./qx_unit --gtest_filter='CommandSoak.Files*'
-//       seeds from QX_SOAK_SEED (else the clock) on, for that long
+//       seeds from QX_SOAK_SEED (else the clock) on, for that long (the
+//       screen test: --gtest_filter=CommandSoak.ScreenEqualsRedraw)
 //   QX_SOAK_SEED=N ./qx_unit --gtest_filter='CommandSoak.Files*'
 //       that seed alone (QX_SOAK_STEPS steps, 400 by default)
 //   QX_SOAK_CHECKS=marks,shown,joins,rows,pairs,walk,screen
@@ -18,7 +19,13 @@
 //       stop after N failing seeds (10 by default)
 //   QX_SOAK_MINIMISE=1
 //       each failure shrunk to the fewest steps and file lines that still
-//       fail the same check, and printed again
+//       fail the same check, and printed again (a failure of the screen
+//       test also as a row for ScreenShortSequences)
+//   QX_SOAK_TRACE=1
+//       every step and the text it left; in the screen test also the
+//       bytes written to the terminal
+//   QX_SOAK_UTF8=1
+//       the screen test on a terminal that reads UTF-8
 //
 // A failure prints the seed, the settings, the file, every step and the
 // window; the same seed and checks fail the same way again.

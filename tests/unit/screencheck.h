@@ -109,7 +109,7 @@ public:
     // start-up does.
     explicit ScreenCheck(int kind)
         : out(memfd_create("qxscreen", 0)), redrawn(memfd_create("qxredraw", 0)),
-          live(qx::ROWMAX + 2, qx::COLMAX + 2, qx::utf8terminal)
+          live(qx::ROWMAX + 2, qx::COLMAX + 2, utf8())
     {
         useterminal(kind);
         savedkey = qx::unattendedkey;
@@ -151,6 +151,15 @@ public:
     const e2e::Screen &screen() const { return live; }
 
 private:
+    // The terminal reads UTF-8 as the editor believes it does;
+    // QX_SOAK_UTF8=1 makes it believe so.
+    static bool utf8()
+    {
+        const char *v = std::getenv("QX_SOAK_UTF8");
+        if (v && *v == '1') qx::utf8terminal = true;
+        return qx::utf8terminal;
+    }
+
     // What the wait for the next key does first: a redraw owed is paid and
     // everything held back goes out.
     static void waitforkey()
