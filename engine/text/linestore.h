@@ -140,7 +140,10 @@ int middle(int n);                // centring row for a move of n lines
 void printrow(int r);             // shows screen row r from column 0
 int PackScreenBuffer(int n);      // rows above n onto the low stack, the rest onto the high; -1 no room
 extern int rowsinstore;           // 1 from a packing until the rows are filled again: their lines are in the stacks
-int UnPackScreenBuffer(int n);    // the reverse, for the window at lncount and row; 0
+// The reverse, for the window at lncount and row; 0. Filled again for the
+// window they were packed from, rows that now show otherwise are drawn (a
+// full redraw is owed while output is off).
+int UnPackScreenBuffer(int n);
 // After the tab or strip settings changed: the rows made again from their
 // lines with the new settings and shown (the status row untouched), so
 // that a row filled again later shows as it shows now.

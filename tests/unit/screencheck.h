@@ -148,8 +148,6 @@ public:
         return live.differences(redraw, message ? 1 : 0);
     }
 
-    const e2e::Screen &screen() const { return live; }
-
 private:
     // The terminal reads UTF-8 as the editor believes it does;
     // QX_SOAK_UTF8=1 makes it believe so.
