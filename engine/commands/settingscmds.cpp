@@ -24,7 +24,6 @@
 #include "engine/files/loading.h"
 #include "engine/text/blockpool.h"
 #include "engine/text/fileslots.h"
-#include "engine/text/linestore.h"
 #include "engine/text/windowsize.h"
 
 namespace qx {
@@ -91,7 +90,6 @@ void setdetab()
     getnumquery(question, stops, 0, 256);
     // 0 keeps the stop.
     if (stops != 0 && stops != STOPS && allowed(&STOPS, stops)) STOPS = stops;
-    reshowrows();
 }
 
 void settabs()
@@ -256,7 +254,6 @@ TailCall setdetabcommand()
 TailCall highstripcommand()
 {
     settoggle("High strip", &BITSTRIP);
-    reshowrows();
     return Tail::cursor;
 }
 

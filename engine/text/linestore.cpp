@@ -839,12 +839,6 @@ int PackScreenBuffer(int n)
     return 0;
 }
 
-void reshowrows()
-{
-    // Filled again, the rows that now show otherwise are drawn.
-    if (PackScreenBuffer(0) == 0) unpackrows(0, rowline(0));
-}
-
 int refreshh(int k)
 {
     int top = rowline(0);

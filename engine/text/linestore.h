@@ -144,9 +144,5 @@ extern int rowsinstore;           // 1 from a packing until the rows are filled 
 // window they were packed from, rows that now show otherwise are drawn (a
 // full redraw is owed while output is off).
 int UnPackScreenBuffer(int n);
-// After the tab or strip settings changed: the rows made again from their
-// lines with the new settings and shown (the status row untouched), so
-// that a row filled again later shows as it shows now.
-void reshowrows();
 
 }  // namespace qx
