@@ -8,7 +8,11 @@ is quiet again, and counts the bytes that reached the terminal and the
 write system calls the editor made meanwhile (/proc/PID/io). It measures:
 
   type      a character typed at the end of a line
+  insert    a character typed at the start of a line, before its text
   down      one line down within the screen
+  return    Return at the start of a line within the screen (qx with its
+            shipped ret=0 and vim in normal mode go to the next line's
+            start; nano and joe split the line there)
   scroll    one line down at the bottom row (the text scrolls)
   pgdn      one page down
   paste     a bracketed paste of 10 KB and of 1 MB (time until the last
@@ -17,8 +21,14 @@ write system calls the editor made meanwhile (/proc/PID/io). It measures:
 For qx the pastes are also saved and compared with what was pasted (qx
 runs with "det=0", so pasted tabs stay tabs rather than become blanks).
 
+Then, for qx alone, the paste's speed by window height: the 1 MB paste
+into an empty file, sent in 4 KiB writes, in 80x24 and in 200x70, the
+median of --runs runs each, and the ratio of the two; a paste whose cost
+grows with the rows on the screen shows there.
+
   python3 bench/keycost.py [--only qx,vim,...] [--sizes 80x24,200x60]
-                           [--qx PATH] [--keys N] [--no-mb]
+                           [--qx PATH] [--keys N] [--no-mb] [--runs N]
+                           [--no-tall]
 
 vim runs as "vim -u NONE -n" (no ruler, no swap file) and again with
 "+set ruler" (a line counter, as qx and joe show one).
@@ -45,7 +55,7 @@ QUIET = 0.25          # seconds without output that count as settled
 PASTEQUIET = 1.5      # after a paste: editors may think a while before painting
 
 PASTESTART, PASTEEND = b"\x1b[200~", b"\x1b[201~"
-DOWN, PGDN, END = b"\x1bOB", b"\x1b[6~", b"\x1bOF"
+DOWN, PGDN, END, HOME = b"\x1bOB", b"\x1b[6~", b"\x1bOF", b"\x1bOH"
 
 
 def textfile(path, lines):
@@ -168,11 +178,11 @@ class Editor:
 # end of the first line ready to type, and how to save (for the check).
 def editors(qx):
     return {
-        "qx": dict(argv=[qx, "-set:" + QXRC], ready=END, marker=b"Line 1"),
-        "vim": dict(argv=["vim", "-u", "NONE", "-n"], ready=b"A", marker=b"line"),
-        "vim+ruler": dict(argv=["vim", "-u", "NONE", "-n", "+set ruler"], ready=b"A", marker=b"line"),
-        "nano": dict(argv=["nano", "--ignorercfiles"], ready=b"\x05", marker=b"line"),
-        "joe": dict(argv=["joe", "-nobackups"], ready=b"\x05", marker=b"line"),
+        "qx": dict(argv=[qx, "-set:" + QXRC], ready=END, home=HOME, marker=b"Line 1"),
+        "vim": dict(argv=["vim", "-u", "NONE", "-n"], ready=b"A", home=HOME, marker=b"line"),
+        "vim+ruler": dict(argv=["vim", "-u", "NONE", "-n", "+set ruler"], ready=b"A", home=HOME, marker=b"line"),
+        "nano": dict(argv=["nano", "--ignorercfiles"], ready=b"\x05", home=b"\x01", marker=b"line"),
+        "joe": dict(argv=["joe", "-nobackups"], ready=b"\x05", home=b"\x01", marker=b"line"),
     }
 
 
@@ -201,9 +211,17 @@ def run_one(name, spec, rows, cols, work, env, keys, mb, results):
 
     e = start()
     try:
+        r["return"] = e.measure(b"\r", min(keys, rows - 6))
+    finally:
+        e.kill()
+
+    e = start()
+    try:
         e.send(spec["ready"])
         e.send(b"ab")   # the first keys of an edit may repaint more
         r["type"] = e.measure(b"x", keys)
+        e.send(spec["home"])
+        r["insert"] = e.measure(b"x", keys)
     finally:
         e.kill()
 
@@ -239,12 +257,56 @@ def qx_check(e, path, text):
     return "saved exactly" if saved == expect else "SAVED TEXT DIFFERS"
 
 
+TALLSIZES = [(80, 24), (200, 70)]   # columns, rows
+
+
+def pastespeed(qx, runs):
+    """The 1 MB paste into an empty file, in a window of each of TALLSIZES:
+    the median seconds until the last output, over runs runs each."""
+    text = pastetext(1_000_000)
+    medians = {}
+    for cols, rows in TALLSIZES:
+        times = []
+        for _ in range(runs):
+            work = tempfile.mkdtemp(prefix="qxpaste")
+            env = dict(PATH=os.environ.get("PATH", "/usr/bin:/bin"), HOME=work, TERM="xterm", LC_ALL="C")
+            try:
+                with open(os.path.join(work, QXRC), "w") as f:
+                    f.write("det=0\n")
+                path = os.path.join(work, "empty.txt")
+                open(path, "wb").close()
+                e = Editor([qx, "-set:" + QXRC, path], rows, cols, env, work)
+                try:
+                    e.waitfor(b"Line 1")
+                    secs, _, _ = e.paste(text)
+                    e.send(b"\x0b\x13")   # ^K^S
+                    e.waitfor(b"Press Return", 60)
+                    e.send(b"\r")
+                    e.settle()
+                    with open(path, "rb") as f:
+                        # The empty file's one line stays after the paste.
+                        if f.read() != text + b"\n":
+                            raise RuntimeError("the saved paste differs at %dx%d" % (cols, rows))
+                    times.append(secs)
+                finally:
+                    e.kill()
+            finally:
+                shutil.rmtree(work, ignore_errors=True)
+        times.sort()
+        medians[(cols, rows)] = times[len(times) // 2]
+        print("paste 1 MB into an empty file, %dx%d: median %.3f s of %s" %
+              (cols, rows, medians[(cols, rows)], ", ".join("%.3f" % t for t in times)))
+    small, tall = (medians[s] for s in TALLSIZES)
+    print("tall-window ratio (%dx%d / %dx%d): %.2f" % (TALLSIZES[1] + TALLSIZES[0] + (tall / small,)))
+
+
 def report(size, results):
     names = list(results)
     print("\n### %s\n" % size)
     print("| per key | " + " | ".join(names) + " |")
     print("|---|" + "---|" * len(names))
-    for key, label in [("type", "typed character"), ("down", "line down"), ("scroll", "line down, scrolling"),
+    for key, label in [("type", "typed character"), ("insert", "typed character, before text"),
+                       ("down", "line down"), ("return", "Return"), ("scroll", "line down, scrolling"),
                        ("pgdn", "page down")]:
         cells = []
         for n in names:
@@ -269,6 +331,8 @@ def main():
     ap.add_argument("--qx", help="this qx instead of a fresh Release build")
     ap.add_argument("--keys", type=int, default=20, help="keys per measure")
     ap.add_argument("--no-mb", action="store_true", help="skip the 1 MB paste")
+    ap.add_argument("--runs", type=int, default=5, help="runs of each paste timed by window height")
+    ap.add_argument("--no-tall", action="store_true", help="skip the paste's speed by window height")
     args = ap.parse_args()
 
     qx = os.path.abspath(args.qx) if args.qx else os.path.join(bigfile.buildqx(), "qx")
@@ -280,7 +344,7 @@ def main():
         if not shutil.which(table[n]["argv"][0]):
             print("%s is not installed (apt-get install %s)" % (n, table[n]["argv"][0]))
             wanted.remove(n)
-    for size in args.sizes.split(","):
+    for size in filter(None, args.sizes.split(",")):   # --sizes "" leaves only the timed pastes
         cols, rows = map(int, size.split("x"))
         results = {}
         for n in wanted:
@@ -293,6 +357,9 @@ def main():
             finally:
                 shutil.rmtree(work, ignore_errors=True)
         report(size, results)
+    if "qx" in wanted and not args.no_tall:
+        print()
+        pastespeed(qx, args.runs)
 
 
 if __name__ == "__main__":

@@ -29,8 +29,10 @@ allowed=(
   # The screen shows the text where the cursor stands, and the status row
   # the state of the whole editor: they read that state (the cursor's row,
   # column and line, the horizontal offset, the edited slot, the modes, the
-  # macro state) from the layers that own it.
+  # macro state, the lines below a window a dialog has shortened) from the
+  # layers that own it.
   "console/terminal/display.cpp engine/text/linestore.h"
+  "console/terminal/repaint.cpp engine/text/linestore.h"
   "console/terminal/screen.cpp engine/text/linestore.h"
   "console/terminal/statusrow.cpp engine/text/linestore.h"
   "console/terminal/statusrow.cpp engine/text/fileslots.h"

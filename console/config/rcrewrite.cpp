@@ -653,15 +653,18 @@ int newtooltitle(int keycode) { return keycode > 0 ? getTitle(keycode, TITLE_TOO
 // ---- Dumps ----
 
 // The lines of every key-table slot bound to keycode, in slot order; count
-// gets the number of keys written. A key whose line the reader would take
-// back cut is left out: the rest of its line would be read as a line of
-// its own, a header or a key of something else.
+// gets the number of keys written. A sequence bound to more than one slot
+// is written once, under the keycode it runs: read back, a second line of
+// it would be refused. A key whose line the reader would take back cut is
+// left out: the rest of its line would be read as a line of its own, a
+// header or a key of something else.
 static std::string keylines(int keycode, int &count)
 {
     std::string s;
     count = 0;
     for (int i = 0; i < MAXKEYS; i++) {
         if (ourkeys[i].keycode != keycode || keycode == -1) continue;
+        if (firstslot(keysequence(i)) != i) continue;
         if (!linefits(" key=", keysequence(i))) {
             s += commentline("#A key of keycode " + std::to_string(keycode) + " is too long for one line: not written");
             continue;

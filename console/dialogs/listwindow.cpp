@@ -72,6 +72,9 @@ struct ListRun {
     int outcome = 0;     // how the list was left; 0 while it runs
     bool keepindex = false;
     bool hidden = false; // a resize left no room for the box: the next key leaves
+    // The box, its page and its row width as the list opened: a window
+    // that shrinks cuts them, one that grows back gives them back.
+    int fullbotrow = win->botrow, fullbotcol = win->botcol, fullrows = rows, fullwidth = statwidth;
 
     const char *text(int i) const
     {
@@ -107,19 +110,23 @@ struct ListRun {
         if (keyset == KEYSET_TUTOR) mygotoxy(10, windowrow(last));
     }
 
-    // A box drawn for a larger window is cut to this one, its pages made
-    // shorter and its rows narrower to match; one that cannot be is hidden.
+    // The box as it opened, cut to this window: its pages shorter and its
+    // rows narrower to match, or whole again once the window has room; one
+    // that cannot be shown is hidden, and so is a pull-down whose bar is.
     void fit()
     {
-        win->botrow = std::min(win->botrow, ROWMAX + 1);
-        win->botcol = std::min(win->botcol, COLMAX + 1);
-        hidden = !winfits(*win) || win->botcol - win->topcol < 2;
+        win->botrow = std::min(fullbotrow, ROWMAX + 1);
+        win->botcol = std::min(fullbotcol, COLMAX + 1);
+        hidden = !winfits(*win) || win->botcol - win->topcol < 2 || (keyset == KEYSET_MENU && menuhidden);
         if (hidden) return;
-        if (win->botrow - win->toprow - 1 < rows) {
-            rows = win->botrow - win->toprow - 1;
+        const int fitting = std::min(fullrows, win->botrow - win->toprow - 1);
+        if (fitting != rows) {
+            rows = fitting;
             drawnpage = -1;
         }
-        statwidth = std::min(statwidth, win->botcol - win->topcol - 2);
+        statwidth = std::min(fullwidth, win->botcol - win->topcol - 2);
+        // A pull-down longer than its box says so in its bottom border.
+        if (keyset == KEYSET_MENU) win->footer = count > rows ? " + " : "";
     }
 
     // Painted again over the screen drawn anew, at its size.

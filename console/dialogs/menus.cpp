@@ -192,6 +192,7 @@ const MenuInfo initialinfo[MENUTITLES] = {
 // past it is moved left to end there. A text wider than the widest a
 // pull-down can show there is cut.
 constexpr int BARRIGHT = 71;
+constexpr int BARBOTTOM = 4;
 constexpr int PULLDOWNTOP = 5;
 constexpr int PULLDOWNWIDEST = BARRIGHT - 3;
 
@@ -206,6 +207,7 @@ int maininfoOffsetMAX;
 
 MenuInfo Maininfo[MENUTITLES];
 int selectionopen;
+int menuhidden;
 MenuItem *UserTools;
 int UserToolsSize;
 
@@ -215,6 +217,7 @@ void resetmenus()
     std::copy(std::begin(initialinfo), std::end(initialinfo), Maininfo);
     last = 0;
     selectionopen = 0;
+    menuhidden = 0;
     maininfoOffsetMAX = 0;
 }
 
@@ -430,6 +433,65 @@ int opnselection(int n, int &code)
     return r;
 }
 
+// Why the menu cannot be shown, on the status row: the terminal it needs.
+// The cursor goes back to the text.
+static void toosmall()
+{
+    const std::string why = "The menu needs " + std::to_string(BARRIGHT + 1) + " columns and " +
+                            std::to_string(BARBOTTOM + 1) + " rows";
+    bannerRed(why.c_str());
+    curses();
+}
+
+// The bar and its pull-downs, from the title used last, until an entry is
+// chosen or the menu is left: the keycode chosen, KC_NOOP for none.
+static int barloop()
+{
+    int result = KC_NOOP;
+    int n = last + 1;
+    bool inbar = false;
+    for (;;) {
+        if (inbar) {
+            hilite(last, 1);
+            int key = getkey();
+            result = KC_NOOP;
+            if (key == KC_PASTESTART) {
+                droppaste();
+                continue;
+            }
+            if (menuhidden) return result;
+            const int lit = last;
+            const int t = translate(key, last, MENUTITLES);
+            hilite(lit, 0);
+            if (t == BAR_STAY || t == BAR_NONE) continue;
+            if (t == BAR_LEAVE) return result;
+            n = t;
+            inbar = false;
+            continue;
+        }
+        if (n < 1) n = MENUTITLES;
+        if (n > MENUTITLES) n = 1;
+        last = n - 1;
+        hilite(last, 1);
+        int r = LIST_CANCELLED;
+        if (setupwindow(n) && winopen(tmpwin)) {
+            selectionopen = 1;
+            r = opnselection(n, result);
+            winclose(tmpwin);
+            selectionopen = 0;
+        } else {
+            bell();
+        }
+        killUserTools();
+        // Hidden, the menu goes with the key that took its pull-down.
+        if (r == LIST_CHOSEN || menuhidden) return result;
+        hilite(last, 0);
+        if (r == LIST_CANCELLED) inbar = true;
+        else if (r == LIST_LEFT) n--;
+        else if (r == LIST_RIGHT) n++;
+    }
+}
+
 int menu()
 {
     // A command run from the menu sees no ENTER argument.
@@ -440,64 +502,33 @@ int menu()
     setwindow(1, 1, COLMAX + 1, ROWMAX + 1);
     mainwind.toprow = 2;
     mainwind.topcol = 1;
-    mainwind.botrow = 4;
+    mainwind.botrow = BARBOTTOM;
     mainwind.botcol = BARRIGHT;
-    if (winopen(mainwind)) {
-        opnmain();
+    menuhidden = 0;
+    if (!winopen(mainwind)) {
+        // Nothing would show: the user is told why instead, and the status
+        // row keeps the word until the next key.
+        bell();
+        toosmall();
+        menumouse(0);
+        return result;
+    }
+    opnmain();
+    {
         // Painted again, the bar lights the title in use, in the bar or
         // over its pull-down. A resize that leaves no room for the bar
-        // hides it, and the next key leaves the menu.
-        bool hidden = false;
-        Waiting shown([&hidden] {
-            hidden = !winfits(mainwind);
-            if (hidden) return;
+        // hides the whole menu and says why; the next key leaves it.
+        Waiting shown([] {
+            menuhidden = !winfits(mainwind);
+            if (menuhidden) return toosmall();
             winredraw(mainwind);
             opnmain();
             hilite(last, 1);
         });
-        int n = last + 1;
-        bool inbar = false;
-        for (;;) {
-            if (inbar) {
-                hilite(last, 1);
-                int key = getkey();
-                result = KC_NOOP;
-                if (key == KC_PASTESTART) {
-                    droppaste();
-                    continue;
-                }
-                if (hidden) break;
-                const int lit = last;
-                const int t = translate(key, last, MENUTITLES);
-                hilite(lit, 0);
-                if (t == BAR_STAY || t == BAR_NONE) continue;
-                if (t == BAR_LEAVE) break;
-                n = t;
-                inbar = false;
-                continue;
-            }
-            if (n < 1) n = MENUTITLES;
-            if (n > MENUTITLES) n = 1;
-            last = n - 1;
-            hilite(last, 1);
-            int r = LIST_CANCELLED;
-            if (setupwindow(n) && winopen(tmpwin)) {
-                selectionopen = 1;
-                r = opnselection(n, result);
-                winclose(tmpwin);
-                selectionopen = 0;
-            } else {
-                bell();
-            }
-            killUserTools();
-            if (r == LIST_CHOSEN) break;
-            hilite(last, 0);
-            if (r == LIST_CANCELLED) inbar = true;
-            else if (r == LIST_LEFT) n--;
-            else if (r == LIST_RIGHT) n++;
-        }
-        winclose(mainwind);
+        result = barloop();
     }
+    winclose(mainwind);
+    menuhidden = 0;
     lcount();
     menumouse(0);
     return result;

@@ -28,6 +28,7 @@ constexpr int MENUTITLES = 10;
 constexpr int TOOLSTITLE = 3;              // 1-based: the title whose list is built from the rc file
 extern MenuInfo Maininfo[MENUTITLES];
 extern int selectionopen;                  // 1 while a pull-down is open (a click on the bar then leaves it)
+extern int menuhidden;                     // 1 while a resize leaves no room for the bar: the menu and its pull-down wait hidden
 extern MenuItem *UserTools;                // the Tools list while its pull-down is open, else NULL
 extern int UserToolsSize;                  // its entries with the terminating one; 0 when none
 constexpr int MAXUSERTOOLS = 1048573;      // entries of the Tools list at most, the terminating one not counted
@@ -35,8 +36,10 @@ constexpr int MAXUSERTOOLS = 1048573;      // entries of the Tools list at most,
 void resetmenus();   // the first open shows File on its first entry; no Tools list
 
 // Runs the menu: the keycode of the entry chosen, KC_NOOP when nothing was
-// or the bar does not fit the terminal (at least 72 columns). A resize that
-// leaves no room for the bar hides it, and the next key in the bar leaves.
+// or the bar does not fit the terminal (at least 72 columns and 5 rows),
+// which the status row then says. A resize that leaves no room for the bar
+// hides the menu whole and says so; the next key leaves it, and a terminal
+// grown back before that shows it again.
 int menu();
 
 // Prepares tmpwin for pull-down n (1-based) and counts its entries; for the

@@ -188,8 +188,9 @@ void PromptEditor::draw()
 {
     const int plen = (int)std::strlen(prompt_);
     const int m = MYmax(COLMAX * 7 / 10, 1);
-    std::string p = plen >= m + 4 ? std::string(" .. ") + (prompt_ + plen - m) : std::string(prompt_);
-    shownprompt_ = MYmin((int)p.size(), COLMAX + 1);
+    // A long prompt shows " .. " and its last m bytes.
+    const bool cut = plen >= m + 4;
+    shownprompt_ = MYmin(cut ? m + 4 : plen, COLMAX + 1);
 
     const int W = textwidth(shownprompt_), len = length();
     // The view moves only as far as the cursor needs; a text cut at its
@@ -203,7 +204,13 @@ void PromptEditor::draw()
     }
 
     std::string head = PROMPTCOLOURS;
-    convertcontrols(head, p.c_str(), shownprompt_, (std::string(PLAIN) + PROMPTCOLOURS).c_str());
+    const std::string restore = std::string(PLAIN) + PROMPTCOLOURS;
+    if (cut) {
+        head += std::string(" .. ").substr(0, (size_t)MYmin(4, shownprompt_));
+        convertfrom(head, prompt_, plen - m, shownprompt_ - 4, restore.c_str());
+    } else {
+        convertcontrols(head, prompt_, shownprompt_, restore.c_str());
+    }
     std::string tail = PLAIN;
     tail += PINKCURSOR;
     int from = first_, width = W;
@@ -212,7 +219,7 @@ void PromptEditor::draw()
         from += marker;
         width -= marker;
     }
-    if (from < len) convertcontrols(tail, text_ + from, width, PLAIN);
+    if (from < len) convertfrom(tail, text_, from, width, PLAIN);
 
     std::string now = head + '\0' + tail;
     if (force_ || now != drawn_) {
@@ -430,6 +437,10 @@ int PromptEditor::finish(int k)
         putcursor(row_, 0);
         eraseol();
         printrow(row_);
+    } else {
+        // A row lent below the window shows the text there again, as a
+        // repaint would.
+        printbelow(row_ - ROWMAX);
     }
     curses();
     return k;
@@ -614,17 +625,12 @@ void unshowFileCursor()
     putcursor(row, col);
     setcolorsUNIX(1);
     etype("\x1b]12;black\a");
-    // The row as the screen shows it, a joined piece's mark with it.
-    const char *l = rowreal(row) ? line[row] : "";
+    // The row as it shows, a joined piece's 0x02 included.
     const size_t k = (size_t)(curoff + col);
     // Under an open message box the box stays whole.
     const bool underbox = ishelpsheetopen && row + 2 >= helpsheet.toprow && row + 2 <= helpsheet.botrow &&
                           col + 1 >= helpsheet.topcol && col + 1 <= helpsheet.botcol + 1;
-    if (k < std::strlen(l) && !underbox) {
-        std::string out;
-        convertcontrols(out, l + k, 1, restorecolours());
-        etype(out.c_str());
-    }
+    if (k < std::strlen(rowtext(row)) && !underbox) showrowpart(row, col, 1, false);
     curses();
 }
 

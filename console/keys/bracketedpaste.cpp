@@ -25,8 +25,6 @@ PasteTweaks xtermpasteTweaks;
 
 // What the terminal sends around a paste, and what the key table binds to
 // the two marker commands besides.
-const char STARTMARK[] = "\x1b[200~", ENDMARK[] = "\x1b[201~";
-
 struct Marker {
     std::string bytes;
     bool end;
@@ -43,11 +41,12 @@ int aheadfrom, aheadto;
 bool cutoff;          // no more input comes to this paste (the abort rule, a replay's end): what is read is handed out
 bool aftercr;         // the byte typed before was a CR, so an LF now ends no second line
 long long openedat;   // when this paste began, on clockms
+int abortsat;         // abortruns then: the abort rule may end the paste wherever the type-ahead is read
 std::string notice;   // the status row's text while a paste has been open a while (heldbanner then points at it)
 
 void findmarkers()
 {
-    markers = {{STARTMARK, false}, {ENDMARK, true}};
+    markers = {{PASTESTARTMARK, false}, {PASTEENDMARK, true}};
     for (int i = 0; i < MAXKEYS; i++) {
         const KeyBinding &k = ourkeys[i];
         if (k.sequence && *k.sequence && (k.keycode == KC_PASTESTART || k.keycode == KC_PASTEEND))
@@ -82,30 +81,20 @@ void tellpasteopen()
     NodispGuard shown(0);   // seen even while the paste's typing is held back
     banner(notice.c_str());
     heldbanner = notice.c_str();
+    // From now on abort keys typed alone are the user's.
+    pasteheld = 1;
 }
 
-// A byte typed ahead that the paste may take: any byte but the abort byte,
-// and abort bytes once another byte has come after them. A lone abort byte
-// may be the first of the user's abort keys.
-bool takeable()
-{
-    for (int i = curchr; i < savcount; i++)
-        if (savbuf[i] != abortkey) return true;
-    return false;
-}
-
-// Waits until the type-ahead holds a byte the paste may take, however long
-// that is. false when none will come: the abort rule threw the type-ahead
-// away, or there is no terminal or no one at it (a hang-up ends the editor).
+// Waits until the type-ahead holds a byte of the paste, however long that
+// is. false when none will come: the abort rule threw the type-ahead away,
+// or there is no terminal or no one at it (a hang-up ends the editor).
 bool awaitinput()
 {
-    const int before = abortruns;
     for (;;) {
-        if (termin < 0) return false;
-        testkey();
-        if (abortruns != before) return false;
-        if (takeable()) return true;
-        if (unattendedkey) return false;
+        if (termin >= 0) testkey();
+        if (abortruns != abortsat) return false;
+        if (savcount != 0) return true;
+        if (termin < 0 || unattendedkey) return false;
         long long left = openedat + PASTENOTICE - clockms();
         if (left <= 0) {
             tellpasteopen();
@@ -168,7 +157,7 @@ void restoreentry(const PasteTweaks &saved)
 
 void resetpaste()
 {
-    pasting = 0;
+    pasting = pasteopen = pasteheld = 0;
     xtermpasteTweaks = {};
     markers.clear();
     aheadfrom = aheadto = 0;
@@ -182,10 +171,15 @@ void bracketedpasteStart()
     if (pasting) return;
     literalentry(xtermpasteTweaks);
     pasting = 1;
+    // A paste a macro replays is no stream from the terminal: keys typed
+    // meanwhile are the user's, abort keys too.
+    pasteopen = !macrun;
+    pasteheld = 0;
     findmarkers();
     aheadfrom = aheadto = 0;
     cutoff = aftercr = false;
     openedat = clockms();
+    abortsat = abortruns;
 }
 
 void bracketedpasteEnd()
@@ -193,7 +187,7 @@ void bracketedpasteEnd()
     // Without a start there is nothing saved to put back.
     if (!pasting) return;
     restoreentry(xtermpasteTweaks);
-    pasting = 0;
+    pasting = pasteopen = pasteheld = 0;
     aheadfrom = aheadto = 0;
     if (heldbanner && heldbanner == notice.c_str()) releasebanner();
 }
@@ -265,8 +259,9 @@ bool droppasteafter(int b)
 {
     // The terminal writes the marker at once, so it is in the type-ahead
     // with the byte that began it.
-    const int n = (int)std::strlen(STARTMARK) - 1;
-    if (b != STARTMARK[0] || savcount - curchr < n || std::memcmp(savbuf + curchr, STARTMARK + 1, (size_t)n) != 0)
+    const int n = (int)std::strlen(PASTESTARTMARK) - 1;
+    if (b != PASTESTARTMARK[0] || savcount - curchr < n ||
+        std::memcmp(savbuf + curchr, PASTESTARTMARK + 1, (size_t)n) != 0)
         return false;
     for (int i = 0; i < n; i++) bufget();
     droppaste();

@@ -1,6 +1,9 @@
 // Bracketed paste: the terminal sends text pasted with the mouse between a
 // start and an end marker. While a paste runs its bytes are text, never
-// keys, and the settings that would change pasted text are set aside.
+// keys, and the settings that would change pasted text are set aside. The
+// rest of a paste the user ended with the abort keys, when the terminal
+// sends it later, is a paste again (the type-ahead's rule in
+// console/terminal/terminal.h tells it from typing).
 #pragma once
 
 #include "engine/base/tail.h"
@@ -38,10 +41,10 @@ void bracketedpasteToggle();  // asks the terminal to mark pastes, or no longer
 // once its end marker came, the abort rule threw the type-ahead away or a
 // replayed macro ended; the settings are then back. It waits for the bytes
 // as long as they take; after PASTENOTICE ms of the paste the status row
-// says that a paste is in progress and how to end it (until it ends). A
-// lone abort byte is handed out only once a byte other than the abort byte
-// follows it, so the user's abort keys never land in the text. A start
-// marker inside the paste is dropped.
+// says that a paste is in progress and how to end it (until it ends), and
+// only from then on do abort keys typed alone end it (the type-ahead's
+// rule: the user's abort keys never land in the text, and abort bytes in
+// the paste are text). A start marker inside the paste is dropped.
 int pastedbyte();
 int pasteahead();             // 1 while the paste needs no more input: bytes read are not handed out yet, or it was cut off
 

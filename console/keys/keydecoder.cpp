@@ -81,8 +81,13 @@ int lookup(const char *got, int n)
             lo = mid + 1;
         } else if (c > 0) {
             hi = mid - 1;
+        } else if ((int)std::strlen(s) != n) {
+            return PARTIAL;
         } else {
-            return (int)std::strlen(s) == n ? iSort[mid] : PARTIAL;
+            // Equal sequences lie side by side in slot order: the first
+            // slot's keycode runs, as the conflict check has it.
+            while (mid > 0 && std::strcmp(keysequence(iSort[mid - 1]), s) == 0) mid--;
+            return iSort[mid];
         }
     }
     return NOMATCH;
@@ -365,13 +370,20 @@ int MYstrcmp(const char *a, const char *b)
     return *x - *y;
 }
 
+// Slots a and b in byte order of their sequences, equal ones in slot order.
+static bool inorder(int a, int b)
+{
+    const int c = MYstrcmp(keysequence(a), keysequence(b));
+    return c < 0 || (c == 0 && a < b);
+}
+
 int sorttable()
 {
     for (int i = 0; i < MAXKEYS; i++) iSort[i] = i;
     for (int g = MAXKEYS / 2; g > 0; g /= 2)
         for (int i = g; i < MAXKEYS; i++)
             for (int j = i - g; j >= 0; j -= g) {
-                if (MYstrcmp(keysequence(iSort[j]), keysequence(iSort[j + g])) <= 0) break;
+                if (inorder(iSort[j], iSort[j + g])) break;
                 std::swap(iSort[j], iSort[j + g]);
             }
     makeLeadinCharString();

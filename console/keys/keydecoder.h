@@ -42,7 +42,9 @@ int getkey();
 void dropkeytail(int b);     // after a single-byte answer b: the rest of the key it began, when typed ahead, is read and dropped
 int istextbyte(int b);       // 1 for a byte typed as a character when it begins no key: printable ASCII, 0x81..0xFE
 int MYstrcmp(const char *a, const char *b);
-int sorttable();              // ends every change of the key table: its order and first bytes again; 0
+// Ends every change of the key table: its order (a sequence bound to more
+// than one slot runs the first) and first bytes again; 0.
+int sorttable();
 void makeLeadinCharString();
 void macabort();
 void testdraw();

@@ -107,6 +107,13 @@ int getkeyslot()
     return -1;
 }
 
+int firstslot(const char *seq)
+{
+    for (int i = 0; i < MAXKEYS && *seq; i++)
+        if (used(i) && std::strcmp(keysequence(i), seq) == 0) return i;
+    return -1;
+}
+
 static bool samemacro(int n) { return macromax[n] == macmax && std::memcmp(macrobuf[n], macbuf, (size_t)macmax) == 0; }
 
 int getmacroslot(int &n)

@@ -51,6 +51,7 @@ enum KeyConflict : int {
 int keyconflict(const char *seq, int &keycode, int &slot, std::string &msg);
 
 int getkeyslot();   // the first free slot, -1 when none
+int firstslot(const char *seq);   // the first slot bound to seq, whose keycode seq runs; -1 when none
 // A macro slot for the recording (macbuf, macmax): n of an equal saved
 // macro (MACRO_SAME), else of the first empty one (MACRO_EMPTY).
 enum MacroSlot : int { MACRO_SAME = 0, MACRO_EMPTY = 1, MACRO_NONE = -1 };

@@ -25,6 +25,8 @@ private:
 
 void resetdisplay();          // output on, no redraw owed
 const char *toprint(const char *line);          // what the screen shows of line: from the horizontal offset on
+// Text that is a row's (a row's buffer, or bytes equal to what a row holds
+// where they go) shows as the row shows it (showrowpart).
 void ePrint(const char *s);                     // at the cursor, at most COLMAX+1 characters
 void xPrint(const char *s, int row, int col);   // at (row, col), clipped at the last column
 inline void xPrint(const char *s) { ePrint(s); }
@@ -34,36 +36,60 @@ void setdrawbuff();
 void drawall();
 void setcursortype(int shape);
 
-// The terminal reads UTF-8, as the locale says (LC_ALL, else LC_CTYPE,
-// else LANG names UTF-8): a C1 control reaches it as the two bytes C2 and
-// 80..9F; any other terminal takes the single byte 80..9F as one.
+// The terminal reads UTF-8 when the character set of the user's locale,
+// as the C library reads it from the environment, is UTF-8. There each
+// character of several bytes shows as itself and fillers, so that byte i
+// of a row stands in column i on every terminal; elsewhere a byte is a
+// column of its own anyway. The editor's own rules for bytes (case,
+// letters, blanks) stay those of the C locale whatever the locale says.
 extern bool utf8terminal;
-bool utf8locale(const char *lcall, const char *lcctype, const char *lang);
-void readcharset();   // utf8terminal from the environment
+bool usecharset(const char *locale);   // the named locale's set ("": the environment's); 1 when UTF-8
+void readcharset();                    // usecharset("")
+// The well-formed UTF-8 character at p (a NUL ends the bytes): its length,
+// 0 when none begins there (an overlong form, a surrogate, a byte
+// missing); width: its columns in the locale, -1 when it has none of its
+// own or they are not known.
+int utf8char(const unsigned char *p, int &width);
 
 // What restores the text colours after a reverse-video letter.
 const char *restorecolours();
 
-// Text as it shows, so that no byte of it acts on the terminal, each byte
-// in one column: a control byte 1..31 as the reverse-video letter 64 above
-// it followed by the restore string, a C1 control 80..9F as the letter of
-// its C0 partner (0x9B as "["), and on a UTF-8 terminal the C2 before one
-// as a reverse-video "~". Every other byte, so UTF-8 text on a UTF-8
-// terminal, goes as it is.
-class TextShow {
-public:
-    explicit TextShow(const char *restore) : restore_(restore) {}
-    // Appends the byte at p; the bytes after it, up to a NUL, tell what it
-    // begins.
-    void add(std::string &out, const unsigned char *p);
+constexpr char FILLER = '.';     // a column of a character that its glyph leaves over
+constexpr char CUTGLYPH = '+';   // a joined piece's 0x02, which is no byte of the file
 
-private:
-    void letter(std::string &out, unsigned char c);
-    const char *restore_;
-    int owed_ = 0;   // bytes still to come of a UTF-8 character begun
-};
-// Appends at most n bytes of s to out as TextShow shows them; the bytes
-// added.
-int convertcontrols(std::string &out, const char *s, int n, const char *restore);
+// Text as it shows, each byte in one column, so that no byte of it acts on
+// the terminal:
+// - a control byte 1..31 as the letter 64 above it and DEL as "?", a C1
+//   byte 80..9F as the letter of its C0 partner (0x9B as "["), these marks
+//   in reverse video followed by the restore string;
+// - on a UTF-8 terminal a printable character as itself and a filler for
+//   each byte it has more than columns, a character cut by the end of
+//   what is shown as fillers; a character that takes no column of its own
+//   or is none, and every other byte from 0x80, as marks: 80..9F as above,
+//   A0..FF their Latin-1 letters;
+// - every other byte as it is.
+// Bytes from .. to-1 of text (to at most its length) are appended to out;
+// the bytes before `from` only tell what a character cut there is.
+// reversed: the text stands in reverse video, where marks and fillers on
+// a UTF-8 terminal show in the text colours to stay marks; cutlead: byte 0
+// is a joined piece's 0x02 and shows as CUTGLYPH. The bytes added.
+int showbytes(std::string &out, const char *text, int from, int to, const char *restore, bool reversed = false,
+              bool cutlead = false);
+// At most n bytes of s from byte `from` on, as showbytes shows them.
+int convertfrom(std::string &out, const char *s, int from, int n, const char *restore);
+inline int convertcontrols(std::string &out, const char *s, int n, const char *restore)
+{
+    return convertfrom(out, s, 0, n, restore);
+}
+// Columns c .. c+n-1 of text row r as a full redraw shows them, the cursor
+// put there first: a character begun left of c shows from its first byte,
+// one that goes on past the last column whole, as far as the window shows
+// it. reversed: in reverse video (a marked block, a match found), blanks
+// past the line's end.
+void showrowpart(int r, int c, int n, bool reversed);
+// Text row r's line ends at column c now: the row is cleared from there,
+// a character that the end cut shown again as it is now; the cursor stays
+// at (r, c).
+void clearrowfrom(int r, int c);
 
 }  // namespace qx

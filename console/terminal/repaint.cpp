@@ -7,6 +7,7 @@
 #include "console/terminal/screen.h"
 #include "console/terminal/terminal.h"
 #include "engine/base/settings.h"
+#include "engine/text/linestore.h"
 
 namespace qx {
 
@@ -28,14 +29,15 @@ void resetrepaint()
 void repaintwaiting()
 {
     nodisp = 0;
-    drawall();
-    if (nodisp) return;   // keys wait: owed
-    // The rows lent to a dialog below the window are its to paint.
-    for (int r = ROWMAX + 1; r <= ROWMAX + rowslent; r++) {
-        putcursor(r, 0);
-        eraseol();
+    // Before start-up has made the screen, only what waits is painted.
+    if (screenmade()) {
+        drawall();
+        if (nodisp) return;   // keys wait: owed
+        // The rows lent to a dialog below the window show the text that
+        // follows it, as they did when lent, under whatever the dialog paints.
+        for (int k = 1; k <= rowslent; k++) printbelow(k);
+        if (standing) standing();
     }
-    if (standing) standing();
     // By index: a dialog's paint never registers another, yet nothing here
     // may rely on the list staying put.
     for (size_t i = 0; i < waiting.size(); i++) waiting[i]();

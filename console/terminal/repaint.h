@@ -25,7 +25,7 @@ void standingbox(void (*paint)());
 void resetrepaint();     // nothing waits, no box stands
 // The rows and the status row, then the message box, then every waiting
 // dialog. While keys are typed ahead it is only owed (halfdone), as every
-// full redraw is.
+// full redraw is. Before start-up has made the screen, only the dialogs.
 void repaintwaiting();
 
 }  // namespace qx

@@ -40,6 +40,13 @@ void resetscreen()
 
 void forgetcursor() { exact = false; }
 
+int cursorat(int &r, int &c)
+{
+    r = outrow;
+    c = outcol;
+    return exact;
+}
+
 void putcursor(int r, int c)
 {
     if (!outputon()) return;   // nothing is sent, so the cursor stays where it was
@@ -125,6 +132,13 @@ void followoutput(const char *s)
             // A character in the last column leaves the cursor waiting to wrap.
             if (outcol >= COLMAX + 1) exact = false;
             outcol = std::min(outcol + 1, COLMAX + 1);
+        } else if (int w, n = utf8terminal ? utf8char(p, w) : 0; n > 0) {
+            // A character of several bytes takes the columns the locale
+            // gives it; where the terminal thinks otherwise, it decides.
+            exact = false;
+            outcol = std::min(outcol + std::max(w, 1), COLMAX + 1);
+            p += n;
+            continue;
         } else {
             // DEL, the bytes above it (one column each, or part of one UTF-8
             // character) and control bytes: the terminal decides.
@@ -157,7 +171,18 @@ void bell() { etputs(bl_termcap, 1); }
 
 void crlf() { etype("\r\n"); }
 
-void erachar() { etype(ERACHR); }
+void erachar()
+{
+    // A blank put in may split a character of a UTF-8 row, whose other
+    // bytes then show otherwise: the row shows it as it now is.
+    int r, c;
+    if (utf8terminal && cursorat(r, c) && r >= 0 && r <= ROWMAX && c > 0) {
+        xPrint(" ", r, c - 1);
+        putcursor(r, c - 1);
+        return;
+    }
+    etype(ERACHR);
+}
 
 void clearlines(int n)
 {
@@ -353,30 +378,54 @@ std::string keeplast(const std::string &s, int keep)
     return out;
 }
 
+enum class Reversal { on, off, unchanged };
+
+// What the attribute sequence a of n bytes does to reverse video.
+Reversal reversal(const char *a, size_t n)
+{
+    if (*REVVIDEO && std::strlen(REVVIDEO) == n && std::memcmp(a, REVVIDEO, n) == 0) return Reversal::on;
+    if (*NORMVIDEO && std::strlen(NORMVIDEO) == n && std::memcmp(a, NORMVIDEO, n) == 0) return Reversal::off;
+    if (n < 3 || a[0] != 0x1b || a[1] != '[' || a[n - 1] != 'm') return Reversal::unchanged;
+    Reversal result = Reversal::unchanged;
+    int v = 0;
+    for (size_t i = 2; i < n; i++) {
+        if (a[i] >= '0' && a[i] <= '9') {
+            v = v * 10 + (a[i] - '0');
+            continue;
+        }
+        if (v == 0 || v == 27) result = Reversal::off;   // every attribute off, or reverse video off
+        if (v == 7) result = Reversal::on;
+        v = 0;
+    }
+    return result;
+}
+
 // Appends s as it shows on at most width columns of one row: the editor's
-// attribute sequences as they are, every other byte as TextShow shows it,
-// a reverse-video letter followed by base and the attributes met so far.
-// Attribute sequences are kept even past the cut, so the colours end as
-// the caller meant. Returns the columns used.
+// attribute sequences as they are, every other byte as showbytes shows it,
+// a mark followed by base and the attributes met so far. Attribute
+// sequences are kept even past the cut, so the colours end as the caller
+// meant. Returns the columns used.
 int showmessage(std::string &out, const std::string &s, int width, const std::string &base)
 {
-    std::string restore = base;
-    // A piece shows before the next attribute changes restore.
+    std::string restore = base, run;
+    bool reversed = false;
+    // A run of text shows before the next attribute changes restore.
     std::vector<Piece> all = pieces(s);
     int used = 0;
     for (size_t i = 0; i < all.size();) {
         if (all[i].attribute) {
             out.append(s, all[i].at, all[i].len);
             restore.append(s, all[i].at, all[i].len);
+            const Reversal v = reversal(s.c_str() + all[i].at, all[i].len);
+            if (v != Reversal::unchanged) reversed = v == Reversal::on;
             i++;
             continue;
         }
-        TextShow shown(restore.c_str());
+        run.clear();
         for (; i < all.size() && !all[i].attribute; i++)
-            if (used < width) {
-                shown.add(out, reinterpret_cast<const unsigned char *>(s.c_str()) + all[i].at + all[i].len - 1);
-                used++;
-            }
+            if (used + (int)run.size() < width) run += s[all[i].at + all[i].len - 1];
+        showbytes(out, run.c_str(), 0, (int)run.size(), restore.c_str(), reversed);
+        used += (int)run.size();
     }
     return used;
 }

@@ -15,6 +15,9 @@ void home();                    // the status row, column 0
 void curses();                  // the cursor back to row, col
 void eraseol();                 // to the end of the row; the cursor stays
 void followoutput(const char *s);   // notes where output leaves the terminal's cursor
+// 1 with the cursor's text row and column when nothing sent since its last
+// motion leaves a doubt where it stands; 0 otherwise.
+int cursorat(int &r, int &c);
 void erachar();                // erases the character left of the cursor
 void bell();
 void crlf();

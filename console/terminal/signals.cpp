@@ -122,7 +122,7 @@ void actonsignals()
         quit(2);   // given back as the suspend command gives it, and taken back
     else
         retake();   // stopped by SIGSTOP, which no one can catch
-    killstatus();
+    if (screenmade()) killstatus();
     repaintwaiting();   // the text, and whatever waits for a key over it
 }
 

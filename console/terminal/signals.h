@@ -2,7 +2,9 @@
 // (SIGTSTP) and a continue (SIGCONT). The handlers only note the signal and
 // wake the wait for a key; the editor acts on it from its own code, where
 // every structure is whole. The terminal is raw while the editor holds it,
-// so a SIGINT or SIGQUIT comes from outside, not from the keyboard.
+// so a SIGINT or SIGQUIT comes from outside, not from the keyboard; while a
+// program the editor started runs, those two are the program's and the
+// editor ignores them (SIGINT ends a command pipe).
 #pragma once
 
 #include <csignal>

@@ -138,20 +138,41 @@ int makeasciistatus()
     return 1;
 }
 
-std::string statusfiletext()
+// The file name part with its tags whole; cut: only its last COLMAX-29
+// bytes are shown, the first three of them replaced by ".. ".
+static std::string statustext(bool &cut)
 {
+    cut = false;
     if (COLMAX - 29 <= 0) return "";
     std::string text = sysfile;
     if (text == UNTITLED) text += keysettag[KEYMODE >= 0 && KEYMODE < 6 ? KEYMODE : 0];
     text += HELPSTR;
     if (!insmode) text += INSERTMODE;
-    // Only the end of a long text is shown, marked with "..".
-    size_t w = (size_t)(COLMAX - 29);
-    if (text.size() >= w) {
-        text = text.substr(text.size() - w);
+    cut = text.size() >= (size_t)(COLMAX - 29);
+    return text;
+}
+
+std::string statusfiletext()
+{
+    bool cut;
+    std::string text = statustext(cut);
+    if (cut) {
+        text = text.substr(text.size() - (size_t)(COLMAX - 29));
         text.replace(0, 3, ".. ");
     }
     return text;
+}
+
+// The name shows byte by byte as the rows do, a character that the ".."
+// cuts as fillers.
+static void showfiletext()
+{
+    bool cut;
+    const std::string text = statustext(cut);
+    std::string out = cut ? ".. " : "";
+    const size_t from = cut ? std::min(text.size(), text.size() - (size_t)(COLMAX - 29) + 3) : 0;
+    convertfrom(out, text.c_str(), (int)from, COLMAX + 1, restorecolours());
+    etype(out.c_str());
 }
 
 // Text in reverse video, ending in the text colours.
@@ -170,7 +191,7 @@ static void filepart()
     if (drawline) {
         messageat(reversed(LINEDRAWMODE).c_str(), (int)(filelabel() + ": ").size());
     } else {
-        xPrint(statusfiletext().c_str());
+        showfiletext();
     }
     eraseol();
 }

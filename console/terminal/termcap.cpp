@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/terminal/repaint.h"
 #include "console/terminal/terminal.h"
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
@@ -51,8 +52,8 @@ static const char *joinedbuf, *joinednames;
 // Whether the capability strings (and termtype) are heap copies made here.
 static bool ownstrings, ownname;
 
-// The last decoding wrote a "Bad TERMCAP" line.
-static bool badentry;
+// The "Bad TERMCAP" line the last decoding wrote; NULL for none.
+static const char *badentry;
 
 static bool blankortab(int c) { return c == ' ' || c == '\t'; }
 
@@ -100,10 +101,16 @@ static const char *firstfield(const char *list, const char *skip, const char *na
 }
 
 // Where a string value beginning at s ends as tgetstr reads it: at the
-// first ':' that no backslash or caret takes as its character.
+// first ':' that no backslash or caret takes as its character. A backslash
+// or caret that ends the text escapes nothing and is not read: a value
+// kept with a ':' after it must not end in one, which would take that ':'.
 static const char *valueend(const char *s)
 {
-    while (*s && *s != ':') s += (*s == '\\' || *s == '^') && s[1] ? 2 : 1;
+    while (*s && *s != ':') {
+        const bool escape = *s == '\\' || *s == '^';
+        if (escape && !s[1]) break;
+        s += escape ? 2 : 1;
+    }
     return s;
 }
 
@@ -156,36 +163,20 @@ static void fitentry(char *buf, const std::string &text, size_t names)
     }
 }
 
-// One line of a termcap file, read like the configuration lines: at most
-// 511 bytes, without its LF and one CR before it; -1 at the end of the
-// file. Of a longer line only the whole fields that fit are kept, and its
-// closing backslash; the rest is dropped rather than read as a line of its
-// own. buf has TCAPVALUE+1 bytes.
-static int termline(char *buf, FILE *f)
+// One line of a termcap file, whole however long (the file's bound keeps
+// it finite), without its LF and one CR before it; false at the end of
+// the file. A line cut short by a failed read or the bound is no line.
+static bool termline(std::string &line, FILE *f)
 {
-    int n = 0, c, last = 0, before = 0;
-    bool over = false;
-    while ((c = std::getc(f)) != EOF && c != '\n') {
-        if (n < TCAPVALUE - 1)
-            buf[n++] = (char)c;
-        else
-            over = true;
-        before = last;
-        last = c;
+    line.clear();
+    int c;
+    while ((c = std::getc(f)) != EOF && c != '\n') line += (char)c;
+    if (c == EOF && (line.empty() || std::ferror(f))) {
+        line.clear();
+        return false;
     }
-    // A line cut short by a failed read or the bound is no line.
-    if (c == EOF && (n == 0 || std::ferror(f))) {
-        *buf = 0;
-        return -1;
-    }
-    if (!over) {
-        if (n > 0 && buf[n - 1] == '\r') n--;
-    } else {
-        n = wholefields(buf, n);
-        if ((last == '\r' ? before : last) == '\\') buf[n++] = '\\';
-    }
-    buf[n] = 0;
-    return n + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
 }
 
 // Lines that are not the head of an entry begin with one of these.
@@ -223,21 +214,21 @@ static int readentry(FILE *f, std::string &text, const char *name)
 {
     text.clear();
     if (!name || !*name) return -1;
-    char ln[TCAPVALUE + 1];
+    std::string ln;
     do {
-        if (termline(ln, f) < 0) return 0;
-    } while (!*ln || nothead((unsigned char)*ln) || !findName(ln, name, '|'));
+        if (!termline(ln, f)) return 0;
+    } while (ln.empty() || nothead((unsigned char)ln[0]) || !findName(ln.data(), name, '|'));
 
     for (;;) {
-        const char *t = ln;
+        const char *t = ln.c_str();
         while (blankortab((unsigned char)*t)) t++;
         text += t;
         if (text.empty() || text.back() != '\\') return 1;
         text.pop_back();
         do {
-            if (termline(ln, f) < 0) return -1;
-            if (*ln && !nothead((unsigned char)*ln)) return 1;
-        } while (*ln == '#' || allblank(ln));
+            if (!termline(ln, f)) return -1;
+            if (!ln.empty() && !nothead((unsigned char)ln[0])) return 1;
+        } while (ln.c_str()[0] == '#' || allblank(ln.c_str()));
     }
 }
 
@@ -307,9 +298,12 @@ char *tgetstr(const char *id, char **area)
             case 'r': c = 13; break;
             case 't': c = 9; break;
             default:
+                // \nnn: three octal digits at most, so a digit after them
+                // is text ("\2337m" is 0x9B, '7', 'm').
                 if (c >= '0' && c <= '7') {
                     c -= '0';
-                    while (*s >= '0' && *s <= '7') c = (c * 8 + (*s++ - '0')) & 0xFF;
+                    for (int digits = 1; digits < 3 && *s >= '0' && *s <= '7'; digits++) c = c * 8 + (*s++ - '0');
+                    c &= 0xFF;
                 }
             }
         } else if (c == '^') {
@@ -357,7 +351,7 @@ static char **const capstrings[] = {&cm_termcap, &al_termcap, &dl_termcap, &ce_t
 void decodetermcap(int result, const char *name)
 {
     eebuf = mytermcapbuf;
-    badentry = false;
+    badentry = nullptr;
     for (bool builtinentry = result != 1;; builtinentry = true) {
         if (builtinentry) {
             std::memcpy(mytermcapbuf, builtin, sizeof builtin);
@@ -372,8 +366,8 @@ void decodetermcap(int result, const char *name)
         // An empty cm, ce or cd moves or clears nothing: as good as absent.
         egetstr("cm", &cm_termcap);
         if (!*cm_termcap) {
-            etype("Bad TERMCAP cursor motion CM.\r\n");
-            badentry = true;
+            badentry = "Bad TERMCAP cursor motion CM.\r\n";
+            etype(badentry);
             continue;
         }
         egetstr("al", &al_termcap);
@@ -381,8 +375,8 @@ void decodetermcap(int result, const char *name)
         egetstr("ce", &ce_termcap);
         egetstr("cd", &cd_termcap);
         if (!*ce_termcap && !*cd_termcap) {
-            etype("Bad TERMCAP CE and CD.\r\n");
-            badentry = true;
+            badentry = "Bad TERMCAP CE and CD.\r\n";
+            etype(badentry);
             continue;
         }
         break;
@@ -467,8 +461,17 @@ void loadtcap(int argc, char **argv)
     decodetermcap(tgetent(mytermcapbuf, name), name);
     if (badentry) {
         // The terminal now gets the built-in entry's codes, which it may not
-        // know; the line saying why stays until the user has read it.
-        etype("Press RETURN to continue (ctrl-C aborts): ");
+        // know; the line saying why stays until the user has read it. After
+        // a stop and a continue, whatever the shell wrote meanwhile, it is
+        // said again with the question.
+        static const char question[] = "Press RETURN to continue (ctrl-C aborts): ";
+        const char *why = badentry;
+        etype(question);
+        Waiting asked([why] {
+            etype("\r\n");
+            etype(why);
+            etype(question);
+        });
         if (ccBIOS(0) == 3) quit(100);
         etype("\r\n");
     }

@@ -205,15 +205,23 @@ void retake()
         termraw();
         released = true;
     }
-    initterminal();
+    if (screenmade()) {
+        initterminal();
+        return;
+    }
+    // Before start-up has made the screen there is none to set up: the
+    // paste marks, if asked for, are all there is to take back.
+    if (pastemarks) pastemarkerson();
+    released = false;
 }
+
+bool screenmade() { return sysfile != nullptr; }
 
 void leaveterminal()
 {
     if (termout < 0) return;   // given back already
     if (tcgetpgrp(termout) == getpgrp()) {
-        // Before start-up has made the buffers there is no screen to clear.
-        if (sysfile) exitterminal();
+        if (screenmade()) exitterminal();
         termDoExit();
         return;
     }
@@ -316,20 +324,110 @@ int ccBIOS(int fn)
 
 int abortruns;
 
-// Moves what waits in the driver into the buffer, as much as fits, with one
-// read: a paste of a megabyte costs a few thousand system calls, not
-// millions. What the abort rule throws away ends the move.
-static void takewaiting()
+// ---- A paste in the type-ahead ----
+
+const char PASTESTARTMARK[] = "\x1b[200~", PASTEENDMARK[] = "\x1b[201~";
+constexpr int MARKLEN = sizeof PASTESTARTMARK - 1;
+
+int pasteopen, pasteheld, pasteowed;
+// A start marker has entered the buffer, and no end marker after it.
+static bool pastestream;
+// Bytes of a marker that the bytes entering the buffer last have matched:
+// 0 to 4 of the head both share, 5 with the byte that tells them apart.
+static int markmatched;
+static bool markisstart;
+
+static bool instream() { return pastestream || pasteopen; }
+
+// Follows the bytes entering the buffer for the terminal's paste markers.
+static void followmarkers(unsigned char c)
 {
-    int room = SAVBUFSIZE - 1 - savcount;
-    int n = room > 0 ? waitingbytes() : 0;
-    if (n <= 0) return;
-    unsigned char chunk[SAVBUFSIZE];
-    ssize_t got;
-    do got = read(termin, chunk, (size_t)std::min(n, room));
-    while (got < 0 && errno == EINTR);
+    const int head = MARKLEN - 2;   // "\e[20"
+    const int was = markmatched;
+    markmatched = c == 0x1b ? 1 : 0;
+    if (was < head && c == (unsigned char)PASTESTARTMARK[was]) {
+        markmatched = was + 1;
+    } else if (was == head && (c == '0' || c == '1')) {
+        markisstart = c == '0';
+        markmatched = head + 1;
+    } else if (was == head + 1 && c == '~') {
+        pastestream = markisstart;
+        pasteowed = 0;   // a new paste, or the end of the one cut off: nothing more is owed
+    }
+}
+
+static void store(unsigned char c)
+{
+    if (savcount < SAVBUFSIZE - 1) savbuf[savcount++] = c;
+    followmarkers(c);
+}
+
+static bool holds(const unsigned char *b, int n, const char *mark)
+{
+    return std::search(b, b + n, mark, mark + MARKLEN) != b + n;
+}
+
+// While the rest of a paste the user ended is owed, a read is that rest
+// when it brings the paste's end marker, or more bytes than any key sends;
+// a read that brings a new paste's start marker is that paste.
+static bool restofpaste(const unsigned char *b, int n)
+{
+    return pasteowed && !holds(b, n, PASTESTARTMARK) && (n > KEYBURST || holds(b, n, PASTEENDMARK));
+}
+
+// Three abort bytes: macros stop, and after a pause everything typed ahead
+// goes. A paste under way is over; what the terminal still sends of it is
+// owed.
+static void abortrule()
+{
+    abortruns++;
+    if (pasteopen) pasteowed = 1;
+    curchr = 0;
+    macabort();
+    pauseasecond();
+    clrcon();
+    abortkeycount = 0;
+}
+
+// The bytes of one read from the terminal, into the buffer.
+static void intake(const unsigned char *b, int n)
+{
+    if (restofpaste(b, n))
+        for (int i = 0; i < MARKLEN; i++) store((unsigned char)PASTESTARTMARK[i]);
+    bool alone = pasteheld && instream();
+    for (int i = 0; i < n && alone; i++) alone = b[i] == abortkey;
+    if (alone) {
+        // The user's abort keys while the paste waits: counted, never text.
+        for (int i = 0; i < n; i++)
+            if (++abortkeycount >= 3) {
+                abortrule();
+                return;
+            }
+        return;
+    }
     const int before = abortruns;
-    for (ssize_t i = 0; i < got && abortruns == before; i++) bufput(chunk[i]);
+    for (int i = 0; i < n && abortruns == before; i++) bufput(b[i]);
+}
+
+// Moves what waits in the driver into the buffer, as much as fits, with one
+// read, after first when it is a byte just read: a paste of a megabyte costs
+// a few thousand system calls, not millions. What the abort rule throws
+// away ends the move.
+static void takewaiting(int first = -1)
+{
+    unsigned char chunk[SAVBUFSIZE];
+    int got = 0;
+    if (first >= 0) chunk[got++] = (unsigned char)first;
+    // Room is kept for the start marker a paste's rest is given.
+    const int room = SAVBUFSIZE - 1 - savcount - got - (pasteowed ? MARKLEN : 0);
+    const int n = room > 0 ? waitingbytes() : 0;
+    if (n > 0) {
+        ssize_t r;
+        do r = read(termin, chunk + got, (size_t)std::min(n, room));
+        while (r < 0 && errno == EINTR);
+        if (r > 0) got += (int)r;
+    }
+    if (got > 0) intake(chunk, got);
 }
 
 int bufget()
@@ -337,11 +435,12 @@ int bufget()
     // The abort rule can empty the buffer while it is being filled; then
     // there is nothing to hand out and the wait starts again.
     do {
+        int first = -1;
         if (savcount == 0) {
             int c = readbyte();
-            if (c != TYPEDAHEAD) bufput(c);
+            if (c != TYPEDAHEAD) first = c;
         }
-        takewaiting();
+        takewaiting(first);
     } while (savcount == 0);
     return (signed char)bufnext();
 }
@@ -356,18 +455,13 @@ int bufnext()
 
 void bufput(int c)
 {
-    if (savcount < SAVBUFSIZE - 1) savbuf[savcount++] = (unsigned char)c;
-    if (c != abortkey) {
+    const bool stream = instream();
+    store((unsigned char)c);
+    if (c != abortkey || stream) {
         abortkeycount = 0;
         return;
     }
-    if (++abortkeycount < 3) return;
-    abortruns++;
-    curchr = 0;
-    macabort();
-    pauseasecond();
-    clrcon();
-    abortkeycount = 0;
+    if (++abortkeycount >= 3) abortrule();
 }
 
 long long clockms()
@@ -411,7 +505,7 @@ void readahead()
     // Woken with nothing to read: the terminal hung up.
     unsigned char c;
     const ssize_t n = read(termin, &c, 1);
-    if (n == 1) bufput(c);
+    if (n == 1) intake(&c, 1);
     else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) endofinput();
 }
 
@@ -428,12 +522,16 @@ int testkey()
 void clrcon()
 {
     savcount = curchr = abortkeycount = 0;
-    char junk[256];
+    unsigned char junk[256];
     for (int n; (n = waitingbytes()) > 0;) {
         ssize_t r = read(termin, junk, std::min(n, (int)sizeof junk));
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
+        // A paste's rest thrown away with its end marker is owed no longer.
+        for (ssize_t i = 0; i < r; i++) followmarkers(junk[i]);
     }
+    pastestream = false;
+    markmatched = 0;
     getkeynchars = 0;
 }
 
@@ -590,7 +688,7 @@ int quit(int code)
         termDoExit();
         std::exit(1);
     }
-    exitterminal();
+    if (screenmade()) exitterminal();
     termDoExit();
     if (code != 2) std::exit(0);
     // SIGTSTP, not SIGSTOP: the kernel discards it for a process group that
@@ -616,6 +714,9 @@ void resetterminal()
     pastemarks = 0;
     havesettings = released = sizeheld = screenours = false;
     savcount = curchr = abortkeycount = 0;
+    pasteopen = pasteheld = pasteowed = 0;
+    pastestream = false;
+    markmatched = 0;
     updateWinsize = rowslent = windowheld = 0;
     replacestring(UNIXtextfgbg, "");
     replacestring(UNIXmenufgbg, "");

@@ -19,8 +19,8 @@ enum class Stage { pre, one, two, three, none, plain };
 //
 // One row per command: its name, its number, the stage that takes it and
 // the stage that takes its ENTER form (none: ENTER before it does nothing).
-// The rows stay in number order. A new command is a row here, its handler
-// and a row of the handler table (engine/loop/commands.cpp).
+// The rows stay in number order. A new command is a row here and more:
+// docs/design.md, "Adding a command", names every file it touches.
 // clang-format off
 #define QX_COMMANDS(X) \
     X(KC_TAB,             1001,  two,   two)   \

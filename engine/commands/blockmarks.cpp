@@ -98,11 +98,7 @@ void showregion(int matrix, int highlight)
         if ((int)s.size() > curoff + COLMAX + 1) s.resize((size_t)curoff + COLMAX + 1);
         const int from = curoff + left;
         if (from >= (int)s.size() || nodisp) continue;
-        putcursor(r, left);
-        std::string out = REVVIDEO;
-        convertcontrols(out, s.c_str() + from, COLMAX + 1 - left, REVVIDEO);
-        out += restorecolours();
-        etype(out.c_str());
+        showrowpart(r, left, (int)s.size() - from, true);
     }
     curses();
 }

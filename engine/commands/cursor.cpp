@@ -167,7 +167,7 @@ int addstoredlines(char *const *s, int count)
     return n;
 }
 
-int addstring(const char *text, char *buffer, int display, int insert)
+int addstring(const char *text, char *buffer, int display, int insert, LineRoom room)
 {
     // As with a typed character, the 0x02 before a piece of a long line
     // stays first.
@@ -181,7 +181,7 @@ int addstring(const char *text, char *buffer, int display, int insert)
         l = k;
     }
     int len = insert ? l + t : MYmax(l, k + t);
-    if (len >= MAXLN - 1) {
+    if (len > (room == ROOM_FULL ? MAXLN - 1 : MAXLN - 2)) {
         getyesnoReturn("addstring failed");
         return -1;
     }
@@ -205,6 +205,9 @@ void delln(char *dst)
     line[ROWMAX] = s;
     if (real) lastline--;
     hiPull(s);
+    // A piece coming up from below shows its 0x02 at once: a join by a
+    // typed Backspace looks no further than the rows around the cursor.
+    fixleadrows(ROWMAX, ROWMAX, 0);
     printrow(ROWMAX);
     curses();
 }

@@ -32,9 +32,15 @@ int addstoredlines(char *const *s, int count);
 // line as the new cursor line, shown, and the cursor below it (a folder
 // listing goes in so); false when the line store had no room.
 bool putlisted(const char *line);
+// How long addstring lets a line get.
+enum LineRoom : int {
+    ROOM_SHORT,   // shorter than MAXLN-1, as typing leaves room for one more byte
+    ROOM_FULL,    // MAXLN-1 bytes, a joined piece's 0x02 included: as full as the loader fills a row
+};
 // Puts text into buffer at the cursor's text column, inserting or
-// overwriting. The length of text, or -1 when the line would get too long.
-int addstring(const char *text, char *buffer, int display, int insert);
+// overwriting. The length of text, or -1 when the line would get too long
+// ("addstring failed", nothing changed).
+int addstring(const char *text, char *buffer, int display, int insert, LineRoom room = ROOM_SHORT);
 // Copies the cursor line into dst (MAXLN+1 bytes) and removes it; the rows
 // below move up.
 void delln(char *dst);

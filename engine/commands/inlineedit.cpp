@@ -178,8 +178,7 @@ int divide()
     p = line[row];
     if (t < (int)std::strlen(p)) p[t] = 0;
     splitmarks(line[row], line[row + 1]);
-    putcursor(row, col);
-    eraseol();
+    clearrowfrom(row, col);
     curses();
     return w;
 }
@@ -247,10 +246,7 @@ static void wordwrap(int t)
     p[i + 1] = 0;
     splitmarks(line[row], line[row + 1]);
     // The last column the rows show is COLMAX: a cut there is in view too.
-    if (i + 1 <= curoff + COLMAX) {
-        putcursor(row, MYmax(i + 1 - curoff, 0));
-        eraseol();
-    }
+    if (i + 1 <= curoff + COLMAX) clearrowfrom(row, MYmax(i + 1 - curoff, 0));
     if (t < i + 1) {
         curses();
         return;
@@ -321,7 +317,8 @@ static void typechar(int key)
     } else {
         bell();
     }
-    curses();
+    // The cursor is put back by the tail that ends every command, after
+    // the status row: moved back here too, it would go out twice.
     if (margin != 0 && WRDWRP) {
         wordwrap(curoff + col);
         CenterRefresh();
@@ -392,7 +389,9 @@ TailCall returncommand()
         int n = (int)std::strlen(above);
         while (col < COLMAX && col < n && above[col] == ' ') col++;
     }
-    return Tail::status;
+    // Only the cursor moved: as for Down, only the counter's changed tail
+    // is written (the whole row when something overwrote it).
+    return Tail::moved;
 }
 
 TailCall newlinecommand()
@@ -429,6 +428,55 @@ void typeliteral(int b)
 {
     NodispGuard hold;
     typechar(b);
+}
+
+// Cuts the cursor line at c: the text from c on goes onto a new row below as
+// the piece that continues it, shown with its 0x02 at once.
+static bool cutaspiece(int c)
+{
+    std::strcpy(sysv, line[row] + c);
+    if (!openbelow(sysv)) return false;
+    edup();
+    line[row][c] = 0;
+    cutmarks(line[row], line[row + 1]);
+    printrow(row);
+    fixleadrows(row, row + 2, 1);
+    curses();
+    return true;
+}
+
+bool roomforbyte()
+{
+    clearpastend();
+    stepovercutmark();
+    const int last = MAXLN - 1;   // the column after the last byte a row holds
+    int t = curoff + col;
+    if (t < last && (!insmode || (int)std::strlen(line[row]) < last)) return true;
+    if (t >= last) {
+        curchar();   // the blanks up to the cursor are part of the line
+        t = last;
+        if (!insmode) {
+            // Written over, the line's next bytes are in the piece after the row.
+            if (movedown()) {
+                if (cutlead(row)) {
+                    homeit();
+                    stepovercutmark();
+                    return true;
+                }
+                edup();
+            }
+            curfix(t + 1, 0);
+        }
+    }
+    // At least one byte stays before the cut, so the piece leaves room for
+    // its 0x02.
+    if (!cutaspiece(MYmax(t, 1))) return false;
+    if (t < last) return true;
+    // Cut at the row's end: the bytes go on in the new piece.
+    eddn();
+    homeit();
+    stepovercutmark();
+    return true;
 }
 
 TailCall literalcommand()

@@ -21,6 +21,14 @@ void editln(int key);
 // Types b (its low 8 bits; 0 as 0x80) as a character whatever its value:
 // 8, 127 and 0 are typed, not acted on.
 void typeliteral(int b);
+// Before a byte of a paste or of a program's output goes in at the cursor:
+// a row with no room for it is cut as the loader cuts a long line, so the
+// line stays one line (its 0x02 shown, joined on save). In insert mode the
+// cut is at the cursor and the text after it goes into the piece; written
+// over at a row's end, the bytes go on in the piece that continues the row.
+// Typing never does this: a typed character past a row's end begins a new
+// line. false when the line store had no room (nothing changed).
+bool roomforbyte();
 // On the bottom row, the cursor line moves to the centring row.
 void CenterRefresh();
 // Splits the cursor line at the cursor; the indent given to the new line,

@@ -236,12 +236,15 @@ static int paste()
         return killerlen;
     }
     // Refused before anything changes, so a failed paste leaves no split.
-    if (t + (int)std::strlen(first) >= MAXLN - 1) {
+    // What a kill took from a row always fits back: the row may be as full
+    // as the loader makes one, the 0x02 before a piece's text included.
+    const std::string text = screentext(killerlist[0], curfile);
+    if (t + (int)text.size() > MAXLN - 1) {
         getyesnoReturn("addstring failed");
         return 0;
     }
     if (*curchar() && divide() < 0) return 0;
-    if (addstring(screentext(killerlist[0], curfile), line[row], 1, 0) < 0) return 0;
+    if (addstring(text.c_str(), line[row], 1, 0, ROOM_FULL) < 0) return 0;
     if (killerlen > 1) {
         if (!movedown()) return killerlen;   // no room to move on: "Out of room" was said
         addstoredlines(killerlist + 1, killerlen - 1);
@@ -260,6 +263,20 @@ int poplist(int purge)
         return k;
     }
     return paste();
+}
+
+// The line end a kill removed goes with the list's last string, the text
+// before it: a paste that puts that string back as a whole line gives the
+// line its end again. Without memory for it the string keeps its own.
+static void endlaststring(unsigned char end)
+{
+    char *copy;
+    char *&last = killerlist[killerlen - 1];
+    LineMarks m = storedmarks(last);
+    m.end = end;
+    if (!safecore(&copy, storedwith(storedtext(last), m).c_str())) return;
+    if (last != emptyline) std::free(last);
+    last = copy;
 }
 
 int killlineend(int append)
@@ -289,6 +306,8 @@ int killlineend(int append)
         curfix(t + 1, 0);
         return 0;
     }
+    const LineMarks above = rowmarksof(line[row - 1]);
+    if (killerlen > 0) endlaststring(above.end == END_FILE ? (unsigned char)endoftype(outtexttype) : above.end);
     join();
     killedcrlf = 1;
     return 1;
@@ -317,8 +336,7 @@ int killlineToEnd()
             } else {
                 // From the cursor as the text has it: a caller may have
                 // moved it (to column 0, say) without moving the terminal's.
-                curses();
-                eraseol();
+                clearrowfrom(row, col);
             }
         }
     } else if (t > 0 || (a && !killedcrlf)) {

@@ -9,7 +9,9 @@
 // a paste puts back is what was taken: the first is text from where the kill
 // began, each later one stands for a following line, so a list of k strings
 // holds k-1 line ends. A kill of a line end adds nothing itself: the next
-// kill's string, appended as a new string, stands for the line it joined.
+// kill's string, appended as a new string, stands for the line it joined;
+// the line end's own bytes go with the string before it, as a whole line's
+// go with it.
 //
 // How a kill calls it: `addtolist`(text, `secondkill`(), crlf) for each
 // piece of text it deletes, and deletes only when that returned 1. A kill

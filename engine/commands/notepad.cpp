@@ -37,13 +37,14 @@ const char RECLINE[2] = {RECMARK, 0};
 bool isrecmark(const char *stored) { return std::strcmp(stored, RECLINE) == 0; }
 
 // A stored line as the NotePad takes it in: text that holds only the
-// record's closing byte is marked, so it is never taken for a record's end.
+// record's closing byte is marked, so it is never taken for a record's end
+// (nor once its line end is the NotePad's own).
 const char *astext(const char *stored)
 {
     static std::string marked;
-    if (!isrecmark(stored)) return stored;
-    LineMarks m;
-    m.bits = MARK_NOTRECORD;
+    LineMarks m = storedmarks(stored);
+    if (std::strcmp(storedtext(stored), RECLINE) != 0 || (m.bits & MARK_NOTRECORD)) return stored;
+    m.bits |= MARK_NOTRECORD;
     marked = storedwith(RECLINE, m);
     return marked.c_str();
 }
@@ -259,9 +260,11 @@ bool pushfilelines(NotepadPush &p, int from, int start, int width, int firstlead
     LineMarks before;
     return eachblockline(from, finfo[from].lowblocks, [&](const char *l) {
         if (p.pushed >= n) return false;
-        const char *s = l;
         std::string cut;
-        if (width > 0) {
+        if (width == 0) {
+            // A whole line keeps its line end in the NotePad.
+            cut = carriedline(l, finfo[from].outtexttype);
+        } else {
             const LineMarks m = storedmarks(l);
             const int lead = p.pushed == 0 ? firstlead : storedjoins(before, l);
             before = m;
@@ -269,11 +272,9 @@ bool pushfilelines(NotepadPush &p, int from, int start, int width, int firstlead
             // empty, as past the line's end; so is an editor's
             // bookmark line, whose stamp is never text.
             const std::string shown = m.bits & MARK_BOOKMARK ? "" : std::string(lead ? " " : "") + screentext(l, from);
-            cut = slice(shown.c_str(), start, width);
-            cut = plainstored(cut.c_str());
-            s = cut.c_str();
+            cut = plainstored(slice(shown.c_str(), start, width).c_str());
         }
-        if (!p.add(s)) return false;
+        if (!p.add(cut.c_str())) return false;
         return p.pushed < n;
     }) || p.pushed >= n;
 }
@@ -469,7 +470,8 @@ int poplines(int matrix, int insert, int k, int *width, int *mismatch)
         const char *text = bookmark && matrix ? "" : storedtext(all[j].c_str());
         const int len = (int)std::strlen(text);
         if (!matrix) {
-            if (!loPushStored(all[j].c_str())) break;
+            // A line keeps the line end it had in the NotePad.
+            if (!loPushStored(carriedline(all[j].c_str(), finfo[0].outtexttype).c_str())) break;
             lastline++;
         } else {
             if (insert && *width > 0 && len != *width && !bookmark) {

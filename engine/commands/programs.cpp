@@ -198,10 +198,12 @@ void pipehandler(int)
     wakeup();
 }
 
+// While the pipe is read, SIGINT (^C) ends it, and SIGQUIT (^\) belongs to
+// the command, as while any program the editor started runs.
 static void catchinterrupt(bool on)
 {
     if (!on) {
-        catchendsignals();   // a SIGINT, from outside again, is an end signal
+        catchendsignals();   // SIGINT and SIGQUIT, from outside again, are end signals
         return;
     }
     struct sigaction sa {};
@@ -209,6 +211,7 @@ static void catchinterrupt(bool on)
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;   // a wait under way ends, so ^C is seen at once
     sigaction(SIGINT, &sa, nullptr);
+    signal(SIGQUIT, SIG_IGN);
 }
 
 int readpipe(const char *command)

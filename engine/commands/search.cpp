@@ -101,41 +101,68 @@ int candidate(const unsigned char *s, int from, int n)
     return at;
 }
 
-// The offset of the first match in the line s of length n that begins at
-// `from` or later; -1 when none. Only offset 0 can hold an anchored match.
-// lead 1: s is a piece cut from a long line, whose 0x02 is no text: no
-// match uses it, and the piece begins no line.
-int firstmatch(const char *line, int n, int from, int lead)
+// A line as the search reads it: its own text as its row shows it (a
+// joined piece's 0x02 first, which no match uses and which begins no
+// line), then the text of the pieces that continue it, as far as a match
+// that begins in the line can reach. So a match may span a cut, and the
+// end of the text is the line's real end.
+struct Reading {
+    const char *s = "";     // NUL-terminated
+    int own = 0;            // the bytes of the line itself; matches begin among them
+    int lead = 0;           // 1: a joined piece
+    int cursor = INT_MAX;   // where the cursor stands in s, when it stands in a piece that continues the line
+};
+
+Reading plainreading(const char *line, int n, int lead) { return Reading{line, n, lead}; }
+
+// The offset of the first match in r that begins at `from` or later; -1
+// when none. Only offset 0 can hold an anchored match.
+int firstmatch(const Reading &r, int from)
 {
-    const auto *s = reinterpret_cast<const unsigned char *>(line);
-    if (zeroleft) return !lead && from == 0 && matchend(s, 0) >= 0 ? 0 : -1;
+    const auto *s = reinterpret_cast<const unsigned char *>(r.s);
+    if (zeroleft) return !r.lead && from == 0 && matchend(s, 0) >= 0 ? 0 : -1;
     if (!first) return -1;
-    for (int i = candidate(s, MYmax(from, lead), n); i < n; i = candidate(s, i + 1, n))
+    for (int i = candidate(s, MYmax(from, r.lead), r.own); i < r.own; i = candidate(s, i + 1, r.own))
         if (matchend(s, i) >= 0) return i;
     return -1;
 }
 
-// The offset of the last match in the line s of length n that lies wholly
-// before offset cut: it begins before cut and uses no byte from cut on. A
-// match whose end is the line's own end counts only when the line ends
-// there, so a text cut short never passes for a line end. -1 when none.
-// lead as for firstmatch.
-int lastmatch(const char *line, int n, int cut, int lead)
+// The offset of the last match in r that lies wholly before offset cut: it
+// begins before cut and uses no byte from cut on. A match whose end is the
+// text's own end counts only when the line ends there, so a text cut short
+// never passes for a line end. -1 when none.
+int lastmatch(const Reading &r, int cut)
 {
-    const auto *s = reinterpret_cast<const unsigned char *>(line);
+    const auto *s = reinterpret_cast<const unsigned char *>(r.s);
     if (zeroleft) {
-        if (lead) return -1;
+        if (r.lead) return -1;
         int e = matchend(s, 0);
         return cut > 0 && e >= 0 && e <= cut ? 0 : -1;
     }
     if (!first) return -1;
     int last = -1;
-    const int stop = MYmin(n, cut);
-    for (int i = candidate(s, lead, stop); i < stop; i = candidate(s, i + 1, stop)) {
+    const int stop = MYmin(r.own, cut);
+    for (int i = candidate(s, r.lead, stop); i < stop; i = candidate(s, i + 1, stop)) {
         int e = matchend(s, i);
         if (e >= 0 && e <= cut) last = i;
     }
     return last;
+}
+
+// The matches of r that begin before offset at.
+int matchesbefore(const Reading &r, int at)
+{
+    int n = 0;
+    for (int i = firstmatch(r, 0); i >= 0 && i < at; i = zeroleft ? -1 : firstmatch(r, i + 1)) n++;
+    return n;
+}
+
+// The offset of match number nth (from 0) of r; -1 when it has fewer.
+int nthmatch(const Reading &r, int nth)
+{
+    int i = firstmatch(r, 0);
+    for (; i >= 0 && nth > 0; nth--) i = zeroleft ? -1 : firstmatch(r, i + 1);
+    return i;
 }
 
 // A line of the line store or a block (its stored form) as it will show on
@@ -154,6 +181,122 @@ const char *shownform(const char *stored, int &n, int lead)
         std::memcpy(out, t, (size_t)n + 1);
     n = (int)std::strlen(tabwork.data());
     return tabwork.data();
+}
+
+// ---- The lines one after another, wherever they lie ----
+
+// A line of the current file where the search reads it.
+struct Place {
+    enum Where : unsigned char { LOWBLOCK, LOWSTACK, ROW, HIGHSTACK, HIGHBLOCK, NOWHERE } where = NOWHERE;
+    int k = 0;      // the file's block, or the screen row
+    long off = 0;   // the line's offset in its block, or from bufbase in the line store
+};
+
+// The text of the file's block k (converted), and its bytes; nullptr when
+// there is no such block.
+const char *blocktext(int k, int &bytes)
+{
+    const int i = getmeminfoindex(curfile, k);
+    if (i < 0) return nullptr;
+    bytes = meminfo[i].bytes;
+    return getmemblock(meminfo[i].block);
+}
+
+// The line at p: its stored form, or a row's buffer.
+const char *placeline(const Place &p)
+{
+    int n;
+    const char *b;
+    switch (p.where) {
+    case Place::ROW: return line[p.k];
+    case Place::LOWSTACK:
+    case Place::HIGHSTACK: return bufbase + p.off;
+    case Place::LOWBLOCK:
+    case Place::HIGHBLOCK: return (b = blocktext(p.k, n)) ? b + p.off : "";
+    default: return "";
+    }
+}
+
+// The first line of the blocks k .. end-1 that holds one.
+Place firstinblocks(int k, int end, Place::Where where)
+{
+    for (int n; k < end; k++)
+        if (blocktext(k, n) && n > 0) return Place{where, k, 0};
+    return Place{};
+}
+
+Place afterrows()
+{
+    if (!rowreal(ROWMAX)) return Place{};
+    if (hbuf < ebuf) return Place{Place::HIGHSTACK, 0, hbuf - bufbase};
+    return firstinblocks(finfo[curfile].lowblocks, finfo[curfile].blocks, Place::HIGHBLOCK);
+}
+
+// The line after p in the text; NOWHERE after the last.
+Place nextplace(const Place &p)
+{
+    const FileInfo &f = finfo[curfile];
+    const long next = p.off + (long)std::strlen(placeline(p)) + 1;
+    int n = 0;
+    switch (p.where) {
+    case Place::LOWBLOCK:
+        if (blocktext(p.k, n) && next < n) return Place{p.where, p.k, next};
+        if (Place q = firstinblocks(p.k + 1, f.lowblocks, p.where); q.where != Place::NOWHERE) return q;
+        if (lbuf >= bufbase) return Place{Place::LOWSTACK, 0, 0};
+        return rowreal(0) ? Place{Place::ROW, 0, 0} : Place{};
+    case Place::LOWSTACK:
+        if (bufbase + next <= lbuf) return Place{p.where, 0, next};
+        return rowreal(0) ? Place{Place::ROW, 0, 0} : Place{};
+    case Place::ROW:
+        if (p.k < ROWMAX) return rowreal(p.k + 1) ? Place{Place::ROW, p.k + 1, 0} : Place{};
+        return afterrows();
+    case Place::HIGHSTACK:
+        if (bufbase + next < ebuf) return Place{p.where, 0, next};
+        return firstinblocks(f.lowblocks, f.blocks, Place::HIGHBLOCK);
+    case Place::HIGHBLOCK:
+        if (blocktext(p.k, n) && next < n) return Place{p.where, p.k, next};
+        return firstinblocks(p.k + 1, f.blocks, p.where);
+    default: return Place{};
+    }
+}
+
+std::string readwork;   // a line with the text of the pieces that continue it
+
+// The line at p, shown as text (n bytes, lead as it shows), read with the
+// pieces that continue it; m: its marks.
+Reading readat(const Place &p, const char *text, int n, int lead, LineMarks m)
+{
+    Reading r{text, n, lead};
+    const size_t want = work.size();   // more than any match can take
+    bool copied = false;
+    readwork.clear();
+    for (Place at = p; readwork.size() < (size_t)n + want && (m.bits & MARK_CUTEND);) {
+        const Place q = nextplace(at);
+        if (q.where == Place::NOWHERE) break;
+        const char *stored = q.where == Place::ROW ? nullptr : placeline(q);
+        if (q.where == Place::ROW ? !cutlead(q.k) : !storedjoins(m, stored)) break;
+        // Before the piece's text is made: it may take the work buffer the
+        // line's own text lies in.
+        if (!copied) readwork.assign(text, (size_t)n);
+        copied = true;
+        int bn;
+        const char *body = q.where == Place::ROW ? rowbody(q.k) : shownform(stored, bn, 0);
+        if (q.where == Place::ROW) bn = (int)std::strlen(body);
+        if (q.where == Place::ROW && q.k == row)
+            r.cursor = (int)readwork.size() + MYmin(MYmax(curoff + col - 1, 0), bn);
+        readwork.append(body, (size_t)bn);
+        m = q.where == Place::ROW ? rowmarksof(line[q.k]) : storedmarks(stored);
+        at = q;
+    }
+    if (copied) r.s = readwork.c_str();
+    return r;
+}
+
+// Screen row r as the search reads it; nothing for a row past the end.
+Reading rowreading(int r)
+{
+    if (!rowreal(r)) return Reading{};
+    return readat(Place{Place::ROW, r, 0}, line[r], (int)std::strlen(line[r]), cutlead(r), rowmarksof(line[r]));
 }
 
 }  // namespace
@@ -182,21 +325,26 @@ void preparesearch()
 int strd(const char *s, int *off)
 {
     int n = (int)std::strlen(s);
-    int i = firstmatch(s, n, 0, bufferlead(s));
+    int i = firstmatch(plainreading(s, n, bufferlead(s)), 0);
     *off = i >= 0 ? i : n;
     return i >= 0;
 }
 
-int matchat(const char *s, int at)
+int rowmatchat(int r, int at)
 {
-    const int n = (int)std::strlen(s);
-    if (at < bufferlead(s) || at > n || (zeroleft && at != 0)) return -1;
+    const Reading rd = rowreading(r);
+    // A match must begin in the row: at its end only where the line ends.
+    const bool ends = rd.s[rd.own] == 0;
+    if (at < rd.lead || at > rd.own || (at == rd.own && !ends) || (zeroleft && at != 0)) return -1;
     if (!zeroleft && !first) return -1;
-    const int e = matchend(reinterpret_cast<const unsigned char *>(s), at);
+    const int e = matchend(reinterpret_cast<const unsigned char *>(rd.s), at);
     return e < 0 ? -1 : e - at;
 }
 
-int findlastmatch(const char *s) { return lastmatch(s, (int)std::strlen(s), INT_MAX, bufferlead(s)) + 1; }
+int findlastmatch(const char *s)
+{
+    return lastmatch(plainreading(s, (int)std::strlen(s), bufferlead(s)), INT_MAX) + 1;
+}
 
 int hasZeros(const char *s)
 {
@@ -217,17 +365,19 @@ namespace {
 
 // A match found: lines from the cursor line to it (negative above), and
 // its offset in that line; off the screen the line is looked at again once
-// it is there.
+// it is there, and its match number nth (from 0) found again.
 struct Found {
     int lines = 0;
     int at = -1;
     bool far = false;
+    int nth = 0;
 };
 
-// The stored lines of [from, to), NUL-terminated, one after another; each
+// The stored lines of [from, to), NUL-terminated, one after another, in
+// the block or line store at `at` (whose offsets count from base); each
 // counts one line further down. before: the marks of the line before the
 // first, and then of the last one looked at. True when one matched.
-bool forwardlines(const char *from, const char *to, Found &f, LineMarks &before)
+bool forwardlines(const char *from, const char *to, Place at, const char *base, Found &f, LineMarks &before)
 {
     for (const char *p = from; p < to;) {
         f.lines++;
@@ -235,45 +385,49 @@ bool forwardlines(const char *from, const char *to, Found &f, LineMarks &before)
         const int lead = storedjoins(before, p);
         before = storedmarks(p);
         const char *shown = shownform(p, n, lead);
-        if (firstmatch(shown, n, 0, lead) >= 0) return true;
+        at.off = p - base;
+        if (firstmatch(readat(at, shown, n, lead, before), 0) >= 0) return true;
         p += std::strlen(p) + 1;
     }
     return false;
 }
 
 // The same backward: from the line whose NUL is at end (inclusive) up to
-// the one starting at base, which follows a line that carries `before`.
-bool backwardlines(const char *base, const char *end, Found &f, const LineMarks &before)
+// the one starting at base (the block's or the line store's start, as at
+// says), which follows a line that carries `before`. A match must lie
+// wholly before the cursor.
+bool backwardlines(const char *base, const char *end, Place at, Found &f, const LineMarks &before)
 {
     // The start of the line whose NUL is at nul.
     auto startof = [base](const char *nul) {
-        const void *at = nul > base ? memrchr(base, 0, (size_t)(nul - base)) : nullptr;
-        return at ? static_cast<const char *>(at) + 1 : base;
+        const void *s = nul > base ? memrchr(base, 0, (size_t)(nul - base)) : nullptr;
+        return s ? static_cast<const char *>(s) + 1 : base;
     };
     while (end >= base) {
         const char *start = startof(end);
         f.lines--;
         int lead = 0;
-        if (storedmarks(start).bits & MARK_PIECE)
-            lead = storedjoins(start > base ? storedmarks(startof(start - 1)) : before, start);
+        const LineMarks m = storedmarks(start);
+        if (m.bits & MARK_PIECE) lead = storedjoins(start > base ? storedmarks(startof(start - 1)) : before, start);
         int n;
         const char *shown = shownform(start, n, lead);
-        if (lastmatch(shown, n, INT_MAX, lead) >= 0) return true;
+        at.off = start - base;
+        const Reading r = readat(at, shown, n, lead, m);
+        const int last = lastmatch(r, r.cursor);
+        if (last >= 0) {
+            f.nth = matchesbefore(r, last);
+            return true;
+        }
         end = start - 1;
     }
     return false;
 }
 
 // The cursor to the match: the centring move, then the highlight.
-int gotomatch(const Found &f, bool forward)
+int gotomatch(const Found &f)
 {
     if (!Crefreshh(f.lines)) return 0;
-    int at = f.at;
-    if (f.far) {
-        const char *t = rowtext(row);
-        int n = (int)std::strlen(t);
-        at = forward ? firstmatch(t, n, 0, cutlead(row)) : lastmatch(t, n, INT_MAX, cutlead(row));
-    }
+    const int at = f.far ? nthmatch(rowreading(row), f.nth) : f.at;
     return showmatch(at + 1);
 }
 
@@ -283,72 +437,74 @@ int ffind(bool at)
     const int c = curoff + col;
     const int from = at ? c : c + 1;
     Found f;
-    const char *t = rowtext(row);
-    int n = (int)std::strlen(t);
-    // An anchored pattern is not tried in the rest of the cursor line.
-    if (from <= n && (!zeroleft || from == 0)) f.at = firstmatch(t, n, from, cutlead(row));
+    const Reading here = rowreading(row);
+    // An anchored pattern is not tried in the rest of the cursor line; a
+    // row past the end is no line, and holds no match.
+    if (rowreal(row) && from <= here.own && (!zeroleft || from == 0)) f.at = firstmatch(here, from);
     for (int r = row + 1; f.at < 0 && r <= ROWMAX; r++) {
         // Rows past the end are no lines, and none follow them.
         if (!rowreal(r)) return 0;
         f.lines++;
-        f.at = firstmatch(line[r], (int)std::strlen(line[r]), 0, cutlead(r));
+        f.at = firstmatch(rowreading(r), 0);
     }
-    if (f.at >= 0) return gotomatch(f, true);
+    if (f.at >= 0) return gotomatch(f);
     if (!rowreal(row)) return 0;
     f.far = true;
     // Lines follow below the screen only when every row is one.
     LineMarks before = rowmarksof(line[ROWMAX]);
-    if (!forwardlines(hbuf, ebuf, f, before)) {
+    if (!forwardlines(hbuf, ebuf, Place{Place::HIGHSTACK}, bufbase, f, before)) {
         for (int k = finfo[curfile].lowblocks;; k++) {
-            int i = getmeminfoindex(curfile, k);
-            if (i < 0) return 0;
-            const char *b = getmemblock(meminfo[i].block);
-            if (forwardlines(b, b + meminfo[i].bytes, f, before)) break;
+            int n;
+            const char *b = blocktext(k, n);
+            if (!b) return 0;
+            if (forwardlines(b, b + n, Place{Place::HIGHBLOCK, k}, b, f, before)) break;
         }
     }
-    return gotomatch(f, true);
+    return gotomatch(f);
 }
 
 int rfind()
 {
     const int c = curoff + col;
     Found f;
-    const char *t = rowtext(row);
-    int n = (int)std::strlen(t);
+    const Reading here = rowreading(row);
     // Only before the cursor; a pattern anchored at the end also needs the
     // cursor on the line's last character or past it.
-    if (!zeroright || c >= n - 1) f.at = lastmatch(t, n, c, cutlead(row));
+    if (rowreal(row) && (!zeroright || c >= here.own - 1)) f.at = lastmatch(here, MYmin(c, here.own));
     for (int r = row - 1; f.at < 0 && r >= 0; r--) {
         f.lines--;
-        if (rowreal(r)) f.at = lastmatch(line[r], (int)std::strlen(line[r]), INT_MAX, cutlead(r));
+        if (!rowreal(r)) continue;
+        const Reading above = rowreading(r);
+        f.at = lastmatch(above, above.cursor);
     }
-    if (f.at >= 0) return gotomatch(f, false);
+    if (f.at >= 0) return gotomatch(f);
     f.far = true;
     const int L = finfo[curfile].lowblocks;
-    if (!backwardlines(bufbase, lbuf, f, blockendmarks(L - 1))) {
+    if (!backwardlines(bufbase, lbuf, Place{Place::LOWSTACK}, f, blockendmarks(L - 1))) {
         for (int k = L - 1;; k--) {
             int i = k >= 0 ? getmeminfoindex(curfile, k) : -1;
             if (i < 0) return 0;
             const LineMarks before = blockendmarks(k - 1);
             // The block before may have been taken in since: look again.
-            i = getmeminfoindex(curfile, k);
-            const char *b = getmemblock(meminfo[i].block);
-            if (meminfo[i].bytes > 0 && backwardlines(b, b + meminfo[i].bytes - 1, f, before)) break;
+            int n;
+            const char *b = blocktext(k, n);
+            if (n > 0 && backwardlines(b, b + n - 1, Place{Place::LOWBLOCK, k}, f, before)) break;
         }
     }
-    return gotomatch(f, false);
+    return gotomatch(f);
 }
 
 int findlinematch(int kind)
 {
     const int c = curoff + col;
-    const char *t = rowtext(row);
-    int n = (int)std::strlen(t);
+    const Reading here = rowreading(row);
     int at = -1;
-    if (kind == SEARCH_LINEBACK) {
-        if (!zeroright || c >= n - 1) at = lastmatch(t, n, c, cutlead(row));
-    } else if (c <= n && !(zeroleft && c > 0)) {
-        at = firstmatch(t, n, c, cutlead(row));   // a match at the cursor is found again
+    if (!rowreal(row)) {
+        // A row past the end is no line: nothing to find in it.
+    } else if (kind == SEARCH_LINEBACK) {
+        if (!zeroright || c >= here.own - 1) at = lastmatch(here, MYmin(c, here.own));
+    } else if (c <= here.own && !(zeroleft && c > 0)) {
+        at = firstmatch(here, c);   // a match at the cursor is found again
     }
     return showmatch(at + 1);
 }
@@ -412,13 +568,7 @@ int search(int kind)
 
 static void highlightmatch(int k)
 {
-    if (!nodisp) {
-        putcursor(row, col);
-        std::string out = REVVIDEO;
-        convertcontrols(out, sysx, k, REVVIDEO);
-        out += restorecolours();
-        etype(out.c_str());
-    }
+    if (!nodisp) showrowpart(row, col, k, true);
     curses();
 }
 

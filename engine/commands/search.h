@@ -7,7 +7,9 @@
 // byte (`zero`, 0x80 by default) first in it anchors a match to a line's
 // start, last in it (two bytes or more) to a line's end; inside it matches
 // a typed NUL (0x80) or the end of the line. With FOLDCASE the text's a-z
-// match the pattern's letters of either case.
+// match the pattern's letters of either case. A line too long for a row is
+// matched as the file holds it: a match may span the cuts between its
+// pieces, a cut is no line end and a piece's start no line start.
 #pragma once
 
 #include "engine/base/tail.h"
@@ -57,9 +59,10 @@ int getsrchargOlder(char *dst, int size);
 // matched, so srcharg itself stays as typed.
 void preparesearch();
 int strd(const char *s, int *off);     // 1 when the pattern occurs in the line s; *off its first offset, else strlen(s)
-// The bytes of s that the match beginning at offset `at` takes (0 for the
-// lone boundary byte at a line's start), -1 when none begins there.
-int matchat(const char *s, int at);
+// The bytes that the match beginning at offset `at` of screen row r takes,
+// on into the pieces that continue its line (0 for the lone boundary byte
+// at a line's start); -1 when none begins there.
+int rowmatchat(int r, int at);
 int findlastmatch(const char *s);      // 1-based column of the last match in the line s, 0 when none
 int hasZeros(const char *s);           // the boundary bytes in s
 int srchcount();                       // the columns a match takes on the screen, at least 1

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/dialogs/helpboxes.h"
 #include "console/dialogs/promptinput.h"
@@ -243,34 +244,136 @@ void Dialog::nextbackward()
     curses();
 }
 
+// The rows a replacement at the cursor rewrites: the cursor row, the
+// pieces of its line that the match runs on into, and the piece after them
+// when one continues the line, which may take what they cannot hold.
+struct Span {
+    std::vector<int> rows;
+    std::vector<int> matched;   // the match's bytes in each row
+    size_t last = 0;            // the last row the match reaches
+};
+
+// The span of a match of w bytes at text column c of the cursor row; false
+// when it runs on past the window's last row.
+bool spanof(int c, int w, Span &sp)
+{
+    sp = Span{};
+    int left = w;
+    for (int r = row;; r++) {
+        const int have = (int)std::strlen(r == row ? line[r] + c : rowbody(r));
+        const int m = MYmin(left, have);
+        if (m > 0) sp.last = sp.rows.size();
+        sp.rows.push_back(r);
+        sp.matched.push_back(m);
+        left -= m;
+        const bool more = r < ROWMAX && rowreal(r + 1) && cutlead(r + 1);
+        if (left == 0) {
+            if (more) {
+                sp.rows.push_back(r + 1);
+                sp.matched.push_back(0);
+            }
+            return true;
+        }
+        if (!more) return false;
+    }
+}
+
+// The replacement and the text after the match laid into the span's rows:
+// each row keeps the text it had after the match, the replacement takes the
+// places of the matched bytes in turn (what is left of it goes before the
+// rest of the last row the match reaches), and what a row cannot hold
+// moves on to the rows beside it. A row holds MAXLN-1 bytes, a piece's
+// 0x02 included, as the loader fills one. False when the rows cannot hold
+// it all.
+bool layout(const Span &sp, int c, const std::string &with, std::vector<std::string> &parts)
+{
+    const size_t k = sp.rows.size();
+    std::string all;
+    std::vector<int> len(k), cap(k);
+    size_t used = 0;
+    for (size_t i = 0; i < k; i++) {
+        const char *text = i == 0 ? line[sp.rows[0]] + c : rowbody(sp.rows[i]);
+        const size_t take = i < sp.last    ? MYmin(with.size() - used, (size_t)sp.matched[i])
+                            : i == sp.last ? with.size() - used
+                                           : 0;
+        const std::string rest = text + sp.matched[i];
+        all += with.substr(used, take) + rest;
+        used += take;
+        len[i] = (int)(take + rest.size());
+        cap[i] = i == 0 ? MAXLN - 1 - c : MAXLN - 2;
+    }
+    for (size_t i = k - 1; i > 0; i--)
+        if (len[i] > cap[i]) {
+            len[i - 1] += len[i] - cap[i];
+            len[i] = cap[i];
+        }
+    for (size_t i = 0; i + 1 < k; i++)
+        if (len[i] > cap[i]) {
+            len[i + 1] += len[i] - cap[i];
+            len[i] = cap[i];
+        }
+    if (len[k - 1] > cap[k - 1]) return false;
+    parts.clear();
+    for (size_t i = 0, at = 0; i < k; at += (size_t)len[i], i++) parts.push_back(all.substr(at, (size_t)len[i]));
+    return true;
+}
+
+// The cursor row to the window's top, the rows below it showing as much
+// of its line as they can.
+void rowtotop()
+{
+    const int here = lncount;
+    refreshh(0);
+    row = here - lncount;
+    lncount = here;
+}
+
 // The match at the cursor gives way to the replacement, inserted in either
-// mode, so no text beyond the match is touched. The cursor goes where the
-// next search in the current direction must start: forward on the
-// replacement's last character (an empty one leaves it on the text that
-// followed the match, which is searched too), backward on its first.
+// mode, so no text beyond the match is touched. A match that runs on over
+// a cut into the next piece of a long line is replaced there too, each row
+// keeping its cuts. The cursor goes where the next search in the current
+// direction must start: forward on the replacement's last character (an
+// empty one leaves it on the text that followed the match, which is
+// searched too), backward on its first.
 Replaced Dialog::replacehere()
 {
     curses();
     searchhere = false;
     if (!rowreal(row)) return Replaced::nomatch;
-    char *l = line[row];
     const int c = curoff + col;
     // The real extent of the match, whatever part of it the screen shows.
-    const int w = matchat(l, c);
+    const int w = rowmatchat(row, c);
     if (w < 0) return Replaced::nomatch;
     // A bookmark changed would stop being one and be saved into the file.
     if (rowbookmark(row)) return Replaced::bookmark;
-    const int n = (int)std::strlen(l), r = (int)std::strlen(replarg);
-    if (n - w + r >= MAXLN - 1) {
+    Span sp;
+    std::vector<std::string> parts;
+    const std::string with = replarg;
+    bool fits = spanof(c, w, sp) && layout(sp, c, with, parts);
+    // The match, or the room it needs, may run on below the window: the
+    // row to the top, so the rows below show more of its line.
+    if (!fits && row > 0 && sp.rows.back() == ROWMAX) {
+        rowtotop();
+        fits = spanof(c, w, sp) && layout(sp, c, with, parts);
+    }
+    if (!fits) {
         getyesnoReturn("addstring failed");
         return Replaced::noroom;
     }
-    std::memmove(l + c, l + c + w, (size_t)(n - c - w + 1));
-    if (r > 0) addstring(replarg, l, 0, 1);
+    for (size_t i = 0; i < sp.rows.size(); i++) {
+        char *l = line[sp.rows[i]];
+        std::strcpy(i == 0 ? l + c : l + 1, parts[i].c_str());
+        printrow(sp.rows[i]);
+    }
     changed = 1;
-    printrow(row);
+    const int r = (int)with.size();
     if (r > 0 && !backward) {
-        curfix(c + r, 0);
+        // The row and column of the replacement's last byte.
+        size_t i = 0;
+        int at = r - 1;
+        while (at >= (int)parts[i].size()) at -= (int)parts[i++].size();
+        for (size_t n = 0; n < i; n++) incrROW();
+        curfix((i == 0 ? c : 1) + at + 1, 0);
     } else {
         curfix(c + 1, 0);
         // A zero-width match replaced by nothing changed nothing: searching

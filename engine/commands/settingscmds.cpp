@@ -24,6 +24,7 @@
 #include "engine/files/loading.h"
 #include "engine/text/blockpool.h"
 #include "engine/text/fileslots.h"
+#include "engine/text/linestore.h"
 #include "engine/text/windowsize.h"
 
 namespace qx {
@@ -110,7 +111,14 @@ void setTabsDetab()
 int setinputoutput()
 {
     asksetting("(1=DOS,2=MAC,3=UNIX,4=BINARY) Input", &intexttype, 1, 4);
-    asksetting("(1=DOS,2=MAC,3=UNIX,4=BINARY) Output", &outtexttype, 1, 4);
+    // A type chosen, the one the file has included, is every line's: a
+    // file of mixed line ends is made one type.
+    int out = outtexttype;
+    getnumquery("(1=DOS,2=MAC,3=UNIX,4=BINARY) Output", out, 1, 4);
+    if (*sysv && atoiLL(sysv) == out && allowed(&outtexttype, out)) {
+        outtexttype = out;
+        if (uniformends() > 0) fiddle = 1;
+    }
     asksetting("(0=OFF,1=ON) Report import type", &ReportExportImport, 0, 1);
     getnumquery("(0=OFF,1=prompts ON) Block read", blockflag, 0, 1);
     // The current file's pair; the NotePad's is the one new slots start with.

@@ -142,6 +142,8 @@ TailCall renamecommand()
         return Tail::status;
     }
     strncpy(sysfile, sysv, MAXFN - 1);
+    // A save under the new name replaces no file it was read from.
+    forgetdisk(curfile);
     fiddle = 1;
     return Tail::status;
 }

@@ -90,6 +90,36 @@ static const unsigned char *nextend(const unsigned char *p, const unsigned char 
     return p;
 }
 
+// The line end at s[e] (s[len] is a stop byte); END_FILE at len, where a
+// last line of the file has none.
+static LineEnd endat(const unsigned char *s, int e, int len)
+{
+    if (e >= len) return END_FILE;
+    if (s[e] == '\r') return s[e + 1] == '\n' ? END_CRLF : s[e + 1] == 0 ? END_CRNUL : END_CR;
+    return s[e] == '\n' ? END_LF : END_NUL;
+}
+
+// The line end a line keeps: none of its own (END_FILE) when it ends as
+// the type base says, or base is 0; BASE_UNKNOWN names every one, the
+// most a block can grow.
+constexpr int BASE_UNKNOWN = -1;
+static unsigned char keptend(LineEnd e, int base)
+{
+    if (base == 0 || (base != BASE_UNKNOWN && e == endoftype(base))) return END_FILE;
+    return e;
+}
+
+// What a conversion of raw bytes made.
+struct Converted {
+    int lines = 0;    // lines written
+    int out = 0;      // bytes written
+    int splits = 0;   // long lines cut into pieces
+    // The most the bytes written ran ahead of the raw bytes read, before a
+    // part's text: written where they lie, the lines overtake the bytes
+    // still to be read unless the raw bytes begin that much further on.
+    int ahead = 0;
+};
+
 // The conversion of raw bytes into lines, or (Write false) only its count
 // of lines, bytes and splits, so a load knows how many lines its blocks
 // hold without converting them. The byte after the raw bytes must be
@@ -98,10 +128,12 @@ static const unsigned char *nextend(const unsigned char *p, const unsigned char 
 // line under one number, and each part carries the marks of its cuts in
 // its stored form; so do the first line when the reader cut it from the
 // block before (cuts.in) and the last when it cut it from the next
-// (cuts.out).
+// (cuts.out). The line end goes with the line's last part, measured
+// against base (BlockInfo::base).
 template <bool Write>
-static void convert(char *dst, char *src, int len, BlockCuts cuts, int &lines, int &out, int &splits)
+static Converted convert(char *dst, char *src, int len, BlockCuts cuts, int base)
 {
+    Converted c;
     const unsigned char *s = reinterpret_cast<const unsigned char *>(src);
     src[len] = 0x1A;   // a CR at the very end is never paired with what follows
     int o = 0, n = 0, made = 0, i = 0;
@@ -110,7 +142,8 @@ static void convert(char *dst, char *src, int len, BlockCuts cuts, int &lines, i
     while (i < len) {
         const int span = (int)(nextend(s + i, s + len) - (s + i));
         int e = i + span;   // the line's end
-        if (e < len) e += s[e] == '\r' && (s[e + 1] == '\n' || s[e + 1] == 0) ? 2 : 1;
+        const LineEnd end = endat(s, e, len);
+        if (e < len) e += end == END_CRLF || end == END_CRNUL ? 2 : 1;
         const bool in = firstline && cuts.in, last = e >= len && cuts.out;
         firstline = false;
         // Pieces after the first leave room for the 0x02 their rows show.
@@ -124,13 +157,17 @@ static void convert(char *dst, char *src, int len, BlockCuts cuts, int &lines, i
             const int take = MYmin(span - (at - i), p == 0 ? first : MAXLN - 2);
             LineMarks m;
             if (p > 0 || in) m.bits |= MARK_PIECE;
+            // The line end is its last part's; where the reader cut the
+            // line, the block ends with a line end of the reader's.
             if (p < pieces - 1 || last) m.bits |= MARK_CUTEND;
+            else m.end = keptend(end, base);
             m.pid = m.eid = id;
-            if (m.bits) {
+            if (m.bits || m.end) {
                 prefix = storedwith("", m);
                 if (Write) std::memcpy(dst + o, prefix.data(), prefix.size());
                 o += (int)prefix.size();
             }
+            c.ahead = MYmax(c.ahead, o - at);
             if (Write) std::memmove(dst + o, s + at, (size_t)take);
             o += take;
             at += take;
@@ -141,17 +178,18 @@ static void convert(char *dst, char *src, int len, BlockCuts cuts, int &lines, i
         made += pieces - 1;
         i = e;
     }
-    lines = n;
-    out = o;
-    splits += made;
+    c.lines = n;
+    c.out = o;
+    c.splits = made;
+    return c;
 }
 
-void slowkillcrlf(char *dst, char *src, int *lines, int *len, int *count, BlockCuts cuts)
+void slowkillcrlf(char *dst, char *src, int *lines, int *len, int *count, BlockCuts cuts, int base)
 {
-    int n = 0, out = 0;
-    convert<true>(dst, src, *len, cuts, n, out, *count);
-    *lines = n;
-    *len = out;
+    const Converted c = convert<true>(dst, src, *len, cuts, base);
+    *count += c.splits;
+    *lines = c.lines;
+    *len = c.out;
 }
 
 void cvblk(int index, int n)
@@ -177,7 +215,7 @@ void cvblk(int index, int n)
     }
     int lines = 0, len = L, splits = 0;
     // The splits were counted when the file was read.
-    slowkillcrlf(dst, src, &lines, &len, &splits, BlockCuts{e.cutin, e.cutout});
+    slowkillcrlf(dst, src, &lines, &len, &splits, BlockCuts{e.cutin, e.cutout}, e.base);
     if (d >= 0) {
         rlBLOCK(r);
         e.block = d;
@@ -284,6 +322,11 @@ struct Load {
     long long lines = 0;
     int splits = 0;            // long lines the conversion will split
     TypeScan scan;
+    int base = 0;              // the type the blocks' line ends are measured against; 0: the file's own
+
+    // The base a block read now is measured against to know its size: the
+    // file's type once its first line end told it, else the most it grows.
+    int sizingbase() const { return base ? base : scan.type ? scan.type : BASE_UNKNOWN; }
 };
 
 // Each block keeps a reserve for the bytes that converting it adds: a NUL,
@@ -306,26 +349,30 @@ static int readnext(Load &ld, char *m)
 }
 
 // How many of the u bytes in m a block keeps so that they can be converted
-// where they lie (with no block free to convert into): the lines and the
-// marks of their cuts, with room for the reader's own cut at the end.
-static int fitinplace(char *m, int u, uint32_t cutin)
+// where they lie (with no block free to convert into): the lines, the marks
+// of their cuts and their line ends, with room for the reader's own cut at
+// the end; the raw bytes, moved to the block's end, begin far enough on
+// that the lines written never overtake them.
+static int fitinplace(char *m, int u, uint32_t cutin, int base)
 {
     for (int e = u;;) {
         const char after = m[e];   // the conversion writes a stop byte there
-        int n = 0, out = 0, splits = 0;
-        convert<false>(nullptr, m, e, BlockCuts{cutin, 1}, n, out, splits);
+        const Converted c = convert<false>(nullptr, m, e, BlockCuts{cutin, 1}, base);
         m[e] = after;
-        const int over = out + 24 - SIZEBLOCK;
-        if (over <= 0 || e <= 1) return e;
-        e = MYmax(e - over, 1);
+        const int need = MYmax(c.out, e + c.ahead) + 24;
+        if (need <= SIZEBLOCK || e <= 1) return e;
+        // Line ends of their own may make the lines three times the raw
+        // bytes (a NUL a line in a file of CR or LF ends): the next try
+        // keeps the share of the bytes that fitted.
+        const int share = (int)((long long)e * (SIZEBLOCK - 24) / (need - 24));
+        e = MYmax(MYmax(e - (need - SIZEBLOCK), share), 1);
     }
 }
 
-// The last chunk: a last line without an end gets one.
-static int endlastline(Load &ld, char *m, int u)
+// The last chunk: a last line without an end is a line all the same, and
+// takes the file's type when it is saved.
+static int endlastline(Load &ld, int u)
 {
-    unsigned char last = u > 0 ? (unsigned char)m[u - 1] : 0;
-    if (u > 0 && last != '\r' && last != '\n' && last != 0) m[u++] = '\n';
     ld.carry.clear();
     return u;
 }
@@ -387,9 +434,9 @@ static void indexblock(Load &ld, int blk, int u, BlockCuts cuts, char *name)
         rlBLOCK(blk);
         return;
     }
-    int n = 0, out = 0;
-    convert<false>(nullptr, getmemblock(blk), u, cuts, n, out, ld.splits);
-    ld.lines += n;
+    const Converted c = convert<false>(nullptr, getmemblock(blk), u, cuts, BASE_UNKNOWN);
+    ld.splits += c.splits;
+    ld.lines += c.lines;
     addinfo(blk, 0, u, 1, ld.first + ld.blocks);
     meminfo[ld.first + ld.blocks].cutin = cuts.in;
     meminfo[ld.first + ld.blocks].cutout = cuts.out;
@@ -421,13 +468,13 @@ static void readblocks(Load &ld, char *name)
         // Bytes the block cannot keep go on to the next one, after what it
         // carries itself.
         std::vector<char> excess;
-        const int kept = fitinplace(m, u, cuts.in);
+        const int kept = fitinplace(m, u, cuts.in, ld.sizingbase());
         if (kept < u) {
             excess.assign(m + kept, m + u);
             u = kept;
             if (!ld.err) ld.done = false;
         }
-        u = ld.done ? endlastline(ld, m, u) : cutatlineend(ld, m, u, cuts.in, &cuts.out);
+        u = ld.done ? endlastline(ld, u) : cutatlineend(ld, m, u, cuts.in, &cuts.out);
         ld.carry.insert(ld.carry.end(), excess.begin(), excess.end());
         if (ld.skip > 1) {
             ld.skip--;
@@ -451,6 +498,7 @@ static int seentype(int seen)
 }
 
 // The slot holds what was read; the type found by the scan is its own.
+// Its lines are measured against it, or against the type asked for.
 static void fillslot(const Load &ld)
 {
     FileInfo &f = finfo[ld.slot];
@@ -460,9 +508,10 @@ static void fillslot(const Load &ld)
     splitlines += ld.splits;
     loadedtype = ld.scan.finish();
     if (loadedtype) f.intexttype = f.outtexttype = loadedtype;
+    for (int k = 0; k < ld.blocks; k++) meminfo[ld.first + k].base = ld.base ? ld.base : f.outtexttype;
 }
 
-Loaded getafile(char *name)
+Loaded getafile(char *name, int base)
 {
     if (!*name) return {LOAD_NOSLOT};
     splitlines = 0;
@@ -472,6 +521,7 @@ Loaded getafile(char *name)
     // that does not exist goes on to the open, which reports it.
     if (notregular(name)) return {LOAD_NOTAFILE};
     Load ld;
+    ld.base = base;
     if (blockflag) {
         getnumquery("Start block", ld.skip, 1, 0);
         getnumquery("Count", ld.count, 0, -1);
@@ -485,10 +535,13 @@ Loaded getafile(char *name)
         return {LOAD_NOSLOT};
     }
     ld.first = startindex(ld.slot);
+    // Taken before the first read: a change made while the file is read
+    // shows at the next save.
+    struct stat st;
+    if (fstat(ld.fd, &st) == 0) notedisk(ld.slot, st);
     banner(("    Reading " + outsidetext(name)).c_str());
     const bool skipping = ld.skip > 1;
     readblocks(ld, name);
-    struct stat st;
     if ((skipping || ld.partial || ld.outofblocks || ld.err) && fstat(ld.fd, &st) == 0) {
         FileInfo &f = finfo[ld.slot];
         f.partial = true;
@@ -568,6 +621,7 @@ static void moveblocks(int from)
         addinfo(e.block, e.lines, e.bytes, e.raw, startindex(curfile) + cur.lowblocks);
         meminfo[startindex(curfile) + cur.lowblocks].cutin = e.cutin;
         meminfo[startindex(curfile) + cur.lowblocks].cutout = e.cutout;
+        meminfo[startindex(curfile) + cur.lowblocks].base = e.base;
         cur.blocks++;
     }
 }
@@ -581,7 +635,8 @@ LoadResult injectFile(char *name)
     Loaded r{LOAD_FAILED};
     int ok = 0;
     if (putallHI() == MOVE_NOTHING) {
-        r = getafile(name);
+        // Its lines keep their line ends in this file.
+        r = getafile(name, outtexttype);
         if (r.done()) {
             ok = 1;
             FileInfo &in = finfo[r.slot];

@@ -1,9 +1,10 @@
 // Loading files and their text types.
 //
-// A file is read as raw bytes into blocks of the pool, each block ending at
-// a line end; a block's bytes become NUL-terminated lines when the block is
-// first used. CR LF, CR NUL, CR, LF and NUL each end a line; a line longer
-// than MAXLN-1 characters is cut into pieces, marked as such (see the line
+// A file is read as raw bytes into blocks of the pool, each block but the
+// last ending at a line end; a block's bytes become NUL-terminated lines
+// when the block is first used. CR LF, CR NUL, CR, LF and NUL each end a
+// line, which keeps the line end it was read with; a line longer than
+// MAXLN-1 characters is cut into pieces, marked as such (see the line
 // store's marks).
 #pragma once
 
@@ -42,7 +43,10 @@ void resetloading();          // no file read yet
 // As getafile, after asking whether a file already loaded is read again:
 // LOAD_DECLINED when not, with sysarg its slot.
 Loaded getfile(char *name);
-Loaded getafile(char *name);  // reads the file into a new slot; never LOAD_DECLINED
+// Reads the file into a new slot; never LOAD_DECLINED. Its lines keep the
+// line ends they are read with, measured against the file's own type, or
+// against base (a file injected into one of that type).
+Loaded getafile(char *name, int base = 0);
 void notafile(const char *name);    // "NAME is not a regular file" with a bell; waits for a key
 int findloaded(const char *name);   // 1 + the slot holding this file under any spelling; 0 none
 void cvblk(int index, int n);
@@ -50,7 +54,7 @@ void cvblk(int index, int n);
 struct BlockCuts {
     uint32_t in = 0, out = 0;
 };
-void slowkillcrlf(char *dst, char *src, int *lines, int *len, int *count, BlockCuts cuts);
+void slowkillcrlf(char *dst, char *src, int *lines, int *len, int *count, BlockCuts cuts, int base);
 int determineFtype(const char *buf, int len, int whole);   // the type of a first chunk; 0 undecided
 void convertall(int slot);
 int getfilekind();

@@ -16,6 +16,7 @@
 #include "console/dialogs/questions.h"
 #include "console/dialogs/windows.h"
 #include "console/terminal/display.h"
+#include "console/terminal/repaint.h"
 #include "console/terminal/screen.h"
 #include "console/terminal/statusrow.h"
 #include "console/terminal/terminal.h"
@@ -34,15 +35,36 @@ int stattmp;
 
 // ---- The line writer ----
 
+// A line end's bytes.
+struct EndBytes {
+    char b[2];
+    int n = 0;
+};
+
 static struct {
     int used;       // bytes waiting in the buffer
     int good;       // no write has failed
-    int pending;    // the last line written still owes its line end
+    int pending;    // the last line written still owes its line end, `owed`
     int any;        // a line has been written
     LineMarks before;   // the marks of the line before, written or not
-    char end[2];
-    int endlen;
+    EndBytes type;      // the line end of the file's type
+    EndBytes owed;
 } out;
+
+// The bytes of a line end; END_FILE is the file type's.
+static EndBytes endbytes(unsigned char end)
+{
+    EndBytes e;
+    switch (end) {
+    case END_FILE: return out.type;
+    case END_CRLF: e.b[e.n++] = '\r'; e.b[e.n++] = '\n'; break;
+    case END_CR: e.b[e.n++] = '\r'; break;
+    case END_CRNUL: e.b[e.n++] = '\r'; e.b[e.n++] = 0; break;
+    case END_NUL: e.b[e.n++] = 0; break;
+    default: e.b[e.n++] = '\n'; break;
+    }
+    return e;
+}
 
 static bool flushbuffer(int fd)
 {
@@ -72,7 +94,7 @@ int unload(int fd, const char *from, const char *to)
             close(fd);
             return 0;
         }
-        if (out.pending && !put(fd, out.end, out.endlen)) {
+        if (out.pending && !put(fd, out.owed.b, out.owed.n)) {
             close(fd);
             return 0;
         }
@@ -88,9 +110,7 @@ int unload(int fd, const char *from, const char *to)
         out.good = 1;
         out.pending = out.any = 0;
         out.before = {};
-        out.endlen = 0;
-        if (outtexttype == TYPE_MSDOS) out.end[out.endlen++] = '\r';
-        out.end[out.endlen++] = outtexttype == TYPE_MAC ? '\r' : outtexttype == TYPE_BINARY ? 0 : '\n';
+        out.type = endbytes(endoftype(outtexttype));
         return 1;
     }
     if (!out.good) return 0;
@@ -102,11 +122,13 @@ int unload(int fd, const char *from, const char *to)
         n -= (int)(text - l);
         // A piece of a line too long for the editor goes back onto the line
         // it was cut from, and onto no other; a bookmark line is never
-        // written, and nothing is joined across it.
+        // written, and nothing is joined across it. Each line ends with its
+        // own line end, joined pieces with the last one's.
         const bool joined = out.any && joinsafter(out.before, mark, n);
         if (!(mark.bits & MARK_BOOKMARK)) {
-            if (out.pending && !joined && !put(fd, out.end, out.endlen)) return 0;
+            if (out.pending && !joined && !put(fd, out.owed.b, out.owed.n)) return 0;
             if (!put(fd, text, n)) return 0;
+            out.owed = endbytes(mark.end);
             out.pending = out.any = 1;
         }
         out.before = mark;
@@ -415,6 +437,7 @@ struct Save {
     std::string given;       // the name as it came: a cancelled prompt leaves it
     bool retry = false;      // the second attempt, which writes in /tmp/
     bool warned = false;     // the warning on NUL line ends was accepted
+    bool prompted = false;   // the name was chosen at the prompt, which asked about replacing
     bool replacing = false;  // what stands at the target is replaced as it stands, not kept
     std::string checked;     // the target the questions were asked for
     std::string target;      // where the text goes
@@ -462,6 +485,10 @@ static Step choosename(Save &s)
             return Step::nothing;
         }
         strncpy(s.name, chosen, MAXFN - 1);
+        s.prompted = true;
+        // What the slot knew of a file it saved to before is no longer
+        // what its name stands for.
+        if (s.name == sysfile) forgetdisk(curfile);
     } else if (outtexttype == TYPE_BINARY && !s.warned) {
         const char *lines[5] = {"      **WARNING**", "Binary output file type", "writes null (0) instead",
                                 "of record delimiters cr", "(0x0D) and lf (0x0A)."};
@@ -473,6 +500,10 @@ static Step choosename(Save &s)
     }
     return Step::next;
 }
+
+// The file the current slot's saves go to, as opposed to a copy under
+// another name.
+static bool ownfile(const char *name) { return std::strcmp(name, sysfile) == 0; }
 
 // The target, and the questions about replacing what stands there, asked
 // once for each target before anything is written.
@@ -493,6 +524,15 @@ static Step checktarget(Save &s)
     if (s.target != s.checked) {
         s.checked = s.target;
         s.replacing = false;
+        if (!s.prompted && ownfile(name) && diskchanged(curfile, name)) {
+            // Another program wrote the file since it was read or saved
+            // here: its text would go without a word.
+            std::string q = outsidetext(name) + " changed on disk since it was read. Replace it";
+            if (!getyesno(q.c_str())) {
+                report({"Disk file " + std::string(name) + " is unchanged."});
+                return Step::failed;
+            }
+        }
         struct stat st;
         bool there = lstat(s.target.c_str(), &st) == 0;
         const FileInfo &f = finfo[curfile];
@@ -638,6 +678,8 @@ SaveResult writeFile(char *name)
         if (step == Step::next) step = swapin(s);
         unfinishedsave = {};   // under the file's name now, or named in a report
         if (step == Step::next) step = keepbackup(s);
+        // What the file is now is what the next save compares with.
+        if (step == Step::saved && ownfile(s.name)) notedisk(curfile, s.name);
         if (step != Step::again) return ending(step);
     }
 }
@@ -678,12 +720,21 @@ TailCall savecopycommand()
     const char *cur = finfo[curfile].name ? finfo[curfile].name : "";
     std::string orig = cur;
     strncpy(sysv, cur, MAXFN - 1);
-    do {
-        putcursor(ROWMAX - 1, 0);
-        xPrint("Save a copy to file name: ");
-        eraseol();
-        getfnameSaveas("", sysv);
-    } while (*sysv && isadir(sysv));
+    {
+        // The question stands on the row above the prompt, which the
+        // prompt's shorter window lends it: counted from the terminal's
+        // foot, it is painted again with the prompt after a stop or a resize.
+        auto question = [] {
+            putcursor(ROWMAX + rowslent - 1, 0);
+            xPrint("Save a copy to file name: ");
+            eraseol();
+        };
+        Waiting asked(question);
+        do {
+            question();
+            getfnameSaveas("", sysv);
+        } while (*sysv && isadir(sysv));
+    }
     if (orig == sysv) return Tail::status;
     if (exists(sysv)) return Tail::none;
     writeFile(sysv);

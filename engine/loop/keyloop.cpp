@@ -23,6 +23,7 @@
 #include "engine/base/settings.h"
 #include "engine/base/utilities.h"
 #include "engine/commands/calculator.h"
+#include "engine/commands/cursor.h"
 #include "engine/commands/inlineedit.h"
 #include "engine/commands/linedraw.h"
 #include "engine/commands/programs.h"
@@ -58,8 +59,9 @@ static bool ischaracter(int k) { return k >= 0 && k <= 255; }
 static bool keysahead() { return !macrun && (savcount != 0 || testkey() != 0); }
 
 // One pasted byte into the text, in insert mode whatever the user's mode:
-// CR, LF and CR LF make a new line, Tab is the Tab key, every other byte is
-// typed as itself. A full line is split at the cursor rather than lose it.
+// CR, LF and CR LF make a new line, Tab is the Tab key (blanks to the next
+// stop, or a tab), every other byte is typed as itself. A line too long
+// for its row goes on in a piece, as a long line read from a file does.
 static void typepasted(int b)
 {
     if (secondofcrlf(b)) return;
@@ -67,13 +69,14 @@ static void typepasted(int b)
     insmode = 1;
     if (b == '\r' || b == '\n') {
         if (newlinecommand().tail == Tail::unmark) markset = 0;
-    } else if (b == '\t') {
-        // Blanks that would not fit the line go onto a new one with its tail.
-        if (rowreal(row) && (int)std::strlen(line[row]) + TSTOPS >= MAXLN - 1) newlinecommand();
-        tabcommand();
+    } else if (b == '\t' && DETABBER) {
+        stepovercutmark();
+        for (int n = TSTOPS - (curoff + col) % TSTOPS; n > 0; n--) {
+            roomforbyte();
+            typeliteral(' ');
+        }
     } else {
-        // A full line gives its tail to a new line, so the byte still fits.
-        if (rowreal(row) && (int)std::strlen(line[row]) >= MAXLN - 1) newlinecommand();
+        roomforbyte();
         typeliteral(b);
     }
     insmode = saved;
@@ -222,6 +225,8 @@ void predispatch()
     }
     if (loop.wasreplaying && !macrun) lcount();
     if (ischaracter(k)) {
+        // A program's output keeps a long line one line, as a paste does.
+        if (PIPEopen && k != 8 && k != 127) roomforbyte();
         editln(k);
         runtail(Tail::typed, k);
         return;
@@ -272,8 +277,14 @@ int dispatchstages(int &k)
 void runtail(TailCall t, int keycode)
 {
     // Whatever the command put in or took away, each row shows whether the
-    // save joins it to the line before.
-    fixleads(1);
+    // save joins it to the line before. A typed or pasted byte changes the
+    // cursor row and at most the row it split off (the cursor on either),
+    // and the next row then has a new line before it: the other rows stay
+    // as they were, and a paste pays for a few rows a byte, not the window.
+    // A move changes no row (a scroll shows each row it brings as it
+    // should).
+    if (t.tail == Tail::typed) fixleadrows(row - 1, row + 2, 1);
+    else if (t.tail != Tail::moved) fixleads(1);
     for (;;) {
         switch (t.tail) {
         case Tail::none:
@@ -398,7 +409,11 @@ TailCall loadtail()
         // A reload that cannot read the file keeps the text it has.
         if (!reloading && getyesno("New File") && *sysfile) {
             int slot = getslot();
-            if (slot >= 0) return noticekept(setupslot(slot), slot);
+            if (slot < 0) break;
+            // A file someone else makes under this name meanwhile is not
+            // replaced by the first save without a question.
+            notedisk(slot, sysfile);
+            return noticekept(setupslot(slot), slot);
         }
         break;
     case LOAD_NOTAFILE:

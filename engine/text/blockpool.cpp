@@ -221,7 +221,7 @@ int addinfo(int block, int lines, int bytes, int raw, int index)
     int q = shiftend(index);
     if (!makeroom(q + 1)) return -1;
     std::memmove(&meminfo[index + 1], &meminfo[index], sizeof(BlockInfo) * (q - index));
-    meminfo[index] = BlockInfo{block, lines, bytes, raw, 0, 0};
+    meminfo[index] = BlockInfo{block, lines, bytes, raw, 0, 0, 0};
     return 0;
 }
 

@@ -20,6 +20,11 @@ struct BlockInfo {
     // continues the last line of the block before) and after the last one
     // (the next block's first line continues it); 0 for none.
     uint32_t cutin, cutout;
+    // Raw: the text type its lines are measured against when they are
+    // made: a line that ends as that type says takes its file's type, any
+    // other keeps its own line end. Always the type of the file that holds
+    // the block.
+    int base;
 };
 
 // The tables below grow with the blocks taken (never past MAXBLOCK), and

@@ -1,6 +1,7 @@
 // The file slot table.
 #include "engine/text/fileslots.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -75,8 +76,48 @@ void setfinfo(FileInfo *p)
     p->partial = false;
     p->partdev = 0;
     p->partino = 0;
+    p->diskknown = p->ondisk = false;
+    p->disksize = 0;
+    p->diskmtime = {};
     p->intexttype = finfo[0].intexttype;
     p->outtexttype = finfo[0].outtexttype;
+}
+
+void notedisk(int slot, const struct stat &st)
+{
+    FileInfo &f = finfo[slot];
+    f.diskknown = f.ondisk = true;
+    f.disksize = st.st_size;
+    f.diskmtime = st.st_mtim;
+}
+
+void notedisk(int slot, const char *name)
+{
+    struct stat st;
+    if (stat(name, &st) == 0) {
+        notedisk(slot, st);
+        return;
+    }
+    const bool missing = errno == ENOENT;
+    forgetdisk(slot);
+    finfo[slot].diskknown = missing;
+}
+
+void forgetdisk(int slot)
+{
+    FileInfo &f = finfo[slot];
+    f.diskknown = f.ondisk = false;
+    f.disksize = 0;
+    f.diskmtime = {};
+}
+
+bool diskchanged(int slot, const char *name)
+{
+    const FileInfo &f = finfo[slot];
+    struct stat st;
+    if (!f.diskknown || stat(name, &st) != 0) return false;
+    return !f.ondisk || st.st_size != f.disksize || st.st_mtim.tv_sec != f.diskmtime.tv_sec ||
+           st.st_mtim.tv_nsec != f.diskmtime.tv_nsec;
 }
 
 void killfinfo(FileInfo *p)

@@ -3,7 +3,9 @@
 // it is current.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
 
 namespace qx {
 
@@ -24,6 +26,14 @@ struct FileInfo {
     bool partial;
     dev_t partdev;
     ino_t partino;
+    // The file on disk as it was when it was read, last saved or named a
+    // new file (diskknown), so that a save over it can tell that another
+    // program has changed it since: its size and modification time, or
+    // nothing there (ondisk false).
+    bool diskknown;
+    bool ondisk;
+    off_t disksize;
+    struct timespec diskmtime;
 };
 
 extern FileInfo *finfo;
@@ -56,5 +66,12 @@ int newedit(int slot);     // leaves the current file for slot; -1 when it canno
 void scrapfile(int slot);  // releases the slot's text; slot 0 is only emptied
 int stowaway();            // the line store into blocks, the cursor into the slot; -1 no block
 int prevslot(int s);       // the used slot found searching downward from s, wrapping round
+void notedisk(int slot, const struct stat &st);   // the slot's file on disk is as st tells
+void notedisk(int slot, const char *name);        // as name stands on disk now (nothing there: not on disk)
+void forgetdisk(int slot);                        // nothing known of the slot's file on disk
+// name stands on disk otherwise than the slot noted: another size or
+// modification time, or something where nothing was. False when nothing
+// was noted or nothing stands at name now.
+bool diskchanged(int slot, const char *name);
 
 }  // namespace qx

@@ -37,6 +37,10 @@ struct RowState {
     bool kept;   // `roworig` holds the row's line as it came, before its tabs were expanded
 };
 static RowState *rowstate;
+// Row buffers whose state holds a piece mark or a 0x02: while there are
+// none, no row shows a 0x02 or may need one, and keeping the rows' leads
+// costs nothing.
+static int leadrows;
 static char *roworig;   // per row buffer: the line as it came, MAXLN+1 bytes
 
 // The settings a row's screen form was made with. The tab and strip
@@ -75,6 +79,7 @@ void getlinestorecore()
     roworig = core(MAXROWS * (MAXLN + 1));
     rowshown = reinterpret_cast<ShownWith *>(core(MAXROWS * (int)sizeof(ShownWith)));
     rowsinstore = 0;
+    leadrows = 0;
     lastcut = 0;
     splitfrom.clear();
     packedrows.clear();
@@ -100,9 +105,14 @@ void emptylinestore()
 
 int stillroom()
 {
-    if (hbuf - lbuf > HEADROOM) return 1;
-    if (lbuf >= bufbase + SIZEBLOCK) putLOWblock();
-    else if (ebuf - hbuf >= SIZEBLOCK) putHIblock();
+    // A spilled block ends at a whole line: with lines near half a block
+    // one spill frees far less than a block, so blocks go until the gap is
+    // wide enough. A stack shorter than a block is left while the other is
+    // longer; both shorter leave a gap wider than HEADROOM.
+    while (hbuf - lbuf <= HEADROOM) {
+        const bool low = lbuf >= bufbase + SIZEBLOCK || ebuf - hbuf < SIZEBLOCK;
+        if ((low ? putLOWblock() : putHIblock()) != MOVE_DONE) break;
+    }
     if (hbuf - lbuf > HEADROOM) return 1;
     noroom();
     return 0;
@@ -119,9 +129,16 @@ uint32_t newcutid()
     return lastcut;
 }
 
-// The byte after the CR of a stored line: 0x40 and the mark bits, and
-// SAMECUT when a piece that also ends at a cut has one number for both.
-static constexpr unsigned char MARKBASE = 0x40, SAMECUT = 0x10, MARKBITS = 0x0F;
+// The byte after the CR of a stored line: the mark bits, SAMECUT when a
+// piece that also ends at a cut has one number for both, and the line end
+// in the top three bits, END_FILE as 0x40 so that the byte is never NUL.
+static constexpr unsigned char SAMECUT = 0x10, MARKBITS = 0x0F, ENDSHIFT = 5;
+static unsigned char endfield(unsigned char end) { return (unsigned char)(((end + 2) & 7) << ENDSHIFT); }
+static unsigned char endin(unsigned char field)
+{
+    const int e = (field >> ENDSHIFT) - 2;
+    return e > END_FILE && e <= END_NUL ? (unsigned char)e : (unsigned char)END_FILE;
+}
 static constexpr int CUTBYTES = 5;   // a cut number in 7-bit groups, each with bit 7 set (never NUL)
 
 static void putcut(std::string &out, uint32_t id)
@@ -147,6 +164,7 @@ static const char *parsestored(const char *stored, LineMarks *m)
     }
     const unsigned char f = s[1];
     got.bits = f & MARKBITS;
+    got.end = endin(f);
     const unsigned char *p = s + 2;
     if (got.bits & MARK_PIECE) {
         got.pid = getcut(p);
@@ -177,10 +195,10 @@ LineMarks storedmarks(const char *stored)
 static void putstored(std::string &out, const char *text, const LineMarks &m)
 {
     const unsigned char bits = m.bits & MARKBITS;
-    if (bits || (unsigned char)text[0] == STOREDMARK) {
+    if (bits || m.end != END_FILE || (unsigned char)text[0] == STOREDMARK) {
         out += (char)STOREDMARK;
         const bool same = (bits & MARK_PIECE) && (bits & MARK_CUTEND) && m.pid == m.eid;
-        out += (char)(MARKBASE | bits | (same ? SAMECUT : 0));
+        out += (char)(endfield(m.end) | bits | (same ? SAMECUT : 0));
         if (bits & MARK_PIECE) putcut(out, m.pid);
         if ((bits & MARK_CUTEND) && !same) putcut(out, m.eid);
     }
@@ -195,6 +213,25 @@ std::string storedwith(const char *text, const LineMarks &m)
 }
 
 std::string plainstored(const char *text) { return storedwith(text, {}); }
+
+LineEnd endoftype(int type)
+{
+    switch (type) {
+    case 1: return END_CRLF;
+    case 2: return END_CR;
+    case 4: return END_NUL;
+    default: return END_LF;
+    }
+}
+
+std::string carriedline(const char *stored, int type)
+{
+    LineMarks m;
+    const char *text = parsestored(stored, &m);
+    if (m.end != END_FILE) return stored;
+    m.end = endoftype(type);
+    return storedwith(text, m);
+}
 
 // The index of a screen row buffer inside `scrbuf`, -1 for any other buffer.
 static int rowindex(const char *p)
@@ -236,6 +273,15 @@ static LineMarks holding(LineMarks m, const char *text)
     return m;
 }
 
+static bool leadstate(const RowState &s) { return s.lead || (s.marks.bits & MARK_PIECE); }
+
+// Every change of a row buffer's state goes through here, so leadrows holds.
+static void setstate(int k, const RowState &s)
+{
+    leadrows += (int)leadstate(s) - (int)leadstate(rowstate[k]);
+    rowstate[k] = s;
+}
+
 LineMarks rowmarksof(const char *rowbuf)
 {
     int k = rowindex(rowbuf);
@@ -245,13 +291,16 @@ LineMarks rowmarksof(const char *rowbuf)
 void setrowmarks(char *rowbuf, const LineMarks &m)
 {
     int k = rowindex(rowbuf);
-    if (k >= 0) rowstate[k].marks = m;
+    if (k < 0) return;
+    RowState s = rowstate[k];
+    s.marks = m;
+    setstate(k, s);
 }
 
 void freshrow(char *rowbuf)
 {
     int k = rowindex(rowbuf);
-    if (k >= 0) rowstate[k] = RowState{};
+    if (k >= 0) setstate(k, RowState{});
 }
 
 // The text of a row buffer without the 0x02 it shows for a joined piece.
@@ -328,7 +377,7 @@ const char *storedform(const char *s)
 std::string keptline(int r)
 {
     if (!rowreal(r)) return "";
-    return storedform(line[r]);
+    return carriedline(storedform(line[r]), outtexttype);
 }
 
 std::string keptwithoutcuts(int r)
@@ -337,6 +386,7 @@ std::string keptwithoutcuts(int r)
     const char *s = storedform(line[r]);
     LineMarks m = storedmarks(s);
     m.bits &= (unsigned char)~(MARK_PIECE | MARK_CUTEND);
+    m.end = END_FILE;
     return storedwith(storedtext(s), m);
 }
 
@@ -348,7 +398,7 @@ static void intorow(char *dst)
     const char *t = parsestored(dst, &m);
     if (t != dst) std::memmove(dst, t, std::strlen(t) + 1);
     int k = rowindex(dst);
-    if (k >= 0) rowstate[k] = RowState{m, false, false};
+    if (k >= 0) setstate(k, RowState{m, false, false});
     if (!(DETABBER && curfile != 0 && dotabs(dst)) && !BITSTRIP) return;
     if (std::strlen(dst) > (size_t)MAXLN - 1) return;   // no row holds such a line: storedpieces
     static std::vector<char> copy;
@@ -393,9 +443,13 @@ std::vector<std::string> storedpieces(const char *stored)
         if (at + take < n) {
             p.bits |= MARK_CUTEND;
             p.eid = id;
-        } else if (m.bits & MARK_CUTEND) {
-            p.bits |= MARK_CUTEND;
-            p.eid = m.eid;
+        } else {
+            // The line's end is the last piece's.
+            p.end = m.end;
+            if (m.bits & MARK_CUTEND) {
+                p.bits |= MARK_CUTEND;
+                p.eid = m.eid;
+            }
         }
         out.push_back(storedwith(std::string(text + at, take).c_str(), p));
         at += take;
@@ -508,8 +562,10 @@ void splitmarks(char *first, char *second)
     LineMarks a = rowmarksof(first), b = rowmarksof(second);
     b.bits = (unsigned char)((b.bits & ~MARK_CUTEND) | (a.bits & MARK_CUTEND));
     b.eid = a.eid;
+    b.end = a.end;
     a.bits &= (unsigned char)~MARK_CUTEND;
     a.eid = 0;
+    a.end = END_FILE;
     // A piece split in two leaves two lines that answer to the same cut
     // number: the part after the split and the piece that continues it take
     // a number of their own, so that no later move joins that piece to the
@@ -539,6 +595,7 @@ void joinmarks(char *into, const char *from)
     const LineMarks b = rowmarksof(from);
     a.bits = (unsigned char)((a.bits & ~MARK_CUTEND) | (b.bits & MARK_CUTEND));
     a.eid = b.eid;
+    a.end = b.end;
     // Parts of one line split and joined again answer to one cut number
     // again: the rest of the line takes the number of its start. Two lines
     // joined keep theirs.
@@ -548,48 +605,127 @@ void joinmarks(char *into, const char *from)
     setrowmarks(into, a);
 }
 
+void cutmarks(char *first, char *second)
+{
+    LineMarks a = rowmarksof(first), b;
+    // The cuts of one line have one number, as the loader gives them, so a
+    // part taken out from between two others leaves them one line again.
+    uint32_t id = (a.bits & MARK_CUTEND) ? a.eid : (a.bits & MARK_PIECE) ? a.pid : 0;
+    if (id == 0) id = newcutid();
+    b.bits = (unsigned char)(MARK_PIECE | (a.bits & MARK_CUTEND));
+    b.pid = id;
+    b.eid = a.eid;
+    // The line's end belongs to its last piece.
+    b.end = a.end;
+    a.bits |= MARK_CUTEND;
+    a.eid = id;
+    a.end = END_FILE;
+    setrowmarks(first, a);
+    setrowmarks(second, b);
+}
+
+// A stored line without a line end of its own: never longer. *changed
+// counts the lines that had one.
+static std::string withfileend(const char *stored, int *changed)
+{
+    LineMarks m;
+    const char *text = parsestored(stored, &m);
+    if (m.end == END_FILE) return stored;
+    ++*changed;
+    m.end = END_FILE;
+    return storedwith(text, m);
+}
+
+// The stored lines of [from, to) rewritten without their own line ends,
+// from `from` on; where they end now.
+static char *fileendsforward(char *from, char *to, int *changed)
+{
+    char *w = from;
+    for (char *p = from; p < to;) {
+        const size_t n = std::strlen(p) + 1;
+        const std::string t = withfileend(p, changed);
+        std::memmove(w, t.c_str(), t.size() + 1);
+        w += t.size() + 1;
+        p += n;
+    }
+    return w;
+}
+
+int uniformends()
+{
+    int changed = 0;
+    for (int r = 0; r <= ROWMAX; r++) {
+        const int k = rowindex(line[r]);
+        if (k < 0 || rowstate[k].marks.end == END_FILE) continue;
+        rowstate[k].marks.end = END_FILE;
+        changed += rowreal(r);
+    }
+    if (lbuf >= bufbase) {
+        lbuf = fileendsforward(bufbase, lbuf + 1, &changed) - 1;
+        *lbuf = 0;
+    }
+    // The high stack ends at ebuf: its lines are rewritten last first.
+    std::vector<char *> starts;
+    for (char *p = hbuf; p < ebuf; p += std::strlen(p) + 1) starts.push_back(p);
+    char *w = ebuf;
+    for (auto at = starts.rbegin(); at != starts.rend(); ++at) {
+        const std::string t = withfileend(*at, &changed);
+        w -= t.size() + 1;
+        std::memmove(w, t.c_str(), t.size() + 1);
+    }
+    hbuf = w;
+    *ebuf = 0;
+    // Raw blocks are made lines first, so that what they hold is known.
+    for (int k = 0;; k++) {
+        const int i = getmeminfoindex(curfile, k);
+        if (i < 0) break;
+        char *b = memblock[meminfo[i].block];
+        meminfo[i].bytes = (int)(fileendsforward(b, b + meminfo[i].bytes, &changed) - b);
+    }
+    return changed;
+}
+
 // Row r shows its 0x02 exactly when its line is joined to the line before.
 // A command that took the 0x02 away from a joined piece (the text before
 // it is no text) gets it back.
 static bool fixlead(int r, bool real)
 {
     const int k = rowindex(line[r]);
-    if (k < 0) return false;
-    RowState &st = rowstate[k];
+    if (k < 0 || !leadstate(rowstate[k])) return false;   // nothing to show or take away
+    RowState st = rowstate[k];
     char *p = line[r];
-    if (!real) {
-        st.lead = false;
-        return false;
-    }
-    const bool has = st.lead && (unsigned char)p[0] == CUTMARK;
+    const bool has = real && st.lead && (unsigned char)p[0] == CUTMARK;
     st.lead = has;
-    if (!has && !(st.marks.bits & MARK_PIECE)) return false;   // nothing to show or take away
-    const int n = (int)std::strlen(p) - has;
     bool want = false;
-    if (st.marks.bits & MARK_PIECE) {
+    int n = 0;
+    if (real && (st.marks.bits & MARK_PIECE)) {
+        n = (int)std::strlen(p) - has;
         const LineMarks before = r > 0 ? rowmarksof(line[r - 1]) : marksabove();
         want = joinsafter(before, st.marks, n);
         // Back after the part it was cut from, a piece too long to show its
         // 0x02 stays a line of its own: no later edit may join it.
         if (!want && n > MAXLN - 2 && joinsafter(before, st.marks, 0)) st.marks.bits &= (unsigned char)~MARK_PIECE;
+    } else if (has) {
+        n = (int)std::strlen(p) - 1;
     }
-    if (want == has) return false;
-    if (want) {
+    const bool changed = want != has;
+    if (changed && want) {
         std::memmove(p + 1, p, (size_t)n + 1);
         p[0] = (char)CUTMARK;
-    } else {
+    } else if (changed) {
         std::memmove(p, p + 1, (size_t)n + 1);
     }
     st.lead = want;
-    return true;
+    setstate(k, st);
+    return changed;
 }
 
-// The rows of a window whose top row shows line top.
-static void fixrows(int top, int show)
+// Rows from..to of a window whose top row shows line top.
+static void fixrows(int top, int from, int to, int show)
 {
-    if (rowsinstore || !rowstate) return;
+    if (rowsinstore || !rowstate || !leadrows) return;
     bool shown = false;
-    for (int r = 0; r <= ROWMAX; r++)
+    for (int r = MYmax(from, 0); r <= MYmin(to, ROWMAX); r++)
         if (fixlead(r, top + r <= lastline) && show) {
             printrow(r);
             shown = true;
@@ -598,7 +734,9 @@ static void fixrows(int top, int show)
     if (shown) curses();
 }
 
-void fixleads(int show) { fixrows(rowline(0), show); }
+void fixleads(int show) { fixrows(rowline(0), 0, ROWMAX, show); }
+
+void fixleadrows(int from, int to, int show) { fixrows(rowline(0), from, to, show); }
 
 void loPushRaw(const char *s)
 {
@@ -652,7 +790,7 @@ int lotake(char *dst)
 {
     if (lbuf < bufbase) {
         if (getLOWblock() != MOVE_DONE) return 0;
-        if (hbuf - lbuf <= HEADROOM) putHIblock();
+        roomafter(true);
     }
     if (lbuf < bufbase) return 0;
     char *start = strstart(lbuf);   // the NUL before the nearest line
@@ -663,9 +801,7 @@ int lotake(char *dst)
 
 int hitake(char *dst)
 {
-    if (hbuf >= ebuf) {
-        if (getHIblock() == MOVE_DONE && hbuf - lbuf <= HEADROOM) putLOWblock();
-    }
+    if (hbuf >= ebuf && getHIblock() == MOVE_DONE) roomafter(false);
     if (hbuf >= ebuf) {
         hbuf = ebuf;
         *dst = 0;
@@ -729,6 +865,29 @@ void printrow(int r)
     eraseol();
 }
 
+void printbelow(int k)
+{
+    std::string shown;
+    // The lines below the window lie first in the high stack while the
+    // rows are filled; one further down, in a block, is not moved to be
+    // shown: its row stays empty.
+    if (!rowsinstore && k >= 1 && rowline(ROWMAX) + k <= lastline) {
+        const char *p = hbuf;
+        LineMarks before = rowmarksof(line[ROWMAX]);
+        for (int i = 1; i < k && p < ebuf; i++) {
+            before = storedmarks(p);
+            p += std::strlen(p) + 1;
+        }
+        if (p < ebuf) {
+            if (storedjoins(before, p)) shown += (char)CUTMARK;
+            shown += screentext(p, curfile);
+        }
+    }
+    putcursor(ROWMAX + k, 0);
+    xPrint(toprint(shown.c_str()));
+    eraseol();
+}
+
 int lineup()
 {
     if (lbuf < bufbase) {
@@ -747,7 +906,7 @@ int lineup()
     for (int r = ROWMAX; r > 0; r--) line[r] = line[r - 1];
     line[0] = s;
     if (lncount) lncount--;
-    fixlead(0, true);
+    fixleadrows(0, 0, 0);
     printrow(0);
     return 1;
 }
@@ -763,7 +922,7 @@ int linedn()
     line[ROWMAX] = s;
     hiPull(s);
     ++lncount;
-    fixlead(ROWMAX, rowreal(ROWMAX));
+    fixleadrows(ROWMAX, ROWMAX, 0);
     printrow(ROWMAX);
     return lncount;
 }
@@ -800,7 +959,7 @@ static void unpackrows(int n, int top)
         }
     for (int r = n; r <= ROWMAX; r++) hiPull(line[r]);
     rowsinstore = 0;
-    fixrows(top, 0);
+    fixrows(top, 0, ROWMAX, 0);
     showchangedrows(top);
 }
 

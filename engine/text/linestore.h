@@ -22,7 +22,8 @@ namespace qx {
 // holds a CR (it ends a line), and a line whose own text begins with one is
 // stored the same way with no bits, so the stored form is always exact.
 //
-// A line too long for a row is cut by the loader into pieces, and each cut
+// A line too long for a row is cut into pieces (by the loader, and where a
+// paste or a program's output fills a row), and each cut
 // gets a number: the part before it ends at the cut (MARK_CUTEND, `eid`),
 // the part after it continues there (MARK_PIECE, `pid`). A piece is joined
 // to the line directly before it, by the save and on the screen (where its
@@ -31,16 +32,32 @@ namespace qx {
 // between leaves two lines, and taking it away again makes one line again,
 // whatever moved them. A split (^J) gives the part after it the line's end
 // mark; a join gives the joined line the end mark of the line it took in.
+//
+// Each line keeps the line end it was read with the same way, so an
+// unedited line is saved byte for byte: END_FILE, the file's own type, for
+// a line that ended as the file's type says (most lines, at no cost) and
+// for a line made in the editor; the others name theirs. Only the last
+// piece of a long line has one: joined pieces are one line with one end.
+// A split leaves the line's end on the part after it, the part before
+// taking the file's type; a join keeps the end of the line it took in. A
+// line leaving its file (to the NotePad, a kill list, another file) takes
+// its end along named (`keptline`), whatever type the file it goes to has.
 enum : unsigned char {
     MARK_PIECE = 1,       // continues a line that ends at cut `pid`
     MARK_CUTEND = 2,      // ends at cut `eid`, where a piece may continue it
     MARK_BOOKMARK = 4,    // the editor's own bookmark line: never written (holds while as the editor made it)
     MARK_NOTRECORD = 8,   // a line holding only 0x01 that is text, not the end of a NotePad record
 };
+enum LineEnd : unsigned char { END_FILE, END_LF, END_CRLF, END_CR, END_CRNUL, END_NUL };
 struct LineMarks {
     unsigned char bits = 0;
     uint32_t pid = 0, eid = 0;
+    unsigned char end = END_FILE;   // a LineEnd
 };
+LineEnd endoftype(int type);      // the line end a text type writes: 1 CR LF, 2 CR, 3 LF, 4 NUL
+// A stored line that leaves a file of that type: END_FILE becomes that
+// type's end, so the line keeps it wherever it goes.
+std::string carriedline(const char *stored, int type);
 constexpr unsigned char STOREDMARK = '\r';
 constexpr unsigned char CUTMARK = 0x02;   // what a joined piece's row shows first
 
@@ -57,11 +74,12 @@ LineMarks storedmarks(const char *stored);      // the marks a stored line carri
 const char *storedform(const char *s);
 std::string storedwith(const char *text, const LineMarks &m);   // text and marks as a stored line
 std::string plainstored(const char *text);      // a text as a stored line without a mark
-// Row r's whole line as it is stored, all its marks kept: what a line
-// deleted, moved or copied whole takes along. "" for a row past the end.
+// Row r's whole line as it is stored, all its marks kept and its line end
+// named (`carriedline`): what a line deleted, moved or copied whole takes
+// along. "" for a row past the end.
 std::string keptline(int r);
 // Row r's text as kept when the line itself stays where it is: without the
-// marks of its cuts, which stay with the line.
+// marks of its cuts and its line end, which stay with the line.
 std::string keptwithoutcuts(int r);
 // A stored line into a row buffer as lines come onto the screen: its marks
 // beside it, its tabs expanded (the line as it came kept). Its text holds
@@ -86,14 +104,27 @@ LineMarks blockendmarks(int k);
 // the rows are shown, above the high stack's first line while they are
 // packed); none at the top of the text.
 LineMarks marksabove();
-// A split: the part after it (second) takes the line's end mark.
+// A split: the part after it (second) takes the line's end mark and its
+// line end; the first takes the file's type.
 void splitmarks(char *first, char *second);
-// A join: the line that took the text of `from` takes its end mark.
+// A join: the line that took the text of `from` takes its end mark and its
+// line end.
 void joinmarks(char *into, const char *from);
+// A cut as the loader makes one: second continues first as a piece, under
+// the number of the line's other cuts (a new one for a line not cut yet),
+// and takes first's end mark.
+void cutmarks(char *first, char *second);
+// Every line of the current file takes the file's type as its line end
+// (the user chose one type): the rows, the stacks and the blocks. The
+// number of lines that had another.
+int uniformends();
 // Every row shows its 0x02 exactly when its line is joined to the line
 // before it; a row that changes is shown again when show is set. Run after
-// every command, and wherever rows are filled.
+// every command, and wherever rows are filled. Nothing to do, and nothing
+// paid, while no row holds a piece or a 0x02.
 void fixleads(int show);
+// The same for rows from..to only, for a change that touched no others.
+void fixleadrows(int from, int to, int show);
 
 // ---- The cursor and the text around it ----
 extern char *bufbase, *lbuf, *hbuf, *ebuf;   // the store's first byte, the low stack's last, the high stack's first, its end
@@ -138,6 +169,11 @@ int Crefreshh(int n);             // 1 when the cursor reached line lncount+n; 0
 void Prefreshh(int dir);
 int middle(int n);                // centring row for a move of n lines
 void printrow(int r);             // shows screen row r from column 0
+// Shows, on the k-th row below the window (k from 1: rows lent to a dialog),
+// the line that follows the window there, as a row would; the row is left
+// empty past the end of the text, and where that line is not in the line
+// store, whose lines are not moved to show it.
+void printbelow(int k);
 int PackScreenBuffer(int n);      // rows above n onto the low stack, the rest onto the high; -1 no room
 extern int rowsinstore;           // 1 from a packing until the rows are filled again: their lines are in the stacks
 // The reverse, for the window at lncount and row; 0. Filled again for the

@@ -182,10 +182,17 @@ void lohiPACK()
     *ebuf = 0;
 }
 
+bool roomafter(bool low)
+{
+    while (hbuf - lbuf <= HEADROOM)
+        if ((low ? putHIblock() : putLOWblock()) != MOVE_DONE) return false;
+    return true;
+}
+
 void deFRAG()
 {
-    if (lbuf < bufbase && getLOWblock() == MOVE_DONE && hbuf - lbuf <= HEADROOM) putHIblock();
-    if (hbuf >= ebuf && getHIblock() == MOVE_DONE && hbuf - lbuf <= HEADROOM) putLOWblock();
+    if (lbuf < bufbase && getLOWblock() == MOVE_DONE) roomafter(true);
+    if (hbuf >= ebuf && getHIblock() == MOVE_DONE) roomafter(false);
 }
 
 // Whole-file moves change no line: empty lines at the end of the text are
@@ -202,7 +209,7 @@ void HiToLowBlockMove(int fast)
         while (HIBLtoLOW() == MOVE_DONE)
             if (lbuf + 1 - bufbase >= SIZEBLOCK) putLOWblock();
     }
-    if (hbuf - lbuf <= HEADROOM && putLOWblock() != MOVE_DONE) noroom();
+    if (!roomafter(false)) noroom();
 }
 
 void LowToHighBlockMove(int fast)
@@ -217,7 +224,7 @@ void LowToHighBlockMove(int fast)
         while (LOBLtoHI() == MOVE_DONE)
             if (ebuf - hbuf >= SIZEBLOCK) putHIblock();
     }
-    if (hbuf - lbuf <= HEADROOM && putHIblock() != MOVE_DONE) noroom();
+    if (!roomafter(true)) noroom();
 }
 
 void startup()

@@ -22,6 +22,10 @@ BlockMove HIBLtoLOW();     // the first high block onto the end of the low stack
 BlockMove LOBLtoHI();      // the last low block in front of the high stack; the low stack must be empty
 void hiloPACK();       // the high stack moves down to follow the low stack
 void lohiPACK();       // the low stack moves up to lie below the high stack
+// A block was fetched into the low stack (low) or the high one: blocks of
+// the other stack move out, its far end first, until the gap between the
+// stacks exceeds HEADROOM again. false when that stack ran out first.
+bool roomafter(bool low);
 void deFRAG();         // the nearest line of each stack is in memory
 void HiToLowBlockMove(int fast);   // all text to the low side; the screen rows packed by the caller
 void LowToHighBlockMove(int fast); // all text to the high side

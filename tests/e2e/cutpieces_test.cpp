@@ -201,4 +201,35 @@ TEST(CutPieces, APieceIsJoinedOnlyToThePartItWasCutFrom)
     }
 }
 
+// A cut's mark is no byte of the file: the piece of a long line begins
+// with a "+" (in reverse video where the terminal has it), a line that
+// begins with the file's own 0x02 with the B every control byte shows as,
+// in every locale and on a terminal without video attributes too.
+TEST(CutPieces, TheCutsMarkIsNotTheFilesOwnByte)
+{
+    const std::string a100(100, 'a');
+    const struct {
+        const char *what, *locale, *termcap;
+        bool reverse;
+    } cases[] = {
+        {"vt100", "C", nullptr, true},
+        {"vt100, UTF-8", "C.UTF-8", nullptr, true},
+        {"no video attributes", "C", "nv|no video:cm=\\E[%i%d;%dH:ce=\\E[K:cd=\\E[J:al=\\E[L:dl=\\E[M:co#80:li#24:", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::Options o = withfile(a100 + "\n\x02own\n");
+        o.files.push_back({".qxrc", linelimit(80)});
+        o.env = {{"LC_ALL", c.locale}};
+        if (c.termcap) o.env.push_back({"TERMCAP", c.termcap});
+        Qx q(o);
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(q.row(2), "+" + std::string(21, 'a')) << q.dump();
+        EXPECT_EQ(q.row(3), "Bown");
+        EXPECT_EQ(q.cell(2, 0).reverse, c.reverse);
+        EXPECT_EQ(q.cell(3, 0).reverse, c.reverse);
+        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(a100 + "\n\x02own\n")) << "one joined, the other not";
+    }
+}
+
 }  // namespace

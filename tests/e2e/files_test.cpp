@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include "harness.h"
 
@@ -561,15 +564,16 @@ TEST(Files, LongLinesComeBackByteForByte)
         const char *what;
         std::string text;
         int piece;   // the screen row of the first line that begins with 0x02
+        const char *shown;   // what its first column shows: a cut's mark, or the file's own byte
         bool twoboxes = false;   // the split and the file type are told in two message boxes
     };
-    for (const Case &c : {Case{"long line", "head\n" + longline + "\ntail\n", 3},
-                          Case{"long line, MSDOS", "head\r\n" + longline + "\r\ntail\r\n", 3, true},
-                          Case{"long last line", "head\n" + longline + "\n", 3},
-                          Case{"short lines with 0x02", "head\n\x02x\n\x02\ntail\n", 2},
-                          Case{"0x02 lines beside a long line", "head\n\x02x\n" + longline + "\ntail\n", 2},
+    for (const Case &c : {Case{"long line", "head\n" + longline + "\ntail\n", 3, "+"},
+                          Case{"long line, MSDOS", "head\r\n" + longline + "\r\ntail\r\n", 3, "+", true},
+                          Case{"long last line", "head\n" + longline + "\n", 3, "+"},
+                          Case{"short lines with 0x02", "head\n\x02x\n\x02\ntail\n", 2, "B"},
+                          Case{"0x02 lines beside a long line", "head\n\x02x\n" + longline + "\ntail\n", 2, "B"},
                           Case{"a long line like a bookmark",
-                               "head\n\x11\x11 Bookmarked at 10:15 AM " + longline + "\ntail\n", 3}}) {
+                               "head\n\x11\x11 Bookmarked at 10:15 AM " + longline + "\ntail\n", 3, "+"}}) {
         SCOPED_TRACE(c.what);
         Files files;
         std::string path = files.put("long.txt", c.text);
@@ -582,7 +586,7 @@ TEST(Files, LongLinesComeBackByteForByte)
             ASSERT_TRUE(q.waitFor("Detected file type MSDOS"));
         }
         ASSERT_TRUE(q.waitIdle());
-        EXPECT_EQ(q.cell(c.piece, 0).ch, "B");
+        EXPECT_EQ(q.cell(c.piece, 0).ch, c.shown);
         EXPECT_TRUE(q.cell(c.piece, 0).reverse);
         ASSERT_TRUE(save(q));
         EXPECT_TRUE(sameBytes(slurp(path), c.text));
@@ -637,4 +641,192 @@ TEST(Files, AFolderAnsweredForTheNameIsAskedAgain)
     EXPECT_NE(q.row(0).find("/sub/n.txt ["), std::string::npos) << "the text is named by the file it went to\n" << q.dump();
 }
 
+// ---- A file another program changed ----
+
+const std::string kChangedAsk = "f.txt changed on disk since it was read. Replace it [y/n]? [N]:";
+
+e2e::Options editing(const std::string &name, const std::string &text)
+{
+    e2e::Options o;
+    o.files = {{name, text}};
+    o.args = {name};
+    return o;
+}
+
+void writeOver(const std::string &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// Sends the keys of a save and tells what came first: the question about a
+// file changed on disk ("asked"), or the save's report ("saved", answered
+// with Return).
+std::string saveOutcome(Qx &q, const std::string &keys)
+{
+    q.send(keys);
+    auto shown = [&] { return q.screen().contains("changed on disk") || q.screen().contains("File saved"); };
+    if (!q.waitUntil(shown, "the question or the save's report")) return "neither";
+    if (q.screen().contains("changed on disk")) return "asked";
+    q.send("\r");
+    return q.waitIdle() ? "saved" : "no key read";
+}
+
+// Every save over a file that another program wrote since it was read
+// asks first; No leaves the file as that program wrote it, and the next
+// save asks again; Yes replaces it (the other text goes to the backup
+// folder), and the save after that asks nothing.
+TEST(Files, AFileChangedOnDiskIsReplacedOnlyAfterAsking)
+{
+    const std::string theirs = "someone else wrote this\n";
+    const struct {
+        const char *what;
+        std::string keys;
+        bool stays;   // the file stays open afterwards
+    } cases[] = {
+        {"save", kSave, true},
+        {"save and close", "\x0b\x04", false},
+        {"save and suspend (with -x only a redraw)", "\x0b\x18", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Qx q(editing("f.txt", "hello\n"));
+        const std::string f = q.workdir() + "/f.txt";
+        ASSERT_TRUE(q.waitIdle());
+        q.send("X");
+        ASSERT_TRUE(q.waitIdle());
+        writeOver(f, theirs);
+
+        q.send(c.keys);
+        ASSERT_TRUE(q.waitFor(kChangedAsk));
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(q.row(0).rfind(kChangedAsk, 0), 0u) << q.row(0);
+        q.send("n");
+        ASSERT_TRUE(q.waitFor("Disk file f.txt is unchanged."));
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_TRUE(sameBytes(slurp(f), theirs));
+        EXPECT_FALSE(fs::exists(q.home() + "/QXbackups"));
+        q.send("\r");
+        ASSERT_TRUE(q.waitFor("Xhello"));
+        ASSERT_TRUE(q.waitIdle());
+
+        q.send(c.keys);
+        ASSERT_TRUE(q.waitFor(kChangedAsk)) << "asked again";
+        ASSERT_TRUE(q.waitIdle());
+        q.send("y");
+        ASSERT_TRUE(q.waitFor("File saved  Press Return:"));
+        q.send("\r");
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_TRUE(sameBytes(slurp(f), "Xhello\n"));
+        EXPECT_EQ(backups(q), std::vector<std::string>{"f.txt.0000"});
+        EXPECT_TRUE(sameBytes(slurp(q.home() + "/QXbackups/f.txt.0000"), theirs));
+        if (!c.stays) continue;
+        q.send("Y");
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(saveOutcome(q, kSave), "saved") << "the disk holds what was saved";
+        EXPECT_TRUE(sameBytes(slurp(f), "XYhello\n"));
+    }
+}
+
+// What counts as changed: the size or the time of the last change; a file
+// made under the name of a new text meanwhile. A file deleted meanwhile
+// holds nothing to lose, and saves under another name replace no file the
+// text was read from.
+TEST(Files, WhichSavesAskAboutAChangedFile)
+{
+    using Change = std::function<void(const std::string &)>;
+    const Change nothing = [](const std::string &) {};
+    const Change olderTime = [](const std::string &f) {
+        struct timespec t[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, f.c_str(), t, 0), 0);
+    };
+    const Change theirs = [](const std::string &f) { writeOver(f, "theirs\n"); };
+    const Change removed = [](const std::string &f) { ASSERT_EQ(unlink(f.c_str()), 0); };
+    const std::string rename = "\x0b\x0e" + std::string(5, '\x7f') + "g.txt\r";   // ^K^N, the name edited
+    const std::string copy = "\x0b\x17" "copy.txt\r";                              // ^K^W
+    const struct {
+        const char *what;
+        bool onDisk;      // f.txt is there at the start; else "New File" makes it
+        Change change;    // what another program does to f.txt
+        std::string keys;
+        const char *outcome;
+        const char *written;   // in the file saved: f.txt, or the other name
+        const char *other;     // that other name, or ""
+    } cases[] = {
+        {"unchanged", true, nothing, kSave, "saved", "Xhello\n", ""},
+        {"another size", true, theirs, kSave, "asked", nullptr, ""},
+        {"the same size, another time", true, olderTime, kSave, "asked", nullptr, ""},
+        {"deleted meanwhile", true, removed, kSave, "saved", "Xhello\n", ""},
+        {"a new file, still not on disk", false, nothing, kSave, "saved", "X\n", ""},
+        {"a new file, made meanwhile", false, theirs, kSave, "asked", nullptr, ""},
+        {"renamed, then saved", true, theirs, rename + kSave, "saved", "Xhello\n", "g.txt"},
+        {"a copy under another name", true, theirs, copy, "saved", "Xhello\n", "copy.txt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::Options o = editing("f.txt", "hello\n");
+        if (!c.onDisk) o.files.clear();
+        Qx q(o);
+        const std::string f = q.workdir() + "/f.txt";
+        if (!c.onDisk) {
+            ASSERT_TRUE(q.waitFor("New File"));
+            ASSERT_TRUE(q.waitIdle());
+            q.send("y");
+        }
+        ASSERT_TRUE(q.waitIdle());
+        q.send("X");
+        ASSERT_TRUE(q.waitIdle());
+        c.change(f);
+        const std::string disk = fs::exists(f) ? slurp(f) : "<none>";
+        EXPECT_EQ(saveOutcome(q, c.keys), c.outcome);
+        if (*c.outcome == 'a') {
+            EXPECT_TRUE(sameBytes(slurp(f), disk)) << "nothing written before the answer";
+            continue;
+        }
+        const std::string saved = *c.other ? q.workdir() + "/" + c.other : f;
+        EXPECT_TRUE(sameBytes(slurp(saved), c.written));
+        if (*c.other) {
+            EXPECT_TRUE(sameBytes(slurp(f), disk)) << "f.txt as the other program left it";
+        }
+    }
+}
+
+// The NotePad has no file of its own: the one its save chose at the
+// prompt is where its next saves go, and a change another program makes
+// to that file is asked about as for a file that was read.
+TEST(Files, TheNotePadsFileChangedOnDiskIsReplacedOnlyAfterAsking)
+{
+    e2e::Options o;
+    o.files = {{".qxrc", "act=0\n"}};
+    Qx q(o);
+    ASSERT_TRUE(q.waitIdle());
+    q.send(kNext);   // from the new UnTitled text to the NotePad
+    ASSERT_TRUE(q.waitFor("NotePad"));
+    q.send("pad");
+    ASSERT_TRUE(q.waitIdle());
+    q.send(kSave);
+    ASSERT_TRUE(q.waitFor("Enter output file name: ./"));
+    ASSERT_TRUE(q.waitIdle());
+    q.send("pad.txt\r");
+    ASSERT_TRUE(q.waitFor("File saved  Press Return:"));
+    q.send("\r");
+    ASSERT_TRUE(q.waitIdle());
+    const std::string f = q.workdir() + "/pad.txt";
+    EXPECT_TRUE(sameBytes(slurp(f), "pad\n"));
+    EXPECT_EQ(saveOutcome(q, kSave), "saved") << "unchanged on disk";
+
+    writeOver(f, "theirs\n");
+    EXPECT_EQ(saveOutcome(q, kSave), "asked");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_NE(q.row(0).find("pad.txt changed on disk since it was read. Replace it"), std::string::npos) << q.row(0);
+    q.send("n");
+    ASSERT_TRUE(q.waitFor("is unchanged."));
+    q.send("\r");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_TRUE(sameBytes(slurp(f), "theirs\n"));
+    EXPECT_EQ(saveOutcome(q, kSave), "asked");
+    q.send("y");
+    ASSERT_TRUE(q.waitFor("File saved  Press Return:"));
+    q.send("\r");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_TRUE(sameBytes(slurp(f), "pad\n"));
+}
+
 }  // namespace
+

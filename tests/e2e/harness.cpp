@@ -63,7 +63,19 @@ void Screen::feed(std::string_view bytes)
     if (on != std::string::npos && (off == std::string::npos || on > off)) x10_ = true;
     if (off != std::string::npos && (on == std::string::npos || off > on)) x10_ = false;
     tail_ = seen.substr(seen.size() > 4 ? seen.size() - 4 : 0);
-    vterm_input_write(vt_, bytes.data(), bytes.size());
+    // libvterm takes a UTF-8 character whose bytes come in two writes for
+    // two wrong ones: the first bytes of one at the end wait for the rest.
+    std::string data = pending_ + std::string(bytes);
+    size_t keep = 0;
+    for (size_t k = 1; k <= 3 && k <= data.size(); k++) {
+        const unsigned char c = (unsigned char)data[data.size() - k];
+        if ((c & 0xC0) == 0x80) continue;
+        const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (need > k) keep = k;
+        break;
+    }
+    pending_ = data.substr(data.size() - keep);
+    vterm_input_write(vt_, data.data(), data.size() - keep);
 }
 
 void Screen::resize(int rows, int cols)

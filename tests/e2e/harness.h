@@ -78,6 +78,7 @@ private:
     int mouseMode_ = 0;   // the mouse reporting the program asked for, 0 none
     bool x10_ = false;    // X10 reporting (mode 9) is on
     std::string tail_;    // the last bytes fed, where a switch of mode 9 may begin
+    std::string pending_; // the first bytes of a UTF-8 character whose rest is still to come
     friend void collectReply(const char *, size_t, void *);
 
 };

@@ -317,18 +317,24 @@ TEST(Menu, TheToolsListFromTheRcFile)
 TEST(Menu, OnASmallTerminal)
 {
     {
+        // Nothing opens, and the status row says why.
         SCOPED_TRACE("too narrow for the bar");
         e2e::Options o = withfile("abc\n");
         o.cols = 60;
+        o.rows = 20;
         Qx q(o);
         ASSERT_TRUE(q.waitIdle());
+        const size_t mark = q.raw().size();
         ASSERT_TRUE(press(q, MENU));
         EXPECT_EQ(q.row(1), "abc");
         EXPECT_EQ(q.row(2), "");
-        EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << q.row(0);
+        EXPECT_EQ(q.row(0), "The menu needs 72 columns and 5 rows");
+        EXPECT_NE(q.raw().find('\a', mark), std::string::npos) << "a bell";
+        EXPECT_EQ(q.cursor(), std::make_pair(1, 0));
         q.send("X");
         ASSERT_TRUE(q.waitIdle());
         EXPECT_EQ(q.row(1), "Xabc");
+        EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << q.row(0);
     }
     {
         SCOPED_TRACE("too low for a pull-down");
@@ -362,6 +368,55 @@ TEST(Menu, OnASmallTerminal)
         EXPECT_EQ(q.row(5), "   New file");
         EXPECT_EQ(reversed(q, 5, 3, 24), "New file");
     }
+}
+
+// The menu open while the terminal shrinks and grows: a pull-down cut to a
+// lower window is whole again when the window grows back; a window too
+// narrow for the bar hides the whole menu, bar and pull-down, and says why;
+// grown back before a key, the menu is there as it was; a key while it is
+// hidden leaves it and does nothing else.
+TEST(Menu, AResizeWhileItIsOpen)
+{
+    Qx q(withfile(lettered()));
+    ASSERT_TRUE(q.waitIdle());
+    ASSERT_TRUE(press(q, MENU));
+    ASSERT_TRUE(press(q, DOWN));
+    const std::vector<std::string> whole = [&] {
+        std::vector<std::string> rows;
+        for (int r = 0; r < 24; r++) rows.push_back(q.row(r));
+        return rows;
+    }();
+    ASSERT_EQ(whole[20].find("Quit editor"), 3u) << q.dump();
+
+    q.resize(16, 80);
+    ASSERT_TRUE(q.waitUntil([&] { return q.row(13).find("Save and close") == 3; }, "a shorter pull-down")) << q.dump();
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_NE(q.row(14).find(" + "), std::string::npos) << "more entries than rows: " << q.dump();
+    q.resize(24, 80);
+    ASSERT_TRUE(q.waitUntil([&] { return q.row(20).find("Quit editor") == 3; }, "the pull-down whole"))
+        << q.dump();
+    ASSERT_TRUE(q.waitIdle());
+    for (int r = 1; r < 24; r++) EXPECT_EQ(q.row(r), whole[(size_t)r]) << "row " << r << q.dump();
+    EXPECT_EQ(reversed(q, 6, 3, 24), "New file");
+
+    q.resize(20, 60);
+    ASSERT_TRUE(q.waitFor("The menu needs 72 columns and 5 rows"));
+    ASSERT_TRUE(q.waitIdle());
+    for (int r = 1; r < 20; r++) EXPECT_EQ(q.row(r), textline(r - 1).substr(0, 59)) << "row " << r << q.dump();
+    q.resize(24, 80);
+    ASSERT_TRUE(q.waitFor("Qx Editor"));
+    ASSERT_TRUE(q.waitIdle());
+    for (int r = 1; r < 24; r++) EXPECT_EQ(q.row(r), whole[(size_t)r]) << "row " << r << q.dump();
+
+    q.resize(20, 60);
+    ASSERT_TRUE(q.waitFor("The menu needs 72 columns and 5 rows"));
+    ASSERT_TRUE(q.waitIdle());
+    ASSERT_TRUE(press(q, RET));
+    EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << "left, the text's status row: " << q.dump();
+    for (int r = 1; r < 20; r++) EXPECT_EQ(q.row(r), textline(r - 1).substr(0, 59)) << "row " << r;
+    q.send("X");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), "X" + textline(0).substr(0, 58)) << "the key that left ran nothing";
 }
 
 // A paste means nothing in the menu: its bytes are read and dropped, so a

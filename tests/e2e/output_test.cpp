@@ -3,6 +3,10 @@
 // painted once.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <string>
+#include <vector>
+
 #include "harness.h"
 #include "keys.h"
 
@@ -41,7 +45,7 @@ TEST(Output, AKeyWritesOnlyWhatChangedInOneWrite)
         {"to the end of the line", END, "\x1b[1;69H4\x1b[2;4H"},
         {"a character typed at the end", "x", "x\x1b[1;69H5\x1b[2;5H"},
         {"a line down", DOWN, "\x1b[1;64H2 [2\x1b[3;5H"},
-        {"a character typed before text", HOME + "y", "\x1b[3;1Hydef\x1b[3;2H\x1b[1;69H2\x1b[3;2H"},
+        {"a character typed before text", HOME + "y", "\x1b[3;1Hydef\x1b[1;69H2\x1b[3;2H"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -52,6 +56,39 @@ TEST(Output, AKeyWritesOnlyWhatChangedInOneWrite)
         }
     }
     EXPECT_EQ(saved(q), "abcx\nydef\n");
+}
+
+// Return, with the shipped ret=0, goes to the next line's start: like Down
+// it writes only the counter's changed tail, however long the file's name,
+// and leaves the screen a full repaint shows; a banner before it makes it
+// write the whole row again.
+TEST(Output, ReturnToTheNextLineWritesOnlyWhatChanged)
+{
+    Qx q(withfile(linesupto(10), std::string(40, 'n') + ".txt"));
+    ASSERT_TRUE(q.waitIdle());
+    auto repainted = [&q] {
+        std::vector<std::string> shown;
+        for (int r = 0; r < 24; r++) shown.push_back(q.row(r));
+        q.signal(SIGTSTP);   // given back and taken again: every row painted anew
+        EXPECT_TRUE(q.waitIdle());
+        for (int r = 0; r < 24; r++) EXPECT_EQ(q.row(r), shown[(size_t)r]) << "row " << r << q.dump();
+    };
+    cost(q, RIGHT);
+    Cost k = cost(q, RET);
+    EXPECT_EQ(e2e::visible(k.out), e2e::visible("\x1b[1;64H2 [2,1\x1b[3;1H"));
+    EXPECT_NE(q.row(0).find(counter(2, 2, 1)), std::string::npos) << q.row(0);
+    repainted();
+
+    q.send("\x0f\x06");   // ^O^F: fold case, with a banner
+    ASSERT_TRUE(q.waitFor("Fold case"));
+    ASSERT_TRUE(q.waitIdle());
+    k = cost(q, RET);
+    EXPECT_NE(k.out.find("nnn.txt [Menu=four ESC]"), std::string::npos) << e2e::visible(k.out);
+    EXPECT_NE(q.row(0).find(counter(3, 3, 1)), std::string::npos) << q.row(0);
+    repainted();
+    k = cost(q, RET);
+    EXPECT_LE(k.out.size(), 80u) << e2e::visible(k.out);
+    EXPECT_EQ(saved(q, std::string(40, 'n') + ".txt"), linesupto(10));
 }
 
 // Keys that arrive together are not echoed one by one: the screen is
@@ -75,7 +112,8 @@ TEST(Output, KeysTypedAheadArePaintedOnce)
 // A file's bytes never drive the terminal: the UTF-8 forms of CSI (C2 9B)
 // and OSC (C2 9D) show as reverse-video marks where they stand, whether
 // the locale calls the terminal UTF-8 or not; UTF-8 text shows as itself
-// where it does, and the file keeps its bytes.
+// (with a filler for each byte it has more than columns) where it does,
+// and the file keeps its bytes.
 TEST(Output, AFilesC1ControlsCannotDriveTheTerminal)
 {
     const std::string text = "first line\nsecond \xc2\x9b" "2J\xc2\x9b" "5;20HINJECTED\n"
@@ -90,9 +128,9 @@ TEST(Output, AFilesC1ControlsCannotDriveTheTerminal)
         EXPECT_EQ(q.row(1), "first line") << q.dump();
         const bool utf8 = *locale == 'C' && locale[1] == '.';
         if (utf8) {
-            EXPECT_EQ(q.row(2), "second ~[2J~[5;20HINJECTED");
-            EXPECT_EQ(q.row(3), "~]0;TITLEG after");
-            EXPECT_EQ(q.row(4), "\xc3\xa9\xe2\x82\xac\xe2\x80\x94\xd0\xb6");
+            EXPECT_EQ(q.row(2), "second \xc3\x82[2J\xc3\x82[5;20HINJECTED");
+            EXPECT_EQ(q.row(3), "\xc3\x82]0;TITLEG after");
+            EXPECT_EQ(q.row(4), "\xc3\xa9.\xe2\x82\xac..\xe2\x80\x94..\xd0\xb6.");
         }
         for (int c : {7, 8}) EXPECT_TRUE(q.cell(2, c).reverse) << c;
         EXPECT_EQ(q.row(2).find("second "), 0u);

@@ -3,6 +3,9 @@
 // key, and the user's settings are the same afterwards.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "harness.h"
 #include "keys.h"
 
@@ -74,6 +77,49 @@ TEST(Paste, TheUsersSettingsStayOrComeBack)
     }
 }
 
+// A pasted line too long for a row goes on in a piece, as a long line read
+// from a file does: it is saved as the one line it was, wherever it went
+// in, and the text after the cursor goes on after it. With lin=80 a row
+// holds 79 bytes, a piece 78 after its 0x02.
+TEST(Paste, ALongLineStaysOneLine)
+{
+    const std::string x200(200, 'x'), y150(150, 'y'), full(79, 'a'), cut = std::string(130, 'c');
+    const struct {
+        const char *what;
+        std::string rc, text, keys, file;
+    } cases[] = {
+        {"at a line's start", "lin=80\n", "abc\ndef\n", paste(x200 + "\n"), x200 + "\nabc\ndef\n"},
+        {"into the middle of a line", "lin=80\n", "abc\ndef\n", RIGHT + paste(x200), "a" + x200 + "bc\ndef\n"},
+        {"in overwrite mode", "lin=80\n", "abc\ndef\n", INS + RIGHT + paste(x200), "a" + x200 + "bc\ndef\n"},
+        {"two lines, then text", "lin=80\n", "abc\n", paste(x200 + "\n" + y150 + "\nz"),
+         x200 + "\n" + y150 + "\nzabc\n"},
+        {"tabs kept", "lin=80\ndet=0\n", "abc\n", paste(std::string(100, '\t')), std::string(100, '\t') + "abc\n"},
+        {"at the start of a full row", "lin=80\n", full + "\n", paste(x200), x200 + full + "\n"},
+        {"at the end of a row a piece continues", "lin=80\n", cut + "\nend\n", END + paste(x200),
+         cut.substr(0, 79) + x200 + cut.substr(79) + "\nend\n"},
+        {"with the shipped line limit", "", "abc\n", paste(std::string(3000, 'p') + "\n"),
+         std::string(3000, 'p') + "\nabc\n"},
+        // As with the loader's pieces, a part taken out from between two
+        // leaves them one line: here the piece the paste went into.
+        {"a piece it cut, deleted", "lin=80\n", x200 + "\n", DOWN + RIGHT + RIGHT + RIGHT + paste("yz") + DELLINE,
+         x200.substr(0, 79) + x200.substr(81) + "\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(e2e::visible(savedafter(c.text, {c.keys}, c.rc)), e2e::visible(c.file));
+    }
+    // The row after the cut shows the mark of a piece.
+    e2e::Options o = withfile("abc\n");
+    o.files.push_back({".qxrc", "lin=80\n"});
+    Qx q(o);
+    ASSERT_TRUE(q.waitIdle());
+    q.send(paste(x200));
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), std::string(79, 'x')) << q.dump();
+    EXPECT_EQ(q.row(2).substr(0, 3), "+xx") << q.dump();
+    EXPECT_TRUE(q.cell(2, 0).reverse) << q.dump();
+}
+
 const std::string NOTICE = "Paste in progress: press ^U three times to end it";
 
 // A paste whose bytes stop coming for a while (a slow link) is still one
@@ -101,6 +147,49 @@ TEST(Paste, AStalledPasteEndsOnlyWithItsEndMarker)
         EXPECT_EQ(q.row(0).find(NOTICE), 0u) << q.dump();
         q.send(c.rest);
         ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << q.dump();
+        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+    }
+}
+
+// Abort bytes in the pasted text are text. The abort keys, typed one by
+// one after the notice, end a stalled paste and never land in the text;
+// the rest of that paste, when it comes later at once up to its end marker
+// or longer than a key, goes in as text: none of it runs as a key (here
+// 0x04, Delete line), in the text or in a prompt.
+TEST(Paste, AfterTheAbortKeysTheRestOfThePasteIsText)
+{
+    const std::string U = "\x15", longrest = std::string(50, 'r') + "\x04" + std::string(49, 's');
+    const struct {
+        const char *what;
+        std::string before, first;
+        std::vector<std::string> typed, rest;   // each sent by itself, once the editor is idle
+        std::string file;
+    } cases[] = {
+        {"into the text", "", PSTART + "ab", {U, U, U}, {"cd\x04" "ef" + PEND}, "abcd\x04" "efhello\nworld\n"},
+        {"into a prompt", GOTO, PSTART + "\r", {U, U, U}, {"2\r\x04" + PEND + RET + "x"}, "hello\nxworld\n"},
+        {"the pasted text holds abort bytes", "", PSTART + "ab" + U + U + U, {}, {"cd\x04" "ef" + PEND},
+         "ab\x15\x15\x15" "cd\x04" "efhello\nworld\n"},
+        {"an abort key typed once", "", PSTART + "ab", {U}, {"cd" + PEND}, "abcdhello\nworld\n"},
+        {"a long rest, its end marker later", "", PSTART + "ab", {U, U, U}, {longrest, PEND},
+         "ab" + longrest + "hello\nworld\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Qx q(withfile("hello\nworld\n"));
+        ASSERT_TRUE(q.waitIdle());
+        q.send(c.before);
+        ASSERT_TRUE(q.waitIdle());
+        q.send(c.first);
+        ASSERT_TRUE(q.waitFor(NOTICE));
+        for (const std::string &t : c.typed) {
+            q.send(t);
+            ASSERT_TRUE(q.waitIdle(e2e::ms(5000)));
+        }
+        for (const std::string &r : c.rest) {
+            q.send(r);
+            ASSERT_TRUE(q.waitIdle(e2e::ms(5000)));
+        }
         EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << q.dump();
         EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
     }

@@ -117,6 +117,38 @@ TEST(CommandPipe, ALongOutput)
     EXPECT_EQ(saved(q), want + "\n");
 }
 
+// A line of output too long for a row goes on in a piece, as a long line
+// read from a file does, and is saved as one line: inserted before the
+// text after the cursor, or written over a long line and on past its end.
+// With lin=80 a row holds 79 bytes.
+TEST(CommandPipe, ALongLineStaysOneLine)
+{
+    const std::string p200(200, 'p'), c130(130, 'c');
+    auto command = [](int n) { return "head -c " + std::to_string(n) + " /dev/zero | tr '\\0' p; printf END"; };
+    const struct {
+        const char *what;
+        std::string rc, text, keys;
+        int bytes;
+        std::string file;
+    } cases[] = {
+        {"at a line's start", "lin=80\n", "abc\n", "", 200, p200 + "ENDabc\n"},
+        {"into the middle of a line", "lin=80\n", "abc\n", RIGHT, 200, "a" + p200 + "ENDbc\n"},
+        {"written over a short line", "lin=80\n", "abcdef\n", INS + RIGHT, 200, "a" + p200 + "END\n"},
+        {"written over a long line", "lin=80\n", c130 + "\n", INS, 100, std::string(100, 'p') + "END" + c130.substr(103) + "\n"},
+        {"with the shipped line limit", "", "abc\n", "", 3000, std::string(3000, 'p') + "ENDabc\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::Options o = withfile(c.text);
+        if (!c.rc.empty()) o.files.push_back({".qxrc", c.rc});
+        Qx q(o);
+        ASSERT_TRUE(q.waitIdle());
+        q.send(c.keys);
+        ASSERT_TRUE(piped(q, command(c.bytes), "END"));
+        EXPECT_EQ(e2e::visible(saved(q)), e2e::visible(c.file));
+    }
+}
+
 // A command that fails: what it wrote stays, the screen is painted whole
 // again over its error text, and the failure is told.
 TEST(CommandPipe, AFailingCommandIsTold)

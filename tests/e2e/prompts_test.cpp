@@ -2,6 +2,7 @@
 // through the terminal with the default keys, read off the screen.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -219,6 +220,47 @@ TEST(Prompts, TheFirstPromptHintsThenPageDownTogglesTheHelpBox)
     q.send(ENTER);
     ASSERT_TRUE(q.waitFor("Help Toggle: Page Down"));
     EXPECT_FALSE(q.screen().contains("Numeric Input Edit Keys"));
+    q.send(RET);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(textrows(q), before) << q.dump();
+}
+
+// On a small terminal the go-to-line prompt's help box covers only its own
+// columns of the rows it crosses: the text stays beside it, also once the
+// screen is painted again after a stop, and every row is whole once it goes.
+TEST(Prompts, TheHelpBoxOnASmallTerminalLeavesTheRowsBesideIt)
+{
+    e2e::Options o = withfile(lettered(40, 79));
+    o.rows = 20;
+    o.cols = 60;
+    Qx q(o);
+    ASSERT_TRUE(q.waitIdle());
+    const std::vector<Row> before = textrows(q);
+    q.send(GOTO);
+    ASSERT_TRUE(q.waitFor("Help Toggle: Page Down"));
+    q.send(PGDN);
+    ASSERT_TRUE(q.waitFor("Numeric Input Edit Keys"));
+    ASSERT_TRUE(q.waitIdle());
+    for (bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "after a stop" : "opened");
+        if (stopped) {
+            q.signal(SIGTSTP);
+            ASSERT_TRUE(q.waitIdle());
+        }
+        // The box takes columns 19 to 57 of rows 7 to 18.
+        for (int r = 1; r < 20; r++) {
+            const std::string shown = q.row(r), text = before[(size_t)r - 1].text.substr(0, 59);
+            if (r < 7 || r > 18) {
+                EXPECT_EQ(shown, text) << "row " << r << q.dump();
+                continue;
+            }
+            EXPECT_EQ(shown.substr(0, 19), text.substr(0, 19)) << "row " << r << q.dump();
+            EXPECT_EQ(shown.substr(58), text.substr(58)) << "row " << r << q.dump();
+        }
+    }
+    q.send(PGDN);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(textrows(q), before) << q.dump();
     q.send(RET);
     ASSERT_TRUE(q.waitIdle());
     EXPECT_EQ(textrows(q), before) << q.dump();

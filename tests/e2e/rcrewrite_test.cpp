@@ -133,4 +133,42 @@ TEST(KeptChanges, TheKeyDumpFollowsKeymapDat)
     EXPECT_EQ(dump[at + 1], "# Macro key sequences defined: 0 [MAXKEYS=282,MACNUM=100]");
 }
 
+// The dump of the shipped keys loads back as a key map without a word: a
+// key bound twice (REMOVE, \E[3z) is written once, under the command it
+// runs, and runs that command after the restart.
+TEST(KeptChanges, TheShippedKeysDumpLoadsBack)
+{
+    Umask mask(022);
+    const std::string qx = QX_BINARY, support = qx.substr(0, qx.rfind('/') + 1);
+    e2e::Options o = withfile("abc def\n");
+    o.args.push_back("-dir:" + support);
+    std::string dump;
+    {
+        Qx q(o);
+        ASSERT_TRUE(q.waitIdle());
+        q.send("\x0f+");
+        ASSERT_TRUE(q.waitFor("keymap.dat: the commands of qx"));
+        dump = readfile(q.home() + "/qx-dump.key");
+    }
+    size_t at = dump.find(" key=\\E[3z\n");
+    ASSERT_NE(at, std::string::npos) << dump;
+    EXPECT_EQ(dump.find(" key=\\E[3z\n", at + 1), std::string::npos) << "written once";
+    const size_t head = dump.rfind("\n10", at);
+    ASSERT_NE(head, std::string::npos);
+    EXPECT_EQ(dump.substr(head + 1, 5), "1011 ") << "under Delete character, which it runs";
+
+    o.files.push_back({"qx-dump.key", dump});
+    o.args.push_back("-key:qx-dump.key");
+    Qx q(o);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_FALSE(q.screen().contains("Bad key")) << q.dump();
+    EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << q.row(0);
+    q.send("\x1b[3z");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), "bc def");
+    q.send("\x1b[3;5~");
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_EQ(q.row(1), " def");
+}
+
 }  // namespace

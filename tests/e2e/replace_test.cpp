@@ -341,4 +341,34 @@ TEST(QueryReplace, AReplacementThatDoesNotFitLeavesTheMatch)
     ASSERT_TRUE(q.waitExit());
 }
 
+// A line too long for a row (lin=80 cuts it after 79 bytes) is searched
+// and replaced as the file holds it: here the cut falls between X and Y.
+TEST(QueryReplace, AMatchAcrossALongLinesCut)
+{
+    const std::string a78(78, 'a'), b20(20, 'b');
+    e2e::Options o = withfile("top\n" + a78 + "XY" + b20 + "\nend\n");
+    o.files.push_back({"cut.qxrc", "lin=80\n"});
+    o.args.insert(o.args.begin(), "-set:cut.qxrc");
+    Qx q(o);
+    ASSERT_TRUE(q.waitIdle());
+    q.send(FIND);
+    ASSERT_TRUE(q.waitFor("Search for:"));
+    q.send("XY" + RET);
+    ASSERT_TRUE(q.waitIdle());
+    EXPECT_FALSE(q.screen().contains("failed")) << q.dump();
+    EXPECT_EQ(q.cursor().first, 2) << q.dump();
+    // X at a line's end: the cut is none.
+    q.send(FILETOP + FIND);
+    ASSERT_TRUE(q.waitFor("Search for:"));
+    q.send("X" + std::string(1, '\0') + RET);
+    ASSERT_TRUE(q.waitFor("Forward search failed")) << q.dump();
+    q.send(" ");
+    ASSERT_TRUE(q.waitFor("Search for:"));
+    q.send(RET);
+    ASSERT_TRUE(q.waitIdle());
+    ASSERT_TRUE(startreplace(q, "XY", "ZW"));
+    ASSERT_TRUE(replaceall(q, 1));
+    EXPECT_EQ(saved(q), "top\n" + a78 + "ZW" + b20 + "\nend\n");
+}
+
 }  // namespace

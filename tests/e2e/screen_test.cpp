@@ -379,4 +379,117 @@ TEST(Redraw, ShowsControlBytesAndClipsLongLines)
     EXPECT_EQ(t.screen->cursor(), std::make_pair(1, 0));
 }
 
+// ---- Rows on a UTF-8 terminal ----
+
+// Screen row r as cells, a run of reverse-video cells in braces; the right
+// half of a wide character adds nothing.
+std::string look(const e2e::Screen &s, int r)
+{
+    std::string out;
+    bool rev = false;
+    for (int c = 0; c < s.cols(); c++) {
+        e2e::Cell cell = s.cell(r, c);
+        if (cell.ch.empty()) continue;   // the right half of a wide character
+        if (cell.reverse != rev) out += cell.reverse ? "{" : "}";
+        rev = cell.reverse;
+        out += cell.ch;
+    }
+    if (rev) out += "}";
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+struct Utf8Terminal {
+    Utf8Terminal() { usecharset("C.UTF-8"); }
+    ~Utf8Terminal() { usecharset("C"); }
+};
+
+// A row shown from any column, by its own buffer or a copy of its bytes,
+// and a byte of it written at the cursor as a typed character is, with
+// the row scrolled sideways by any offset, shows as the full redraw shows
+// it: a character the window's left edge cuts as fillers, one the part
+// shown begins inside from its first byte.
+TEST(Utf8Rows, EveryPartOfARowShowsAsTheWholeRow)
+{
+    OnScreen t(4, 19);
+    Utf8Terminal utf8;
+    DOSTATUS = 0;
+    const std::string text =
+        "a\xcc\x81" "b\xe4\xb8\xad" "c\xc3\xa9\xe2\x82\xac" "d\x01" "e\xf0\x9f\x98\x80" "fghijklmnop";
+    qxtest::puttext({text, "next"});
+    curoff = 5;
+    drawall();
+    t.show();
+    EXPECT_EQ(look(*t.screen, 1), "{..}c\xc3\xa9{.}\xe2\x82\xac{..}d{A}e\xf0\x9f\x98\x80{..}fghij");
+    curoff = 2;
+    drawall();
+    t.show();
+    EXPECT_EQ(look(*t.screen, 1), "{A}b\xe4\xb8\xad{.}c\xc3\xa9{.}\xe2\x82\xac{..}d{A}e\xf0\x9f\x98\x80{..}fg")
+        << "a combining accent cut shows its mark";
+    enum How { Buffer, Copy, AtCursor };
+    for (int off = 0; off <= 11; off++) {
+        curoff = off;
+        drawall();
+        t.show();
+        const std::string whole = look(*t.screen, 1);
+        const int shown = std::min((int)text.size() - off, COLMAX + 1);
+        for (int c = 0; c < shown; c++) {
+            for (How how : {Buffer, Copy, AtCursor}) {
+                SCOPED_TRACE("offset " + std::to_string(off) + ", column " + std::to_string(c) + ", how " +
+                             std::to_string(how));
+                // Another text over the row from column c (over the one
+                // column a typed character takes), then the row's part.
+                putcursor(0, c);
+                etype(std::string(how == AtCursor ? 1 : (size_t)(shown - c), 'X').c_str());
+                const char *p = line[0] + off + c;
+                const std::string copy = p;
+                if (how == Buffer) xPrint(p, 0, c);
+                if (how == Copy) xPrint(copy.c_str(), 0, c);
+                if (how == AtCursor) {
+                    putcursor(0, c);
+                    ePrint(copy.substr(0, 1).c_str());
+                }
+                t.show();
+                ASSERT_EQ(look(*t.screen, 1), whole) << t.screen->dump();
+            }
+        }
+    }
+    curoff = 0;
+}
+
+// Terminals that can neither insert lines nor scroll repaint the rows
+// below, each showing the line of the row above or below it.
+TEST(Utf8Rows, RowsRepaintedFromTheirNeighbours)
+{
+    for (bool insert : {true, false}) {
+        SCOPED_TRACE(insert ? "insert" : "delete");
+        OnScreen t(4, 19);
+        Utf8Terminal utf8;
+        UseCaps use(capsets[2]);
+        DOSTATUS = 0;
+        qxtest::puttext({"\xc3\xa9one", "t\xe4\xb8\xadwo", "thr\xc3\xa9\xc3\xa9", "\x02" "four", "five"});
+        drawall();
+        row = 1;
+        col = 0;
+        curses();
+        if (insert) lineinsert();
+        else linedelete();
+        t.show();
+        const std::vector<std::string> rows =
+            insert ? std::vector<std::string>{"\xc3\xa9{.}one", "", "t\xe4\xb8\xad{.}wo", "thr\xc3\xa9{.}\xc3\xa9{.}", "{B}four"}
+                   : std::vector<std::string>{"\xc3\xa9{.}one", "thr\xc3\xa9{.}\xc3\xa9{.}", "{B}four", "five", ""};
+        for (int r = 0; r < 5; r++) EXPECT_EQ(look(*t.screen, r + 1), rows[r]) << t.screen->dump();
+    }
+}
+
+// In reverse video a mark shows in the text's colours, so it stays a mark.
+TEST(Utf8Rows, MarksInReverseVideoMessages)
+{
+    OnScreen t(5, 40);
+    Utf8Terminal utf8;
+    banner((std::string(REVVIDEO) + "r" + outsidetext("\x01") + "\xc3\xa9" + UNIXtextfgbg + "n" + outsidetext("\x01")).c_str());
+    t.show();
+    EXPECT_EQ(look(*t.screen, 0), "{r}A{\xc3\xa9}.n{A}") << t.screen->dump();
+}
+
 }  // namespace

@@ -218,6 +218,55 @@ TEST(EndSignals, WhileAProgramRunsKeepTheTextsAtOnce)
     }
 }
 
+// While a program the editor started runs, SIGINT and SIGQUIT are the
+// program's, as with a shell's system(): the editor ignores them and goes
+// on when the program ends, its texts as they were; only a command pipe
+// ends on SIGINT. Holding the terminal again, it takes SIGINT as an end
+// signal.
+TEST(EndSignals, InterruptAndQuitBelongToAProgramThatRuns)
+{
+    const std::string INFORM = "\x0fR", SHELL = "\x0f\x12", PIPE = "\x11\x10";
+    const std::string ASK = "Enter system command:", COMMAND = "echo started; read x; echo got-$x\r";
+    using Steps = std::vector<std::pair<std::string, std::string>>;   // keys, then what to wait for
+    struct Case {
+        const char *what;
+        Steps start;   // the last shows "started" from the program
+        std::vector<int> ignored;
+        Steps end;     // the program ends and the editor comes back
+        const char *kept;
+    } cases[] = {
+        {"a command with a pause", {{INFORM, ASK}, {COMMAND, "started"}}, {SIGINT, SIGQUIT}, {{"go\r", "finished."}, {"z", "ba"}}, "ba\n"},
+        {"the shell", {{SHELL, "Understood"}, {"y", "started>"}}, {SIGINT, SIGQUIT}, {{"exit\r", "ba"}}, "ba\n"},
+        {"a command pipe", {{PIPE, ASK}, {COMMAND, "started"}}, {SIGQUIT}, {{"go\r", "got-go"}}, "bstarted\ngot-go\na\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::Options o = keys::withfile("a\n");
+        o.env.push_back({"PS1", "started> "});
+        Qx q(o);
+        ASSERT_TRUE(q.waitIdle());
+        q.send("b");
+        ASSERT_TRUE(q.waitIdle());
+        for (auto &[keys, shown] : c.start) {
+            q.send(keys);
+            ASSERT_TRUE(q.waitFor(shown));
+        }
+        for (int sig : c.ignored) q.signal(sig);
+        ASSERT_TRUE(q.staysRunning(e2e::ms(300)));
+        for (auto &[keys, shown] : c.end) {
+            q.send(keys);
+            ASSERT_TRUE(q.waitFor(shown));
+        }
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(q.row(0).find("File 1: a.txt"), 0u) << q.row(0);
+        q.signal(SIGINT);
+        ASSERT_TRUE(q.waitExit());
+        EXPECT_EQ(q.status(), 128 + SIGINT);
+        EXPECT_EQ(readfile(q.workdir() + "/a.txt.qxsave"), c.kept);
+        EXPECT_EQ(readfile(q.workdir() + "/a.txt"), "a\n");
+    }
+}
+
 TEST(EndSignals, AnEarlierKeptTextStaysAsItIs)
 {
     e2e::Options o = keys::withfile("a\n");

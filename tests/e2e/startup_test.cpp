@@ -3,11 +3,13 @@
 // all the same.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "harness.h"
@@ -138,6 +140,43 @@ TEST(StartUp, ATerminalThatCannotBeDrivenIsToldBeforeTheScreenComes)
             ASSERT_TRUE(q.waitExit());
             EXPECT_EQ(q.status(), *answer == '\r' ? 0 : 1);
         }
+    }
+}
+
+// A stop and a continue while start-up waits at that question: the editor
+// gives the terminal back and takes it again as any program does, says
+// why it waits once more, and waits on; Return then starts it as before.
+TEST(StartUp, AStopAtTheUnusableTerminalQuestionWaitsOn)
+{
+    for (int stop : {SIGTSTP, SIGSTOP}) {
+        SCOPED_TRACE(stop == SIGTSTP ? "SIGTSTP" : "SIGSTOP");
+        e2e::Options o;
+        o.env = {{"TERMCAP", "dumb|a dumb tty:am:co#80:bl=^G:cr=^M:do=^J:sf=^J:"}};
+        o.files = {{"a.txt", "text\n"}};
+        o.args = {"a.txt"};
+        Qx q(o);
+        ASSERT_TRUE(q.waitFor("Press RETURN to continue (ctrl-C aborts):"));
+        ASSERT_TRUE(q.waitIdle());
+        const size_t mark = q.raw().size();
+        q.signal(stop);
+        if (stop == SIGSTOP) {
+            ASSERT_TRUE(q.waitStopped());
+            q.signal(SIGCONT);
+        }
+        ASSERT_TRUE(q.waitIdle());
+        ASSERT_TRUE(q.running()) << q.dump();
+        const std::string again = q.raw().substr(mark);
+        EXPECT_NE(again.find("Bad TERMCAP cursor motion CM."), std::string::npos) << e2e::visible(again);
+        EXPECT_NE(again.find("Press RETURN to continue (ctrl-C aborts): "), std::string::npos) << e2e::visible(again);
+        EXPECT_EQ(q.settingsNow().c_lflag & (ICANON | ECHO), 0u) << "raw again";
+        q.send("\r");
+        ASSERT_TRUE(q.waitFor("File 1: a.txt"));
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(q.row(1), "text");
+        q.send(keys::QUIT);
+        ASSERT_TRUE(q.waitExit());
+        EXPECT_EQ(q.status(), 0);
+        EXPECT_EQ(q.settingsNow().c_lflag & ICANON, q.settingsBefore().c_lflag & ICANON) << "the terminal given back";
     }
 }
 

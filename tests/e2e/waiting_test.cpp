@@ -46,7 +46,6 @@ std::ostream &operator<<(std::ostream &o, const Picture &p)
 struct Dialog {
     const char *name;
     std::string keys, shown;
-    int answered = -1;   // a row an answered prompt left, which a repaint clears
 };
 
 const Dialog dialogs[] = {
@@ -54,10 +53,12 @@ const Dialog dialogs[] = {
     {"discard question", "b" + CLOSE, "Discard edit [y/n]? [N]:"},
     {"goto prompt", GOTO + "12", "GOTO line number: 12"},
     {"open prompt", OPEN + "b", "Enter file to load: ./b"},
+    {"save a copy prompt", "\x0b\x17", "Save a copy to file name:"},   // ^K^W: its question a row above
+    {"inject prompt", "\x0b\x12", "Enter file to inject: ./"},          // ^K^R: a text row above, lent
     {"menu", MENU, "File Menu"},
     {"message and a key", OPEN + "pipe" + RET, "pipe is not a regular file - Press a key:"},
     {"region question", "\x11\r" + DOWN + DOWN + "\x0bs", "Region: 3 lines."},
-    {"browser", OPEN + RET, "Folders & Files", 23},
+    {"browser", OPEN + RET, "Folders & Files"},   // over a prompt answered on a lent row
     {"key tutor", "\x0fh", "SPACEBAR Exits"},
     {"key display", "\x11k" "ab", "Input Keys:ab"},
     {"manual topics", "\x0f\x08", "Select:"},
@@ -99,7 +100,6 @@ TEST(Waiting, AStopAndAContinueShowTheDialogAgain)
             Qx q(thirtylines());
             opendialog(q, d);
             Picture before = picture(q);
-            if (d.answered >= 0) before.rows[(size_t)d.answered].clear();
             q.signal(stop);
             if (stop == SIGSTOP) {
                 ASSERT_TRUE(q.waitStopped());
@@ -166,6 +166,9 @@ TEST(Waiting, AResizeRepaintsTheDialogAtTheNewSize)
         {{"quit question", QUIT, "Quit Editor [y/n]? [N]:"}, 0, "n"},
         {{"goto prompt", GOTO, "GOTO line number:"}, 0, RET},
         {{"open prompt", OPEN + "b", "Enter file to load: ./b"}, rows - 1, ENTER},
+        // Cancelled, the copy's name is asked again, and cancelled too.
+        {{"save a copy prompt", "\x0b\x17", "Save a copy to file name:"}, rows - 2, ENTER + ENTER},
+        {{"inject prompt", "\x0b\x12", "Enter file to inject:"}, rows - 1, ENTER},
         {{"search prompt", "\x08" "line", "Search for: line"}, rows - 3, ENTER},
         {{"search box", "\x08", "Search Fwd for:"}, rows - 2, ENTER},
         {{"message box", OPEN + "missing" + RET, "./missing"}, rows - 3, "n"},
@@ -186,10 +189,19 @@ TEST(Waiting, AResizeRepaintsTheDialogAtTheNewSize)
                                 "shown on its row"))
             << q.dump();
         ASSERT_TRUE(q.waitIdle());
+        // Still there once painted: the terminal's own shrink may have
+        // moved it there before.
+        EXPECT_NE(q.row(c.row).find(c.d.shown), std::string::npos) << q.dump();
         // The menu's pull-down is cut to the window, its border where a
         // box may reach at most.
         if (c.d.name == std::string("menu pull-down")) {
             EXPECT_EQ(q.row(rows - 2).substr(3, 4), "====") << q.dump();
+        }
+        // The row the inject prompt leaves free shows the line after the
+        // window, as it did before the resize.
+        if (c.d.name == std::string("inject prompt")) {
+            EXPECT_EQ(q.row(rows - 3), "bline 16") << q.dump();
+            EXPECT_EQ(q.row(rows - 2), "line 17") << q.dump();
         }
 
         q.send(c.end);

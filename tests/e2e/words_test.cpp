@@ -243,11 +243,10 @@ TEST(Words, EditsAtALineEndOrAPieceMarkShowTheText)
 }
 
 // A line too long for the editor is read as pieces that the save joins
-// again; exchanging a piece with another line would join it to the wrong
-// line, so it is refused and the file stays as it was.
-// Exchanging a piece of a long line with the line before it moves lines
-// like any others: a piece no longer after the part it was cut from is a
-// line of its own, and the same exchange again makes the long line whole.
+// again. Exchanging a piece of a long line with the line before it moves
+// lines like any others: a piece no longer after the part it was cut from
+// is a line of its own, and the same exchange again makes the long line
+// whole.
 TEST(Words, LineTransposeOfPiecesOfALongLine)
 {
     const std::string x79(79, 'x'), x21(21, 'x');

@@ -1,8 +1,8 @@
 // Fuzz target: any file content, loaded and saved unedited, comes back
-// with the same lines, each ended by the line end of the type the load
-// decided; a file whose line ends are all of that type comes back byte for
-// byte. The first two bytes choose the line limit, the block size and how
-// many times the rest is repeated to make the file.
+// byte for byte, each line with the line end it was read with, a last line
+// without one ended by the line end of the type the load decided. The
+// first two bytes choose the line limit, the block size and how many times
+// the rest is repeated to make the file.
 #include <cstdint>
 #include <unistd.h>
 

@@ -2,10 +2,10 @@
 // command: the machinery the command soak test and its fuzz target share.
 //
 // A run opens a generated file (long lines cut into many pieces by a small
-// line limit, tabs, and in some runs bytes like the editor's own marks),
-// then runs steps: commands with their ENTER forms and their questions
-// answered, typed characters, moves of the cursor, and pairs of commands
-// that must undo each other. After every step it saves through the real
+// line limit, tabs, in some runs mixed line ends, and in some bytes like
+// the editor's own marks), then runs steps: commands with their ENTER forms
+// and their questions answered, typed characters, moves of the cursor, and
+// pairs of commands that must undo each other. After every step it saves through the real
 // writer and walks the whole text row by row, and checks:
 //
 //  - marks: no byte of the editor's own marks (the loader's 0x02, a
@@ -14,7 +14,8 @@
 //    a 0x02 before the bytes of a long line, which is the loader's);
 //  - shown: what is saved is what the rows show, a row showing the cut
 //    mark of a continued line joined onto the line before and every other
-//    row a line of its own (the editor's bookmark rows are never saved);
+//    row a line of its own with the line end it keeps (the editor's
+//    bookmark rows are never saved);
 //  - joins: a continuation is never saved onto rows of another long line
 //    of the file (each long line holds bytes of its own, see longclass);
 //  - rows: commands that delete or insert one line, paste lines, or edit
@@ -24,12 +25,20 @@
 //    changes which rows continue the line before;
 //  - pairs: the text comes back byte for byte after a pair that must undo
 //    itself;
+//  - search: a search leaves the cursor on the match the text has there as
+//    the file holds it, a long line's pieces joined (none where it has
+//    none), and a replacement leaves the text with matches replaced in
+//    turn and nothing else changed;
 //  - walk: walking the text changes nothing;
+//  - save: saved unedited, the file comes back byte for byte, every line
+//    with the line end it was read with (what the save writes after the
+//    steps is what the rows show, each with the line end it keeps);
 //  - screen (asked for, see screencheck.h): the terminal's screen is what a
 //    full redraw draws.
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +58,7 @@
 #include "screencheck.h"
 
 #include "console/dialogs/windows.h"
+#include "console/keys/bracketedpaste.h"
 #include "console/keys/keydecoder.h"
 #include "console/terminal/screen.h"
 #include "console/terminal/statusrow.h"
@@ -63,6 +73,7 @@
 #include "engine/commands/inlineedit.h"
 #include "engine/commands/killlist.h"
 #include "engine/commands/linedraw.h"
+#include "engine/commands/search.h"
 #include "engine/commands/words.h"
 #include "engine/files/saving.h"
 #include "engine/loop/keyloop.h"
@@ -145,33 +156,40 @@ struct Start {
     int terminal = TERM_LINES;   // the terminal description the screen check draws on
     bool lastended = true;
     std::vector<std::string> lines{};
+    // The line ends of some lines, by line number from 0, where they are
+    // not the type's (a file of mixed line ends); so for the injected file.
+    std::map<size_t, std::string> ends{}, injectedends{};
     std::vector<std::string> injected{};   // the lines of the file the inject command reads
     // Settings.
     int insert = 1, autoindent = 0, wordwrap = 0, detab = 1, tabinsert = 0, tstops = 8, stops = 8, margin = 72;
 
-    std::string bytes(const std::vector<std::string> &ls, bool ended) const
+    std::string bytes(const std::vector<std::string> &ls, bool ended, const std::map<size_t, std::string> &own) const
     {
         std::string s;
         for (size_t i = 0; i < ls.size(); i++) {
             s += ls[i];
-            if (i + 1 < ls.size() || ended) s += lineend(type);
+            const auto e = own.find(i);
+            if (i + 1 < ls.size() || ended) s += e != own.end() ? e->second : lineend(type);
         }
         return s;
     }
-    std::string bytes() const { return bytes(lines, lastended); }
+    std::string bytes() const { return bytes(lines, lastended, ends); }
     std::string describe() const
     {
         std::string s = "lin=" + std::to_string(maxln) + " block=" + std::to_string(kblock) + "K rows=" +
                         std::to_string(rowmax + 1) + " columns=" + std::to_string(colmax + 1) +
-                        (type == 1 ? " CR LF" : " LF") + (lastended ? "" : ", last line without its end") +
-                        ", terminal: " + terminalname(terminal) +
+                        (type == 1 ? " CR LF" : " LF") + (ends.empty() ? "" : ", mixed line ends") +
+                        (lastended ? "" : ", last line without its end") + ", terminal: " + terminalname(terminal) +
                         "\n  insert=" + std::to_string(insert) + " autoindent=" + std::to_string(autoindent) +
                         " wordwrap=" + std::to_string(wordwrap) + " detab=" + std::to_string(detab) +
                         " tabinsert=" + std::to_string(tabinsert) + " tabstops=" + std::to_string(tstops) +
                         " detabstops=" + std::to_string(stops) + " margin=" + std::to_string(margin) +
                         "\n  file (" + std::to_string(lines.size()) + " lines):";
-        for (size_t i = 0; i < lines.size(); i++)
-            s += "\n   " + std::to_string(i + 1) + " [" + std::to_string(lines[i].size()) + "] " + shown(lines[i]);
+        for (size_t i = 0; i < lines.size(); i++) {
+            const auto e = ends.find(i);
+            s += "\n   " + std::to_string(i + 1) + " [" + std::to_string(lines[i].size()) + "] " + shown(lines[i]) +
+                 (e != ends.end() ? " <" + shown(e->second) + ">" : "");
+        }
         return s;
     }
 };
@@ -262,6 +280,10 @@ public:
         }
         r.injected = {text(ch.pick(20), SHORTCLASS), longline(LONGCLASSES - 1, lin)};
         if (ch.chance(50)) r.injected.push_back(text(ch.pick(30), SHORTCLASS));
+        if (ch.chance(40)) {
+            r.ends = mixedends(r.lines);
+            r.injectedends = mixedends(r.injected);
+        }
         r.insert = ch.chance(75);
         r.autoindent = ch.chance(30);
         r.wordwrap = ch.chance(20);
@@ -275,6 +297,22 @@ public:
 
 private:
     Chooser &ch;
+
+    // Line ends other than the type's for some lines, read back as they
+    // were written: a CR is never followed by the LF or NUL that would end
+    // an empty line after it.
+    std::map<size_t, std::string> mixedends(const std::vector<std::string> &ls)
+    {
+        static const std::vector<std::string> kinds = {"\n", "\r\n", "\r", std::string("\r\0", 2),
+                                                       std::string(1, '\0')};
+        std::map<size_t, std::string> own;
+        for (size_t i = 0; i < ls.size(); i++) {
+            const bool afterCR = i > 0 && own.count(i - 1) && own[i - 1] == "\r";
+            if (afterCR && ls[i].empty()) own[i] = "\r";
+            else if (ch.chance(25)) own[i] = ch.from(kinds);
+        }
+        return own;
+    }
 };
 
 // ---- Steps ----
@@ -388,9 +426,26 @@ struct Shown {
     bool bookmark = false; // the editor's own bookmark line, never saved
     uint32_t endcut = 0;   // the cut the line ends at, 0 for none
     uint32_t piececut = 0; // the cut the line continues, 0 for none
+    unsigned char end = qx::END_FILE;   // the line end it keeps
     std::string content() const { return cont ? text.substr(1) : text; }
-    bool operator==(const Shown &o) const { return text == o.text && cont == o.cont && bookmark == o.bookmark; }
+    bool operator==(const Shown &o) const
+    {
+        return text == o.text && cont == o.cont && bookmark == o.bookmark && end == o.end;
+    }
 };
+
+// The bytes of a line end a row keeps, in a file of that type.
+inline std::string endbytes(unsigned char end, int type)
+{
+    switch (end) {
+    case qx::END_LF: return "\n";
+    case qx::END_CRLF: return "\r\n";
+    case qx::END_CR: return "\r";
+    case qx::END_CRNUL: return std::string("\r\0", 2);
+    case qx::END_NUL: return std::string(1, '\0');
+    default: return lineend(type);
+    }
+}
 
 inline Shown shownrow(int r)
 {
@@ -399,6 +454,7 @@ inline Shown shownrow(int r)
     const qx::LineMarks m = qx::rowmarksof(qx::line[r]);
     if (m.bits & qx::MARK_CUTEND) s.endcut = m.eid;
     if (m.bits & qx::MARK_PIECE) s.piececut = m.pid;
+    s.end = m.end;
     // The stored form holds the text alone; the row shows the mark first.
     s.text = (s.cont ? "\x02" : "") + std::string(qx::storedtext(qx::storedform(qx::line[r])));
     s.bookmark = qx::rowbookmark(r) != 0;
@@ -406,17 +462,24 @@ inline Shown shownrow(int r)
 }
 
 // The file the rows make: bookmarks left out, each continuation joined onto
-// the line before, every line ended.
-inline std::string render(const std::vector<Shown> &rows, int type)
+// the line before, every line ended with the line end of its last row.
+// The lines the save writes from the rows: pieces joined, bookmarks left
+// out, each with the line end it keeps.
+inline std::vector<std::pair<std::string, unsigned char>> savedlines(const std::vector<Shown> &rows)
 {
-    std::vector<std::string> lines;
+    std::vector<std::pair<std::string, unsigned char>> lines;
     for (const Shown &r : rows) {
         if (r.bookmark) continue;
-        if (r.cont && !lines.empty()) lines.back() += r.content();
-        else lines.push_back(r.content());
+        if (r.cont && !lines.empty()) lines.back() = {lines.back().first + r.content(), r.end};
+        else lines.push_back({r.content(), r.end});
     }
+    return lines;
+}
+
+inline std::string render(const std::vector<Shown> &rows, int type)
+{
     std::string s;
-    for (const std::string &l : lines) s += l + lineend(type);
+    for (const auto &[l, end] : savedlines(rows)) s += l + endbytes(end, type);
     return s;
 }
 
@@ -441,6 +504,194 @@ inline bool samelong(const Shown &before, const Shown &after)
     return false;
 }
 
+// ---- The searches, as the rows show the text ----
+
+// The text as a search reads it: what the rows show, the pieces of a long
+// line joined into the line the file holds.
+struct ReadText {
+    std::vector<std::string> lines;   // each line of the file, its pieces joined
+    std::vector<bool> bookmark;       // the line is an editor's bookmark
+    std::vector<size_t> of;           // per row: its line
+    std::vector<long> start;          // per row: where its text begins in the line
+    std::vector<int> lead, own;       // per row: 1 when it shows a cut mark first; its length, the mark included
+
+    // forms: what each row shows as the search begins, its cut mark first.
+    ReadText(const std::vector<Shown> &rows, const std::vector<std::string> &forms)
+    {
+        for (size_t i = 0; i < rows.size(); i++) {
+            const Shown &r = rows[i];
+            const std::string &screen = forms[i];
+            const int l = r.cont && !lines.empty() ? 1 : 0;
+            if (!l) {
+                lines.emplace_back();
+                bookmark.push_back(r.bookmark);
+            }
+            of.push_back(lines.size() - 1);
+            start.push_back((long)lines.back().size());
+            lead.push_back(l);
+            own.push_back((int)screen.size());
+            lines.back() += screen.substr((size_t)l);
+        }
+    }
+    // Whether rows [from, to), and the pieces that continue the last, show
+    // (forms) just what is saved: a row with its tabs expanded is edited
+    // as it shows.
+    static bool plain(const std::vector<Shown> &rows, const std::vector<std::string> &forms, size_t from, size_t to)
+    {
+        while (to < rows.size() && rows[to].cont) to++;
+        for (size_t i = from; i < to && i < rows.size(); i++)
+            if (forms[i] != rows[i].text) return false;
+        return true;
+    }
+};
+
+// The current pattern as the search makes it.
+struct Pattern {
+    std::string p;     // letters folded when folding
+    unsigned char b;   // the boundary byte
+    bool fold, left, right;
+
+    Pattern(const std::string &pattern, int zero, int foldcase)
+        : p(pattern), b((unsigned char)zero), fold(foldcase != 0)
+    {
+        for (char &c : p)
+            if (fold && (unsigned char)c != b && c >= 'a' && c <= 'z') c = (char)(c - 32);
+        left = !p.empty() && (unsigned char)p[0] == b;
+        right = p.size() >= 2 && (unsigned char)p.back() == b;
+    }
+    // Where a match beginning at P of the line t ends, -1 when none begins
+    // there: the boundary byte first only at the line's start, inside it a
+    // 0x80 or the line's end, which ends the match.
+    long end(const std::string &t, long P) const
+    {
+        size_t c = 0;
+        long at = P;
+        if (left) {
+            if (P != 0) return -1;
+            if (p.size() == 1) return 0;
+            c = 1;
+            if ((unsigned char)p[1] == b && t.empty()) return 0;
+        }
+        for (; c < p.size(); c++, at++) {
+            if (at >= (long)t.size()) {
+                if ((unsigned char)p[c] == b) break;
+                return -1;
+            }
+            unsigned char x = (unsigned char)t[(size_t)at];
+            if ((unsigned char)p[c] == b) {
+                if (x != b) return -1;
+                continue;
+            }
+            if (fold && x >= 'a' && x <= 'z') x = (unsigned char)(x - 32);
+            if (x != (unsigned char)p[c]) return -1;
+        }
+        return at;
+    }
+};
+
+// Where a search from row i (0-based), text column c must leave the
+// cursor: line and column, {0, 0} when it finds nothing.
+inline std::pair<int, int> searched(const ReadText &t, const Pattern &pt, size_t i, int c, int code)
+{
+    using namespace qx;
+    const std::pair<int, int> none{0, 0};
+    const size_t rows = t.own.size();
+    if (pt.p.empty()) return none;
+    // The match that begins at column s of row j, ending at or before the
+    // line's offset cut.
+    auto at = [&](size_t j, int s, long cut) {
+        const long e = pt.end(t.lines[t.of[j]], t.start[j] + s - t.lead[j]);
+        return e >= 0 && e <= cut;
+    };
+    if (code == KC_SEARCHFWD || code == KC_SEARCHFWDLINE) {
+        if (i >= rows) return none;
+        const bool line = code == KC_SEARCHFWDLINE;
+        for (size_t j = i; j < rows && (j == i || !line); j++) {
+            const int from = j > i ? 0 : line ? c : c + 1;
+            if (j == i && (from > t.own[j] || (pt.left && from != 0))) continue;
+            if (pt.left) {
+                if (!t.lead[j] && at(j, 0, LONG_MAX)) return {(int)j + 1, 0};
+                continue;
+            }
+            for (int s = std::max(from, t.lead[j]); s < t.own[j]; s++)
+                if (at(j, s, LONG_MAX)) return {(int)j + 1, s};
+        }
+        return none;
+    }
+    // Backward: a match wholly before the cursor, the last one of the
+    // nearest row that has one.
+    auto last = [&](size_t j, int stop, long cut) {
+        if (pt.left) return !t.lead[j] && cut > 0 && at(j, 0, cut) ? 0 : -1;
+        int found = -1;
+        for (int s = t.lead[j]; s < std::min(stop, t.own[j]); s++)
+            if (at(j, s, cut)) found = s;
+        return found;
+    };
+    long cursor = LONG_MAX;
+    if (i < rows) {
+        const int cut = std::min(c, t.own[i]);
+        if (!pt.right || c >= t.own[i] - 1) {
+            const int s = last(i, cut, t.start[i] + cut - t.lead[i]);
+            if (s >= 0) return {(int)i + 1, s};
+        }
+        cursor = t.start[i] + std::min(std::max(c - t.lead[i], 0), t.own[i] - t.lead[i]);
+    }
+    if (code == KC_SEARCHREVLINE) return none;
+    for (size_t j = std::min(i, rows); j-- > 0;) {
+        const int s = last(j, t.own[j], i < rows && t.of[j] == t.of[i] ? cursor : LONG_MAX);
+        if (s >= 0) return {(int)j + 1, s};
+    }
+    return none;
+}
+
+// The texts replace-all may leave, going on from the matches of line n
+// (the first line it changed): each match replaced in turn, the next one
+// searched from after the replacement, a bookmark's match passed over, the
+// run stopped anywhere. True when `saved` (its lines) is one of them.
+inline bool replacedso(const ReadText &t, const Pattern &pt, const std::string &with, size_t n,
+                       const std::vector<std::string> &saved)
+{
+    auto same = [&](const std::vector<std::string> &lines) {
+        size_t k = 0;
+        for (size_t l = 0; l < lines.size(); l++) {
+            if (t.bookmark[l]) continue;
+            if (k >= saved.size() || saved[k] != lines[l]) return false;
+            k++;
+        }
+        return k == saved.size();
+    };
+    // The next match from offset Q of line l on.
+    auto next = [&](const std::vector<std::string> &lines, size_t &l, long &Q) {
+        for (; l < lines.size(); l++, Q = 0)
+            for (long P = Q; P < (long)lines[l].size() || (P == 0 && pt.left); P++) {
+                if (pt.end(lines[l], P) >= 0) {
+                    Q = P;
+                    return true;
+                }
+                if (pt.left) break;
+            }
+        return false;
+    };
+    size_t l0 = n;
+    long q0 = 0;
+    for (; next(t.lines, l0, q0) && l0 == n; q0++) {
+        std::vector<std::string> lines = t.lines;
+        size_t l = l0;
+        long Q = q0;
+        for (int guard = 0; guard < 100000 && next(lines, l, Q); guard++) {
+            const long P = Q, e = pt.end(lines[l], P);
+            if (t.bookmark[l]) {
+                Q = P + 1;
+                continue;
+            }
+            lines[l].replace((size_t)P, (size_t)(e - P), with);
+            if (same(lines)) return true;
+            Q = !with.empty() ? P + (long)with.size() : e > P ? P : P + 1;
+        }
+    }
+    return false;
+}
+
 // ---- The editor under test ----
 
 // Answers the questions of the step being run one byte at a time, then
@@ -450,6 +701,10 @@ struct Typist {
     size_t at = 0;
     int given = 0;
     static constexpr int ENOUGH = 400;
+    // While watching, where the cursor stood when the first key was read
+    // (a search reads the next key with its match shown).
+    bool watch = false, seen = false;
+    int line = 0, column = 0;
 
     void load(const std::string &answers)
     {
@@ -459,6 +714,11 @@ struct Typist {
     }
     int next()
     {
+        if (watch && !seen) {
+            seen = true;
+            line = qx::lncount;
+            column = qx::curoff + qx::col;
+        }
         given++;
         if (at < queue.size()) return (unsigned char)queue[at++];
         static const char cycle[] = "\r\rq\x1b\x1b";
@@ -560,7 +820,8 @@ inline void writewalk(int fd)
     put(savedtext());
     for (const Shown &r : rows) {
         put(r.text);
-        put(std::string{r.cont, r.bookmark} + std::to_string(r.endcut) + " " + std::to_string(r.piececut));
+        put(std::string{r.cont, r.bookmark, (char)r.end} + std::to_string(r.endcut) + " " +
+            std::to_string(r.piececut));
     }
     for (size_t at = 0; at < out.size();) {
         const ssize_t n = write(fd, out.data() + at, out.size() - at);
@@ -585,11 +846,12 @@ inline Walked readwalk(const std::string &in)
     };
     std::string ok, flags;
     if (!get(ok) || !get(w.again)) return w;
-    for (Shown r; get(r.text) && get(flags) && flags.size() >= 2;) {
+    for (Shown r; get(r.text) && get(flags) && flags.size() >= 3;) {
         r.cont = flags[0] != 0;
         r.bookmark = flags[1] != 0;
-        r.endcut = (uint32_t)std::strtoul(flags.c_str() + 2, nullptr, 10);
-        r.piececut = (uint32_t)std::strtoul(std::strchr(flags.c_str() + 2, ' ') + 1, nullptr, 10);
+        r.end = (unsigned char)flags[2];
+        r.endcut = (uint32_t)std::strtoul(flags.c_str() + 3, nullptr, 10);
+        r.piececut = (uint32_t)std::strtoul(std::strchr(flags.c_str() + 3, ' ') + 1, nullptr, 10);
         w.rows.push_back(r);
     }
     w.ok = ok == "1";
@@ -624,8 +886,9 @@ enum Checks : unsigned {
     CHECK_ROWS = 8,
     CHECK_PAIRS = 16,
     CHECK_WALK = 32,
-    CHECK_ALL = 63,      // the checks of the text
-    CHECK_SCREEN = 64,   // the screen, only when asked for: it costs a process a step
+    CHECK_SEARCH = 64,
+    CHECK_ALL = 127,      // the checks of the text
+    CHECK_SCREEN = 128,   // the screen, only when asked for: it costs a process a step
 };
 
 // The checks named in a list such as "marks,pairs" (otherwise when empty).
@@ -635,7 +898,7 @@ inline unsigned checksnamed(const char *list, unsigned otherwise = CHECK_ALL)
     static const std::pair<const char *, unsigned> names[] = {{"marks", CHECK_MARKS}, {"shown", CHECK_SHOWN},
                                                               {"joins", CHECK_JOINS}, {"rows", CHECK_ROWS},
                                                               {"pairs", CHECK_PAIRS}, {"walk", CHECK_WALK},
-                                                              {"screen", CHECK_SCREEN}};
+                                                              {"search", CHECK_SEARCH}, {"screen", CHECK_SCREEN}};
     unsigned c = 0;
     std::string l = list;
     for (const auto &[n, bit] : names)
@@ -665,7 +928,7 @@ public:
         qx::STOPS = r.stops;
         qx::margin = r.margin;
         writebytes(path, r.bytes());
-        writebytes(injectpath, r.bytes(r.injected, true));
+        writebytes(injectpath, r.bytes(r.injected, true, r.injectedends));
         const int before = qx::curfile;
         openfile(path);
         qx::insmode = r.insert;
@@ -673,6 +936,10 @@ public:
         loaded = qx::curfile != before;
         if (loaded) {
             last = savedtext();
+            // Unedited, every line comes back with the line end it was read
+            // with; a last line without one gets the type's.
+            const std::string want = wanted(r.bytes(), qx::outtexttype);
+            if (last != want) fail("save", "the file saved unedited changed: " + difference(last, want));
             walk(rows);
             for (const Shown &r : rows) loadedcuts[r.content()] = {r.endcut, r.piececut};
             for (const Shown &r : rows)
@@ -701,6 +968,7 @@ public:
     std::string last;            // the text as saved after the last step
     std::string marked;          // at the last mark
     std::vector<Shown> rows;     // the rows after the last step
+    std::vector<std::string> searchforms;   // what each line showed as the last search began
     int ownmarks = 0;                  // the 0x02 bytes of the file as loaded
     std::set<int> cutclasses;          // the byte classes of lines that were cut into pieces
     std::set<std::string> userjoined;  // rows as loaded that the user joined to the line before
@@ -758,7 +1026,13 @@ public:
             marklast = lastline;
             break;
         case Step::same: break;
-        case Step::key: press(s.code == KC_INJECT && s.answers.empty() ? injected(s) : s); break;
+        case Step::key:
+            if (searching(s.code) || s.code == KC_REPLACE) searchforms = shownnow();
+            typist().watch = searching(s.code);
+            typist().seen = false;
+            press(s.code == KC_INJECT && s.answers.empty() ? injected(s) : s);
+            typist().watch = false;
+            break;
         }
         // The screen's full redraw and the walk are drawn in one child.
         std::string walkedapart;
@@ -806,12 +1080,6 @@ public:
         // Joins are refused beside a bookmark line.
         for (int n = lncount - 1; n <= lncount + 1; n++)
             if (n >= 1 && n <= (int)rows.size() && rows[(size_t)n - 1].bookmark) return false;
-        // A paste puts text into a line only while the line stays shorter
-        // than MAXLN-1, though a line of MAXLN-1 may stand in a row.
-        const int room = MAXLN - 1;
-        if ((pair == PAIR_KILLEND || pair == PAIR_WORD) && len >= room) return false;
-        if (pair == PAIR_DELETEPASTE && inside && (int)rows[(size_t)lncount - 1].content().size() >= room)
-            return false;
         // The paste at column 0 splits the line it is on (the next one,
         // after a delete): an edit of that line too.
         if ((pair == PAIR_KILLPASTE && tabsshown(lncount, lncount)) ||
@@ -928,7 +1196,14 @@ private:
     void press(const Step &s)
     {
         using namespace qx;
-        typist().load(s.answers);
+        // A paste's bytes wait typed ahead; the answers of other steps are
+        // typed as asked for.
+        if (s.code == KC_PASTESTART) {
+            for (char c : s.answers) bufput((unsigned char)c);
+            typist().load("");
+        } else {
+            typist().load(s.answers);
+        }
         lastkeycode = loop.keycode;
         loop.wasreplaying = 0;
         loop.recordmark = -1;
@@ -939,14 +1214,32 @@ private:
         if (s.enter) {
             loop.enterflag = 1;
             std::snprintf(sysv, (size_t)scratchsize(), "%s", s.arg.c_str());
+            // As the prompt leaves it: a text typed becomes the pattern.
+            if (*sysv) copysrcharg(sysv);
             sysarg = atoiLL(sysv);
             lcount();
         }
         predispatch();
         tellrecordfull();
-        // A key read ahead (after a search's match) runs next.
-        while (loop.pushed) keypass();
+        // A key read ahead (after a search's match) runs next, and a paste
+        // goes on to its end.
+        while (loop.pushed || pasting) keypass();
         typist().load("");
+    }
+
+    // Right after a command, before anything moves the window: each row
+    // shows its 0x02 exactly when the save joins its line to the one before.
+    void checkleads()
+    {
+        using namespace qx;
+        for (int r = 0; r <= ROWMAX && rowreal(r); r++) {
+            const LineMarks above = r > 0 ? rowmarksof(line[r - 1]) : marksabove();
+            const bool joins = storedjoins(above, storedform(line[r])) != 0;
+            if (joins == (cutlead(r) != 0)) continue;
+            fail("shown", "row " + std::to_string(r) + (joins ? " shows no 0x02, yet the save joins it"
+                                                              : " shows a 0x02, yet the save keeps it a line"));
+            return;
+        }
     }
 
     // A place gone to ends as a click does, with the status row rebuilt.
@@ -955,6 +1248,7 @@ private:
     bool check(const Step &s, const std::vector<Shown> &before, int line, bool real, int column,
                const std::string &walkedapart)
     {
+        if (checks & CHECK_SHOWN) checkleads();
         // The checks move the window about unseen, and while the screen is
         // checked, elsewhere.
         Unseen unseen;
@@ -971,6 +1265,7 @@ private:
             walked = walk(now);
             again = savedtext();
         }
+        const std::string was = last;
         last = text;
         rows = now;
         if ((checks & CHECK_WALK) && !walked) fail("walk", "the window could not walk the text");
@@ -1005,6 +1300,10 @@ private:
         }
         if ((checks & CHECK_JOINS) && walked) checkjoins(now);
         if ((checks & CHECK_ROWS) && walked && s.kind == Step::key) checkrows(s, before, now, line, real, column);
+        if ((checks & CHECK_SEARCH) && s.kind == Step::key) {
+            if (searching(s.code)) checksearch(s, before, line, column);
+            if (s.code == qx::KC_REPLACE && walked) checkreplace(s, before, now, was, text);
+        }
         if ((checks & CHECK_PAIRS) && s.kind == Step::same && hasmark && text != marked)
             fail("pair", pairname() + " did not give the text back: " + difference(text, marked));
         if (s.kind == Step::key && s.code == qx::KC_SAVE) {
@@ -1012,6 +1311,86 @@ private:
             if (disk != text && qx::fiddle == 0) fail("save", "the save command wrote " + difference(disk, text));
         }
         return !failed();
+    }
+
+    // What each line shows as a search begins: a row on the screen as it
+    // stands, any other line as it will show when it comes onto the screen.
+    std::vector<std::string> shownnow() const
+    {
+        using namespace qx;
+        std::vector<std::string> f;
+        for (const Shown &r : rows)
+            f.push_back((r.cont ? "\x02" : "") +
+                        std::string(screentext(plainstored(r.content().c_str()).c_str(), curfile)));
+        for (int r = 0; r <= ROWMAX; r++)
+            if (rowreal(r) && rowline(r) >= 1 && rowline(r) <= (int)f.size()) f[(size_t)rowline(r) - 1] = line[r];
+        return f;
+    }
+
+    static bool searching(int code)
+    {
+        using namespace qx;
+        return code == KC_SEARCHFWD || code == KC_SEARCHREV || code == KC_SEARCHFWDLINE || code == KC_SEARCHREVLINE;
+    }
+
+    // A search leaves the cursor on the match the text as the file holds it
+    // has there, a line's pieces joined (a hit reads the next key while the
+    // match is shown).
+    void checksearch(const Step &s, const std::vector<Shown> &before, int line, int column)
+    {
+        using namespace qx;
+        if (hasZeros(srcharg) > 2) return;   // the search asks a question first
+        const Pattern pt(srcharg, zero, FOLDCASE);
+        if (searchforms.size() != before.size()) return;
+        const std::pair<int, int> want = searched(ReadText(before, searchforms), pt, (size_t)line - 1, column, s.code);
+        const std::pair<int, int> got =
+            typist().seen ? std::make_pair(typist().line, typist().column) : std::make_pair(0, 0);
+        if (got != want)
+            fail("search", s.describe() + " for '" + shown(srcharg) + "' from line " + std::to_string(line) +
+                               " column " + std::to_string(column) + " found line " + std::to_string(got.first) +
+                               " column " + std::to_string(got.second) + ", the text has line " +
+                               std::to_string(want.first) + " column " + std::to_string(want.second) +
+                               "\n  the row searched from, as shown: " +
+                               (line <= (int)before.size() ? shown(searchforms[(size_t)line - 1]) : "(past the end)"));
+    }
+
+    // Replacing: the text is the one before with the matches from some
+    // match on replaced in turn (the keys may replace any of them, skip,
+    // step back, stop), never anything else. Keys that skip a match between
+    // two replaced are not checked.
+    void checkreplace(const Step &s, const std::vector<Shown> &before, const std::vector<Shown> &now,
+                      const std::string &was, const std::string &text)
+    {
+        using namespace qx;
+        const std::string keys = s.answers.substr(s.answers.rfind('\r') + 1);
+        if (keys.find("rn") != std::string::npos || hasZeros(replsave) > 2 || text == was ||
+            searchforms.size() != before.size())
+            return;
+        const ReadText t(before, searchforms);
+        // Each line keeps its own line end: the lines are the rows', not
+        // the saved text cut at the file's one line end.
+        std::vector<std::string> saved;
+        for (const auto &l : savedlines(now)) saved.push_back(l.first);
+        // The first line that changed and the last: rows with tabs between
+        // them are matched as they show.
+        std::vector<std::string> kept;
+        std::vector<size_t> row;   // each kept line's first row
+        for (size_t l = 0, r = 0; l < t.lines.size(); l++) {
+            while (r < t.of.size() && t.of[r] < l) r++;
+            if (!t.bookmark[l]) {
+                kept.push_back(t.lines[l]);
+                row.push_back(r);
+            }
+        }
+        size_t n = 0, m = kept.size();
+        while (n < kept.size() && n < saved.size() && saved[n] == kept[n]) n++;
+        while (m > n && kept.size() == saved.size() && saved[m - 1] == kept[m - 1]) m--;
+        if (n < kept.size() && !ReadText::plain(before, searchforms, row[n], m < row.size() ? row[m] : before.size()))
+            return;
+        n = n < row.size() ? t.of[row[n]] : t.lines.size();
+        if (!replacedso(t, Pattern(replsave, zero, FOLDCASE), replarg, n, saved))
+            fail("search", s.describe() + ": replacing '" + shown(replsave) + "' by '" + shown(replarg) +
+                               "' left a text no run of replacements makes: " + difference(text, was));
     }
 
     void checkmarks(const std::string &text)
@@ -1276,6 +1655,25 @@ private:
         return out.empty() ? typedtext(2) : out;
     }
 
+    // A paste's bytes up to its end marker: runs longer than a row, line
+    // ends, tabs, a NUL, and in files with them the bytes that mark lines.
+    std::string pasted()
+    {
+        static const std::vector<std::string> ends = {"\n", "\r\n", "\r"}, own = {"\x01", "\x11\x11", "\x80"};
+        std::string t;
+        for (unsigned n = 1 + ch.pick(4); n > 0; n--) {
+            const unsigned k = ch.pick(10);
+            if (k < 3) t += typedtext(6);
+            else if (k < 6) t += std::string(1 + ch.pick(2 * (unsigned)qx::MAXLN + 20), typedchar());
+            else if (k < 8) t += ch.from(ends);
+            else if (k < 9) t += ch.chance(50) ? "\t" : std::string(1, '\0');
+            else t += ss.run.markers ? ch.from(own) : typedtext(2);
+        }
+        // All of it fits the type-ahead.
+        t.resize(std::min(t.size(), (size_t)qx::SAVBUFSIZE - 20));
+        return t + "\x1b[201~";
+    }
+
     std::string count()
     {
         static const std::vector<std::string> counts = {"1", "2", "2", "3", "4", "", "0", "-1", "7"};
@@ -1343,6 +1741,7 @@ private:
             return ch.from(a);
         }
         case KC_INJECT: return "";   // the session gives the file's name
+        case KC_PASTESTART: return pasted();
         default: return "";
         }
     }
@@ -1366,7 +1765,7 @@ private:
             {KC_FILETOP, 1, true}, {KC_FILEEND, 1, false}, {KC_NEXTWORD, 3, false}, {KC_PREVWORD, 2, false},
             {KC_FOCUS, 1, false}, {KC_GOTOLINE, 1, false},
             // Searches
-            {KC_SEARCHFWD, 1, true}, {KC_SEARCHREV, 1, true}, {KC_SEARCHFWDLINE, 1, true},
+            {KC_SEARCHFWD, 2, true}, {KC_SEARCHREV, 2, true}, {KC_SEARCHFWDLINE, 1, true},
             {KC_SEARCHREVLINE, 1, true}, {KC_FIND, 1, false}, {KC_FOLDCASE, 1, false},
             // Typing, splits and joins
             {KC_TAB, 2, true}, {KC_BACKTAB, 1, false}, {KC_RETURN, 2, false}, {KC_NEWLINE, 4, false},
@@ -1381,7 +1780,7 @@ private:
             {KC_UPPERWORD, 1, false}, {KC_CAPITALIZE, 1, false}, {KC_CHARTRANSPOSE, 2, false},
             {KC_LINETRANSPOSE, 2, false}, {KC_ACCENT, 1, false},
             // Reform, centring, replace
-            {KC_JUSTIFY, 2, false}, {KC_CENTER, 1, false}, {KC_REPLACE, 3, false},
+            {KC_JUSTIFY, 2, false}, {KC_CENTER, 1, false}, {KC_REPLACE, 5, false},
             // Blocks and the NotePad
             {KC_MARKBLOCK, 4, false}, {KC_REVEALBLOCK, 1, false}, {KC_SWAPMARK, 1, false}, {KC_MOVEBLOCK, 3, false},
             {KC_COPYBLOCK, 3, false}, {KC_PASTEBLOCK, 4, false}, {KC_DUPTONOTEPAD, 2, true},
@@ -1394,6 +1793,8 @@ private:
             {KC_SETBOOKMARK, 2, false}, {KC_BOOKMARKS, 1, false}, {KC_GOTOBOOKMARK, 1, false},
             {KC_BOXDRAW, 1, false}, {KC_AUTOINDENT, 1, false}, {KC_WORDWRAP, 1, false}, {KC_SETDETAB, 1, false},
             {KC_SETTABS, 1, false}, {KC_HANGINGINDENT, 1, false}, {KC_SAVE, 1, false}, {KC_INJECT, 1, false},
+            // A bracketed paste
+            {KC_PASTESTART, 3, false},
         };
         return c;
     }
@@ -1437,7 +1838,7 @@ private:
             KC_DELCHAR,   KC_BACKSPACE,  KC_WORDERASE,  KC_KILLTOEND,     KC_KILLTOSTART, KC_CLEARLINE, KC_LOWERCHAR,
             KC_UPPERCHAR, KC_LOWERWORD,  KC_UPPERWORD,  KC_CAPITALIZE,    KC_CHARTRANSPOSE, KC_HIGHBIT, KC_LITERAL,
             KC_ZEROCHAR,  KC_ACCENT,     KC_TAB,        KC_BACKTAB,       KC_PASTEREGX,   KC_KILLREGX,  KC_NEWLINE,
-            KC_SPLITLINE, KC_PASTELINE,  KC_RETURN};
+            KC_SPLITLINE, KC_PASTELINE,  KC_RETURN,     KC_PASTESTART};
         // While drawing lines an arrow draws on the row it leaves.
         const bool arrow = code == KC_UP || code == KC_DOWN || code == KC_LEFT || code == KC_RIGHT;
         return code <= 255 || codes.count(code) > 0 || (drawline && arrow);

@@ -7,14 +7,14 @@
 //       screen test: --gtest_filter=CommandSoak.ScreenEqualsRedraw)
 //   QX_SOAK_SEED=N ./qx_unit --gtest_filter='CommandSoak.Files*'
 //       that seed alone (QX_SOAK_STEPS steps, 400 by default)
-//   QX_SOAK_CHECKS=marks,shown,joins,rows,pairs,walk,screen
+//   QX_SOAK_CHECKS=marks,shown,joins,rows,pairs,walk,search,screen
 //       only those checks (all but screen by default, all in the screen
 //       test; "none" leaves the sanitizers, hangs and the save command's
 //       file)
 //   QX_SOAK_LIN=N
-//       the editor's line limit (80 by default; the files are made for 80,
-//       so with 800 nothing is cut: what fails then has nothing to do
-//       with the pieces of long lines)
+//       the editor's line limit (80 by default, the least the settings
+//       accept: below it the test cannot run); the files are made for it,
+//       so their long lines are cut at every limit
 //   QX_SOAK_FAILURES=N
 //       stop after N failing seeds (10 by default)
 //   QX_SOAK_MINIMISE=1
@@ -137,12 +137,15 @@ protected:
 
     // One seed: a file made from it, then that many random steps. The
     // report of what failed, "" when nothing did.
-    std::string one(unsigned seed, bool markers, size_t steps)
+    std::string one(unsigned seed, bool markers, size_t steps, int lin)
     {
         RandomChooser ch(seed);
-        // The file is made for the row length it is loaded with, so its
-        // tabs and tagged bytes stand at the cuts.
-        Start run = FileMaker(ch).make(markers, (int)envnumber("QX_SOAK_LIN", 80));
+        // The editor runs only at row lengths the settings accept: 80 and
+        // more. The file is made for the row length it is loaded with, so
+        // its tabs and tagged bytes stand at the cuts.
+        lin = (int)envnumber("QX_SOAK_LIN", (unsigned)lin);
+        if (lin < 80) return "QX_SOAK_LIN=" + std::to_string(lin) + ": the settings accept no row length below 80";
+        Start run = FileMaker(ch).make(markers, lin);
         run.seed = seed;
         run.terminal = (int)(seed % qxtest::TERMINALKINDS);
         std::string report;
@@ -170,7 +173,7 @@ protected:
     }
 
     // The seeds given, or by hand the ones the environment asks for.
-    void seeds(bool markers, unsigned first, unsigned count, size_t steps)
+    void seeds(bool markers, unsigned first, unsigned count, size_t steps, int lin = 80)
     {
         const unsigned seconds = envnumber("QX_SOAK_SECONDS", 0);
         const char *seed = std::getenv("QX_SOAK_SEED");
@@ -183,7 +186,7 @@ protected:
         int failures = 0;
         for (unsigned i = 0; i < count; i++) {
             if (seconds && std::chrono::steady_clock::now() > end) break;
-            const std::string r = one(first + i, markers, steps);
+            const std::string r = one(first + i, markers, steps, lin);
             if (r.empty()) continue;
             ADD_FAILURE() << r;
             if (++failures >= (int)envnumber("QX_SOAK_FAILURES", 10)) break;
@@ -198,6 +201,15 @@ TEST_F(CommandSoak, FilesWithoutMarkBytes) { seeds(false, 1000, 20, 400); }
 // Files holding 0x01, 0x02 at line starts and lines in the bookmark form
 // beside lines cut at load.
 TEST_F(CommandSoak, FilesWithTheirOwnMarkBytes) { seeds(true, 5000, 6, 300); }
+
+// The window walks the text and room is made in the line store at every
+// row length the settings accept: lines near half a block at 1000 and 2000.
+TEST_F(CommandSoak, LongRowLengths)
+{
+    seeds(false, 7158, 1, 150, 1000);
+    seeds(false, 7200, 1, 150, 1000);
+    seeds(false, 7335, 6, 150, 2000);
+}
 
 // The screen after every step, on each kind of terminal description in
 // turn, as well as the text. Each step costs a process: the run is short
@@ -344,6 +356,14 @@ TEST_F(CommandSoak, ShortSequences)
          {S::place(2, 1), S::press(KC_SPLITLINE), S::press(KC_KILLTOEND), S::place(2, 0), S::press(KC_HOME),
           S::press(KC_DELETELINE)},
          CHECK_ROWS},
+        {"a full piece's text erased and pasted back",
+         {std::string(79, 'A') + std::string(78, 'B') + std::string(10, 'C'), "next"},
+         {S::place(2, 1), S::marked(PAIR_WORD), S::press(KC_WORDERASE), S::press(KC_PASTELINE), S::compared()},
+         CHECK_PAIRS},
+        {"a full line killed to its end and pasted back",
+         {std::string(79, 'A') + std::string(10, 'C'), "next"},
+         {S::place(1, 5), S::marked(PAIR_KILLEND), S::press(KC_KILLTOEND), S::press(KC_PASTELINE), S::compared()},
+         CHECK_PAIRS},
         {"an empty line between a line's parts deleted and pasted back",
          {a100, "end"},
          {S::place(2, 0), S::press(KC_INSERTLINE), S::marked(PAIR_DELETEPASTE), S::press(KC_HOME),
@@ -380,6 +400,11 @@ TEST_F(CommandSoak, ShortSequences)
          {S::place(1, 0), S::entered(KC_DUPTONOTEPAD, "2"), S::place(3, 6), S::marked(PAIR_NOTEPADN),
           S::press(KC_PASTEBLOCK, "2n"), S::compared()},
          CHECK_PAIRS},
+        // A row past the end is no line: a search finds nothing in it.
+        {"a line search for a line end from a row past the end",
+         {""},
+         {S::press(KC_FILEEND), S::press(KC_UPPERCHAR), S::entered(KC_SEARCHFWDLINE, "\x80")},
+         CHECK_SEARCH},
     };
     for (const auto &c : cases) {
         Start run;

@@ -52,6 +52,12 @@ const std::set<int> enter2 = {6001, 6010, 6013, 6014, 6016, 6017, 6019, 6020, 60
 const std::set<int> enter3 = {6018, 6023, 6024, 6028, 6029, 6032, 6042, 6049, 6086, 6087, 6091, 6122, 6169};
 const std::set<int> predispatched = {1015, 1088, 1147, 1180, 1196};
 const std::set<int> nohandler = {1035, 1085};
+// The figures of the command set, written out too, so that a changed row
+// of the table shows here: a new command changes them with its row.
+const int COMMANDS = 155;   // the built-in commands, KC_MACROSAVE apart
+// Numbers of the span 1001..1196 that name no command (1183 has a default
+// key that must do nothing), and the one past it.
+const std::vector<int> freenumbers = {1025, 1030, 1056, 1079, 1183, 1197};
 
 // Every code that reaches a stage runs the recorder instead of its command.
 class Dispatch : public testing::Test {
@@ -97,7 +103,7 @@ TEST_F(Dispatch, TableAgreesWithTheStages)
         EXPECT_EQ((int)k.enter, (int)wantenter) << k.name;
         if (isdispatchstage(k.enter)) enterforms++;
     }
-    EXPECT_EQ(commands, 155);
+    EXPECT_EQ(commands, COMMANDS);
     EXPECT_EQ(enterforms, (int)(enter2.size() + enter3.size() + 1));
 }
 
@@ -145,8 +151,9 @@ TEST_F(Dispatch, EnterFormsReachTheirStageAndOthersAreIgnored)
 
 TEST_F(Dispatch, CodesWithoutACommandDoNothing)
 {
-    for (int code : {KC_NOOP, PIPEEND, 1025, 1030, 1056, 1079, 1183, 1197, 2000, 999, 6080, 6002,
-                     MACROKEY + MACNUM + 1, 20000}) {
+    std::vector<int> codes = {KC_NOOP, PIPEEND, 2000, 999, 6080, 6002, MACROKEY + MACNUM + 1, 20000};
+    codes.insert(codes.end(), freenumbers.begin(), freenumbers.end());
+    for (int code : codes) {
         ran.clear();
         EXPECT_EQ(dispatch(code, 0), 0) << code;
         EXPECT_TRUE(ran.empty()) << code;
@@ -212,8 +219,8 @@ TEST_F(Dispatch, RepeatCountAttachesToTheNextKey)
 }
 
 // Every command the key loop dispatches has its handler, and so has every
-// ENTER form the table gives a stage. A build that lets stand-ins be
-// (QX_NO_STANDINS off) skips it, naming the commands still missing.
+// ENTER form the table gives a stage. A build without the placeholder guard
+// (QX_NO_PLACEHOLDERS off) skips it, naming the commands without one.
 TEST(Handlers, EveryCommandHasItsHandler)
 {
     qxtest::headless();
@@ -224,8 +231,8 @@ TEST(Handlers, EveryCommandHasItsHandler)
             missing += " " + std::to_string(k.code + ENTERFORM);
     }
     qxtest::teardown();
-#ifndef QX_NO_STANDINS
-    if (!missing.empty()) GTEST_SKIP() << "without a handler yet:" << missing;
+#ifndef QX_NO_PLACEHOLDERS
+    if (!missing.empty()) GTEST_SKIP() << "without a handler:" << missing;
 #endif
     EXPECT_EQ(missing, "") << "without a handler";
 }

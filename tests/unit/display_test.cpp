@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <fcntl.h>
 #include <string>
 #include <sys/socket.h>
@@ -76,46 +77,63 @@ protected:
 
 TEST_F(Display, ControlBytesShowAsReverseLetters)
 {
-    auto L = [](char c) { return REV + c + TEXT; };
+    auto L = [](const std::string &c) { return REV + c + TEXT; };
+    const std::string F = ".";   // a filler
     const struct {
         bool utf8;   // the terminal reads UTF-8
         const char *text;
         std::string shown;
     } cases[] = {
-        {false, "a\x01" "b", "a" + L('A') + "b"},
-        {false, "\t\x1b\x1f", L('I') + L('[') + L('_')},
+        {false, "a\x01" "b", "a" + L("A") + "b"},
+        {false, "\t\x1b\x1f", L("I") + L("[") + L("_")},
         {false, "", ""},
-        // C1 controls, on an 8-bit terminal the single bytes 0x80..0x9F.
-        {false, "\x7f\x80\x9b\x9d\x9f\xa0\xff", "\x7f" + L('@') + L('[') + L(']') + L('_') + "\xa0\xff"},
-        {false, "\xc2\x9b" "2J", "\xc2" + L('[') + "2J"},
-        // On a UTF-8 terminal their two-byte form, and any other byte
-        // 0x80..0x9F that continues no character (stray, after an overlong
-        // form or a character cut short); UTF-8 text goes as it is.
-        {true, "\xc2\x9b" "2J\xc2\x9d" "0;t\x07", L('~') + L('[') + "2J" + L('~') + L(']') + "0;t" + L('G')},
-        {true, "\xc3\xa9 \xe2\x82\xac \xd0\xb6", "\xc3\xa9 \xe2\x82\xac \xd0\xb6"},
-        {true, "\xe2\x80\x94\xf0\x9f\x98\x80\xc2\xa0", "\xe2\x80\x94\xf0\x9f\x98\x80\xc2\xa0"},
-        {true, "\x9b\xe0\x82\x9b\xc0\x9b\xed\xa0\x80", L('[') + "\xe0" + L('B') + L('[') + "\xc0" + L('[') + "\xed\xa0" + L('@')},
-        {true, "\xe2\x82", "\xe2" + L('B')},
-        {true, "\x01\xa9", L('A') + "\xa9"},
+        // DEL, and C1 controls, on an 8-bit terminal the single bytes
+        // 0x80..0x9F; the bytes above them are the terminal's letters.
+        {false, "\x7f\x80\x9b\x9d\x9f\xa0\xff", L("?") + L("@") + L("[") + L("]") + L("_") + "\xa0\xff"},
+        {false, "\xc2\x9b" "2J", "\xc2" + L("[") + "2J"},
+        {false, "\xc3\xa9\xe4\xb8\xad", "\xc3\xa9\xe4\xb8\xad"},
+        // On a UTF-8 terminal a character shows as itself and a filler for
+        // each byte it has more than columns, neighbouring marks and fillers
+        // in one stretch of reverse video.
+        {true, "\xc3\xa9 \xe2\x82\xac \xd0\xb6", "\xc3\xa9" + L(F) + " \xe2\x82\xac" + L(F + F) + " \xd0\xb6" + L(F)},
+        {true, "\xe4\xb8\xad\xf0\x9f\x98\x80" "a", "\xe4\xb8\xad" + L(F) + "\xf0\x9f\x98\x80" + L(F + F) + "a"},
+        // A C1 control in its two-byte form, and every byte that forms no
+        // character (stray, after an overlong form, a surrogate, a character
+        // cut short): marks, 80..9F the letters of their C0 partners, A0..FF
+        // their Latin-1 letters.
+        {true, "\xc2\x9b" "2J\xc2\x9d" "0;t\x07", L("\xc3\x82[") + "2J" + L("\xc3\x82]") + "0;t" + L("G")},
+        {true, "\x9b\xe0\x82\x9b\xc0\x9b\xed\xa0\x80",
+         L("[\xc3\xa0" "B[\xc3\x80[\xc3\xad\xc2\xa0@")},
+        {true, "\xe2\x82", L("\xc3\xa2" "B")},
+        {true, "\x01\xa9\x7f", L("A\xc2\xa9?")},
+        // No column of its own, or none known: marks.
+        {true, "e\xcc\x81", "e" + L("\xc3\x8c" "A")},
+        {true, "\xf4\x8f\xbf\xbf", L("\xc3\xb4O\xc2\xbf\xc2\xbf")},
     };
     for (auto &c : cases) {
-        utf8terminal = c.utf8;
+        usecharset(c.utf8 ? "C.UTF-8" : "C");
         ePrint(c.text);
         EXPECT_EQ(shown(output()), shown(c.shown)) << c.utf8 << " " << shown(c.text);
     }
-    // A row cut between the two bytes of a C1 control shows the first as
-    // its mark; a piece of a row that begins with the second shows it.
-    utf8terminal = true;
-    ePrint("abcdefghi\xc2\x9b");
-    EXPECT_EQ(output(), "abcdefghi" + L('~'));
-    xPrint("\x9b" "2J", 1, 3);
-    EXPECT_EQ(output(), "\x1b[3;4H" + L('[') + "2J");
+    usecharset("C.UTF-8");
+    // A row cut inside a character shows the bytes in view as fillers; a
+    // wide character at the last column has no room for its glyph.
+    ePrint("abcdefghi\xc3\xa9");
+    EXPECT_EQ(output(), "abcdefghi\xc3\xa9");
+    ePrint("abcdefghi\xe4\xb8\xad");
+    EXPECT_EQ(output(), "abcdefghi" + L(F));
+    std::string out;
+    convertfrom(out, "\xe2\x82\xac" "ab", 1, 4, TEXT.c_str());
+    EXPECT_EQ(out, L(F + F) + "ab") << "a character begun before what is shown";
+    out.clear();
+    convertfrom(out, "\xc2\x9b" "ab", 1, 3, TEXT.c_str());
+    EXPECT_EQ(out, L("[") + "ab") << "one that shows as marks";
     // Messages show them so too, file names in them included.
-    banner(outsidetext("f\xc2\x9b" "2J").c_str());
-    std::string out = output();
+    banner(outsidetext("f\xc2\x9b" "2J\xc3\xa9").c_str());
+    out = output();
     EXPECT_EQ(out.find("\xc2\x9b"), std::string::npos) << shown(out);
-    EXPECT_NE(out.find("f" + L('~') + L('[') + "2J"), std::string::npos) << shown(out);
-    utf8terminal = false;
+    EXPECT_NE(out.find("f" + L("\xc3\x82[") + "2J\xc3\xa9" + L(F)), std::string::npos) << shown(out);
+    usecharset("C");
 
     // Without text colours the letter is ended by the attributes-off string.
     ansimode = 0;
@@ -124,25 +142,36 @@ TEST_F(Display, ControlBytesShowAsReverseLetters)
     EXPECT_EQ(output(), REV + "B" + NORMVIDEO);
 }
 
-// The locale tells a UTF-8 terminal: LC_ALL, else LC_CTYPE, else LANG,
-// the first set and not empty.
-TEST(Charset, TheLocaleNamesUTF8)
+// The character set is the C library's reading of the locale; the
+// editor's own rules for bytes stay those of the C locale.
+TEST(Charset, TheLocalesCharacterSet)
 {
     const struct {
-        const char *all, *ctype, *lang;
+        const char *locale;
         bool utf8;
-    } cases[] = {
-        {nullptr, nullptr, "en_US.UTF-8", true},   {nullptr, nullptr, "C.utf8", true},
-        {nullptr, nullptr, "de_DE.UTF-8@euro", true}, {nullptr, nullptr, "en_US", false},
-        {nullptr, nullptr, "en_US.ISO-8859-1", false}, {nullptr, nullptr, "C", false},
-        {nullptr, nullptr, nullptr, false},        {nullptr, nullptr, "utf8", false},
-        {"C", nullptr, "en_US.UTF-8", false},      {"", "C.UTF-8", "C", true},
-        {nullptr, "POSIX", "C.UTF-8", false},      {"en_GB.UTF-8", "C", "C", true},
-        {nullptr, nullptr, "en_US.UTF-16", false},
+    } cases[] = {{"C.UTF-8", true}, {"C.utf8", true}, {"C", false}, {"POSIX", false}, {"xx_NOWHERE.UTF-8", false}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(usecharset(c.locale), c.utf8) << c.locale;
+        EXPECT_EQ(utf8terminal, c.utf8) << c.locale;
+        EXPECT_STREQ(setlocale(LC_CTYPE, nullptr), "C") << c.locale;
+    }
+    usecharset("C.UTF-8");
+    const struct {
+        const char *bytes;
+        int length, width;
+    } chars[] = {
+        {"a", 0, -1},   {"\xc3\xa9", 2, 1},         {"\xe4\xb8\xad", 3, 2}, {"\xf0\x9f\x98\x80", 4, 2},
+        {"\xcc\x81", 2, -1}, {"\xc2\x9b", 2, -1},   {"\xc0\x80", 0, -1},    {"\xed\xa0\x80", 0, -1},
+        {"\xe2\x82", 0, -1}, {"\xf4\x90\x80\x80", 0, -1},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(utf8locale(c.all, c.ctype, c.lang), c.utf8)
-            << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-") << " " << (c.lang ? c.lang : "-");
+    for (const auto &c : chars) {
+        int w;
+        EXPECT_EQ(utf8char(reinterpret_cast<const unsigned char *>(c.bytes), w), c.length) << shown(c.bytes);
+        if (c.length) {
+            EXPECT_EQ(w, c.width) << shown(c.bytes);
+        }
+    }
+    usecharset("C");
 }
 
 TEST_F(Display, ARowShowsAtMostTheScreenWidth)

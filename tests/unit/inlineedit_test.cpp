@@ -251,7 +251,7 @@ TEST_F(InlineEdit, ReturnMovesWithoutChangingTheText)
         puttext(text);
         insmode = insert;
         at(1, 7);
-        EXPECT_EQ(command(KC_RETURN).tail, Tail::status);
+        EXPECT_EQ(command(KC_RETURN).tail, Tail::moved) << "only the counter changes";
         check(text, "return");
         EXPECT_EQ(lncount, 2);
         EXPECT_EQ(textcol(), 4) << "lined up under the line above";

@@ -267,12 +267,33 @@ TEST_F(Keys, EveryDefaultKeyDecodesToItsKeycode)
         type(ourkeysLINUX[i].sequence);
         int k = getkey();
         if (std::string(ourkeysLINUX[i].sequence) == keys("\\E[3z"))
-            EXPECT_TRUE(k == KC_DELCHAR || k == KC_WORDERASE) << k;
+            EXPECT_EQ(k, KC_DELCHAR) << "REMOVE runs its first binding";
         else
             EXPECT_EQ(k, ourkeysLINUX[i].keycode) << "slot " << i;
         EXPECT_EQ(getkeynchars, 0);
     }
     EXPECT_EQ(statblank, 0) << "no key was reported as unknown";
+}
+
+// A sequence bound to two slots runs the first one's keycode, however many
+// other keys the table holds (they move the two about in the sorted order).
+TEST_F(Keys, AKeyBoundTwiceRunsItsFirstSlot)
+{
+    const std::string remove = keys("\\E[3z");
+    std::vector<std::string> others;
+    for (int n = 0; n < 40; n++) others.push_back(keys("\\E[9") + std::to_string(n) + "q");
+    for (int n = 0; n <= 40; n++) {
+        for (int i = 0; i < n; i++) ourkeys[NBOUNDKEYS + i] = {KC_NOOP, others[(size_t)i].c_str()};
+        sorttable();
+        type(remove);
+        EXPECT_EQ(getkey(), KC_DELCHAR) << n << " keys added";
+        std::copy(savedkeys.begin(), savedkeys.end(), ourkeys);
+    }
+    sorttable();
+    EXPECT_EQ(firstslot(remove.c_str()), 46);
+    EXPECT_EQ(firstslot(keys("^K^S").c_str()), 152);
+    EXPECT_EQ(firstslot(keys("^K").c_str()), -1) << "only the start of keys";
+    EXPECT_EQ(firstslot(""), -1);
 }
 
 // Every key the default table names, and Shift-Tab, as the terminals people

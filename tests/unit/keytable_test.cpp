@@ -400,9 +400,12 @@ TEST_F(KeyTable, SaveMacroCommand)
     EXPECT_EQ(kc("\x1bOQ"), -99);
 }
 
-// The report on the compiled-in table.
+// The report on the compiled-in table. Its figures are written out: a new
+// default key changes them.
 TEST_F(KeyTable, ConflictReport)
 {
+    const int onekey = 101;   // commands with a single key
+    const int keyed = 133;    // commands with a key at all
     std::string name;
     ASSERT_EQ(testKeymapsONLY(name), 1);
     ASSERT_EQ(name.rfind("/tmp/qx", 0), 0u) << name;
@@ -431,13 +434,13 @@ TEST_F(KeyTable, ConflictReport)
     }
     const int n = NBOUNDKEYS;
     EXPECT_EQ(array1, n);
-    EXPECT_EQ(three, 101);
-    EXPECT_EQ(four, n - 101);
+    EXPECT_EQ(three, onekey);
+    EXPECT_EQ(four, n - onekey);
     EXPECT_EQ(two, 0);
     EXPECT_EQ(lines[19], "1: flag=-4, key=^_, keycode=1088 has multiple keys. Keymap=^_,KP_Begin,^[[E,^[[G,KP5");
     EXPECT_EQ(lines[19 + 55], "1: flag=-4, key=\\E[3z, keycode=1011 has multiple keys. Keymap=Delete,REMOVE");
     EXPECT_EQ(lines[19 + n], "Key array 1: ourkeys[] key seq count = " + std::to_string(n));
-    EXPECT_EQ(lines[20 + n], "Key array 1: ourkeys[] key code count = 133");
+    EXPECT_EQ(lines[20 + n], "Key array 1: ourkeys[] key code count = " + std::to_string(keyed));
     EXPECT_EQ(lines[21 + n], "Key array 1: key conflict count (flag=-2) = 0");
     EXPECT_EQ(lines[22 + n], "");
     EXPECT_EQ(lines[23 + n], "Checking key array 2: translateTable[]");

@@ -44,17 +44,26 @@ void at(int n, int c)
     curfix(c + 1, 0);
 }
 
+// A string as kept, its marks and all, but the line end of a whole line
+// (the file's own here; tests of line ends look at it).
+std::string kept(const char *s)
+{
+    LineMarks m = storedmarks(s);
+    m.end = END_FILE;
+    return storedwith(storedtext(s), m);
+}
+
 Lines current()
 {
     Lines v;
-    for (int i = 0; i < killerlen; i++) v.push_back(killerlist[i]);
+    for (int i = 0; i < killerlen; i++) v.push_back(kept(killerlist[i]));
     return v;
 }
 
 Lines history(int e)
 {
     Lines v;
-    for (int i = 0; i < blocklist[e].count; i++) v.push_back(blocklist[e].strings[i]);
+    for (int i = 0; i < blocklist[e].count; i++) v.push_back(kept(blocklist[e].strings[i]));
     return v;
 }
 
@@ -253,6 +262,44 @@ TEST_F(KillList, AStringThatContinuesACutJoinsItsPartAgain)
     ASSERT_EQ(addtolast(std::string(100, 'y').c_str()), 1);
     press(KC_PASTELINE);
     EXPECT_EQ(gettext(), (Lines{"abc", "\x02p" + std::string(MAXLN - 3, 'y'), "\x02" + std::string(103 - MAXLN, 'y'), "end"}));
+}
+
+// What a kill took from a full row goes back in where it came from: the
+// row may be as full again as the loader made it, a joined piece's 0x02
+// not counted against the text it holds.
+TEST_F(KillList, WhatAKillTookFromAFullRowGoesBack)
+{
+    const std::string a(MAXLN - 1, 'A'), b(MAXLN - 2, 'B'), c(10, 'C');
+    std::string words;   // a full piece of words: erased a word or blank at a time
+    while ((int)words.size() < MAXLN - 2) words += words.size() % 3 == 2 ? ' ' : 'w';
+    const struct {
+        const char *what;
+        std::string first, piece;
+        int column;
+        int code, times;
+    } cases[] = {
+        {"a word erased after the 0x02", a, b, 1, KC_WORDERASE, 1},
+        {"killed to the end after the 0x02", a, b, 1, KC_KILLTOEND, 1},
+        {"words erased one by one", a, words, 1, KC_WORDERASE, 2 * (MAXLN - 2) / 3},
+        {"from the 0x02 itself", a, b, 0, KC_KILLTOEND, 1},
+        {"killed to the end inside a full line", a, b, 5, KC_KILLTOEND, 1},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        resetkilllist();
+        loop.keycode = KC_NOOP;
+        const bool inpiece = k.column != 5;
+        puttext({k.first, k.piece, c, "next"});
+        qxtest::cutafter(0);
+        qxtest::cutafter(1);
+        const Lines start = gettext();
+        ASSERT_EQ(start, (Lines{k.first, "\x02" + k.piece, "\x02" + c, "next"}));
+        at(inpiece ? 2 : 1, k.column);
+        for (int i = 0; i < k.times; i++) press(k.code);
+        EXPECT_EQ(gettext()[inpiece ? 1 : 0], inpiece ? "\x02" : k.first.substr(0, 5)) << qxtest::dumpwindow();
+        press(KC_PASTELINE);
+        EXPECT_EQ(gettext(), start) << qxtest::dumpwindow();
+    }
 }
 
 TEST_F(KillList, KillToStart)

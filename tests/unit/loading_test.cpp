@@ -89,11 +89,16 @@ TEST_F(Loading, SaveAfterLoadWritesTheSameBytes)
         {"CR LF", "a\r\nb\r\n", "a\r\nb\r\n", 1},
         {"CR", "a\rb\r", "a\rb\r", 2},
         {"NUL", std::string("a\0b\0", 4), std::string("a\0b\0", 4), 4},
-        {"CR NUL is one line end", std::string("a\r\0b\r\0", 6), "a\rb\r", 2},
-        {"mixed ends: the first decides", std::string("a\r\nb\rc\nd\0e", 11), "a\r\nb\r\nc\r\nd\r\ne\r\n", 1},
+        // Each line keeps the line end it was read with; one without gets
+        // the type's.
+        {"CR NUL is one line end, kept", std::string("a\r\0b\r\0", 6), std::string("a\r\0b\r\0", 6), 2},
+        {"mixed ends: the first decides the type", std::string("a\r\nb\rc\nd\0e\0", 11),
+         std::string("a\r\nb\rc\nd\0e\0", 11), 1},
+        {"mixed ends, the last line without one", std::string("a\r\nb\rc\nd\0e", 10),
+         std::string("a\r\nb\rc\nd\0e\r\n", 12), 1},
         {"no final line end", "a\nb", "a\nb\n", 3},
         {"one line without an end keeps the default type", "abc", "abc\n", 3},
-        {"NUL before the first LF decides nothing", std::string("x\0y\nz\n", 6), "x\ny\nz\n", 3},
+        {"NUL before the first LF decides nothing", std::string("x\0y\nz\n", 6), std::string("x\0y\nz\n", 6), 3},
         // 8-bit bytes are text in any encoding: only the line ends decide.
         {"Latin-1", "caf\xe9\nbar\n", "caf\xe9\nbar\n", 3},
         {"Latin-1 with CR LF", "na\xefve\r\n\xff\r\n", "na\xefve\r\n\xff\r\n", 1},
@@ -136,7 +141,8 @@ TEST_F(Loading, RandomFilesComeBackLineForLine)
 {
     // Random texts with every kind of line end, lines around the line limit
     // and far beyond it, and CRs at every place a chunk can end: saved
-    // unedited they hold the same lines, each ended by the type's line end.
+    // unedited they come back byte for byte, a last line without an end
+    // ended by the type's line end.
     std::mt19937 rng(12345);
     const char *ends[] = {"\n", "\r\n", "\r", "\0", "\r\0"};
     for (int round = 0; round < 60; round++) {

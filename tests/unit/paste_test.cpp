@@ -19,6 +19,8 @@
 #include "console/keys/defaultkeys.h"
 #include "console/keys/keydecoder.h"
 #include "console/keys/keytable.h"
+#include "engine/loop/keyloop.h"
+#include "engine/base/loopstate.h"
 #include "console/terminal/display.h"
 #include "console/terminal/terminal.h"
 #include "engine/base/keycodes.h"
@@ -140,37 +142,45 @@ TEST_F(Paste, TheKeyTablesMarkersCount)
     EXPECT_EQ(pasted(), (std::vector<int>{'%', 27, '%', 'z'}));
 }
 
-// The end marker can be lost (a full type-ahead): the paste then waits,
-// however long, until the abort keys end it; what came of it before stays
-// text and the settings come back. An abort byte is text only once another
-// byte follows it: a lone one may be the first of the user's abort keys.
-TEST_F(Paste, WithoutItsEndMarkerTheAbortKeysEndIt)
+// Abort bytes in a paste are text. Only once the paste has said how to end
+// it (it waited long enough: pasteheld, set here as the notice sets it) do
+// abort keys typed alone, each read by itself, end it: they never land in
+// the text, a read with any other byte is the paste going on, and what the
+// terminal sends of the paste afterwards is owed. The settings come back.
+TEST_F(Paste, OnlyAbortKeysTypedAloneAfterTheNoticeEndIt)
 {
-    const std::string ABORT = "\x15\x15\x15";
+    const std::string U = "\x15";
     const struct {
         const char *what;
-        std::string first;        // typed first
-        std::vector<int> early;   // what the paste hands out of it at once
-        std::string then;         // typed next
-        std::vector<int> rest;    // what it hands out then, up to its end
+        bool held;
+        std::vector<std::string> reads;   // each read by itself
+        std::vector<int> bytes;           // what the paste hands out, up to its end
+        bool owed;
     } cases[] = {
-        {"abort bytes before another byte are text", "\x15x\x15\x15y", {21, 'x', 21, 21, 'y'}, ABORT, {}},
-        {"lone abort bytes wait for what follows", "x\x15\x15", {'x'}, "\x15", {}},
-        {"what comes with the abort keys goes", "", {}, "ab" + ABORT + "cd" + END, {}},
+        {"abort bytes in the paste", false, {"a" + U + U + U + "b" + END}, {'a', 21, 21, 21, 'b'}, false},
+        {"typed alone before the notice", false, {"a", U, U, U, "b" + END}, {'a', 21, 21, 21, 'b'}, false},
+        {"in the paste after the notice", true, {"a" + U + U + U + "b" + END}, {'a', 21, 21, 21, 'b'}, false},
+        {"typed alone after the notice", true, {"a", U, U, U}, {'a'}, true},
+        {"typed alone, then the paste goes on", true, {"a", U, U, "b" + U, U + END}, {'a', 'b', 21, 21}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         setuser();
         const PasteTweaks user = settings();
         bracketedpasteStart();
-        type(c.first);
-        std::vector<int> early;
-        for (size_t i = 0; i < c.early.size(); i++) early.push_back(pastedbyte());
-        EXPECT_EQ(early, c.early);
-        type(c.then);
-        EXPECT_EQ(pasted(), c.rest);
+        pasteheld = c.held;
+        std::vector<int> got;
+        for (const std::string &r : c.reads) {
+            type(r);
+            testkey();
+            if (savcount != 0) got.push_back(pastedbyte());
+        }
+        for (int b; pasting && (b = pastedbyte()) != PASTEENDED;) got.push_back(b);
+        EXPECT_EQ(got, c.bytes);
         EXPECT_EQ(pasting, 0);
+        EXPECT_EQ(pasteowed, (int)c.owed);
         EXPECT_TRUE(same(settings(), user));
+        pasteowed = 0;
         type("q");
         EXPECT_EQ(getkey(), 'q') << "the key after the paste is a key again";
     }
@@ -237,6 +247,38 @@ TEST_F(Paste, IntoAPromptsAnswer)
         EXPECT_TRUE(same(settings(), user));
         EXPECT_EQ(getkey(), 'q');
     }
+}
+
+// A paste through the key loop that fills rows (a row holds 79 bytes here):
+// after every byte each row shows its 0x02 exactly when the save joins it
+// to the line before, though a byte looks only at the rows around the
+// cursor, and the long lines go in whole, into a line that was cut too.
+TEST_F(Paste, EveryRowShowsItsCutMarkAfterEachPastedByte)
+{
+    const std::string cut(100, 'c'), x(300, 'x'), y(100, 'y');
+    qxtest::puttext({"top", cut.substr(0, 79), cut.substr(79), "end"});
+    qxtest::cutafter(1);
+    row = 2;
+    lncount = 3;
+    col = 5;
+    type(START + x + "\r\n" + y + END);
+    auto leadswrong = [] {
+        for (int r = 0; r <= ROWMAX && rowreal(r); r++) {
+            const LineMarks above = r > 0 ? rowmarksof(line[r - 1]) : marksabove();
+            if ((storedjoins(above, storedform(line[r])) != 0) != (cutlead(r) != 0)) return r;
+        }
+        return -1;
+    };
+    do {
+        keypass();
+        ASSERT_EQ(leadswrong(), -1) << "after the byte " << loop.keycode << "\n" << qxtest::dumpwindow();
+    } while (pasting);
+    std::vector<std::string> lines;
+    for (const std::string &l : qxtest::gettext()) {
+        if (!l.empty() && l[0] == '\x02') lines.back() += l.substr(1);
+        else lines.push_back(l);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"top", cut.substr(0, 83) + x, y + cut.substr(83), "end"}));
 }
 
 // Start-up asks for the markers, so the first toggle asks no longer.

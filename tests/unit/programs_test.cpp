@@ -51,14 +51,16 @@ protected:
     }
 };
 
-// SIGINT is back to what it is outside the pipe: an end signal, taken as
-// SIGTERM is.
+// SIGINT and SIGQUIT are back to what they are outside the pipe: end
+// signals, taken as SIGTERM is.
 bool sigintends()
 {
-    struct sigaction in {}, term {};
+    struct sigaction in {}, quit {}, term {};
     sigaction(SIGINT, nullptr, &in);
+    sigaction(SIGQUIT, nullptr, &quit);
     sigaction(SIGTERM, nullptr, &term);
-    return in.sa_handler == term.sa_handler && in.sa_handler != SIG_DFL && in.sa_handler != SIG_IGN;
+    return in.sa_handler == term.sa_handler && quit.sa_handler == term.sa_handler && in.sa_handler != SIG_DFL &&
+           in.sa_handler != SIG_IGN;
 }
 
 TEST_F(Pipe, OutputBecomesKeycodes)

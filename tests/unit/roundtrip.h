@@ -18,18 +18,25 @@
 
 namespace qxtest {
 
+// A line of a byte stream as the editor reads it, with the line end it was
+// read with ("" for a last line without one).
+struct ReadLine {
+    std::string text, end;
+};
+
 // The lines of a byte stream as the editor reads them: CR LF, CR NUL, CR,
 // LF and NUL each end a line, and a last line without an end is a line.
-inline std::vector<std::string> readlines(const std::string &bytes)
+inline std::vector<ReadLine> readended(const std::string &bytes)
 {
-    std::vector<std::string> out;
+    std::vector<ReadLine> out;
     std::string cur;
     bool open = false;
     for (size_t i = 0; i < bytes.size(); i++) {
         char c = bytes[i];
         if (c == '\r' || c == '\n' || c == 0) {
-            if (c == '\r' && i + 1 < bytes.size() && (bytes[i + 1] == '\n' || bytes[i + 1] == 0)) i++;
-            out.push_back(cur);
+            std::string end(1, c);
+            if (c == '\r' && i + 1 < bytes.size() && (bytes[i + 1] == '\n' || bytes[i + 1] == 0)) end += bytes[++i];
+            out.push_back({cur, end});
             cur.clear();
             open = false;
         } else {
@@ -37,7 +44,14 @@ inline std::vector<std::string> readlines(const std::string &bytes)
             open = true;
         }
     }
-    if (open) out.push_back(cur);
+    if (open) out.push_back({cur, ""});
+    return out;
+}
+
+inline std::vector<std::string> readlines(const std::string &bytes)
+{
+    std::vector<std::string> out;
+    for (const ReadLine &l : readended(bytes)) out.push_back(l.text);
     return out;
 }
 
@@ -48,12 +62,12 @@ inline std::string lineend(int type)
 }
 
 // What an unedited save of these bytes writes with that output type: every
-// line read, each with the type's line end, the last one included.
+// line read with the line end it was read with, a last line without one
+// with the type's.
 inline std::string wanted(const std::string &bytes, int type)
 {
     std::string out;
-    const std::string end = lineend(type);
-    for (const std::string &l : readlines(bytes)) out += l + end;
+    for (const ReadLine &l : readended(bytes)) out += l.text + (l.end.empty() ? lineend(type) : l.end);
     return out;
 }
 
@@ -136,7 +150,8 @@ inline Trip loadsave(const std::string &path, const std::string &bytes, Answers 
 
 // What went wrong in a trip of the bytes in, "" when nothing: the load
 // decides one type for reading and writing (type, when it is not 0), and
-// both saves write every line read with that type's line end.
+// both saves write the bytes back, a last line without an end ended with
+// that type's line end.
 inline std::string tripfaults(const std::string &in, const Trip &t, int type)
 {
     if (!t.loaded) return "\n  not loaded";

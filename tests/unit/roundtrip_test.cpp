@@ -5,7 +5,10 @@
 // through the screen rows.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sys/stat.h>
 
 #include "roundtrip.h"
 
@@ -208,8 +211,8 @@ protected:
         }
     }
 
-    // Files with any line ends: the same lines come back, in order, each
-    // with the line end of the type the load decided.
+    // Files with any line ends: they come back byte for byte, each line
+    // with the line end it was read with.
     void mixed(Markers m, unsigned seed, int cases)
     {
         Generator g(seed);
@@ -227,12 +230,45 @@ protected:
 
 TEST_F(RoundTrip, EachTypeComesBackByteForByte) { consistent(Markers::apart, 20240611, 300); }
 
-TEST_F(RoundTrip, MixedLineEndsKeepTheirLines) { mixed(Markers::apart, 4711, 120); }
+TEST_F(RoundTrip, MixedLineEndsComeBackByteForByte) { mixed(Markers::apart, 4711, 120); }
 
 TEST_F(RoundTrip, OwnMarkerLinesBesideCutLinesComeBack)
 {
     consistent(Markers::together, 1234, 150);
     mixed(Markers::together, 5678, 60);
+}
+
+// By hand: the files named in the list QX_ROUNDTRIP_FILES (a path a line,
+// as find prints them), each loaded and saved unedited with the shipped
+// line and block sizes, must come back byte for byte, a last line without
+// an end ended by the type's. For instance, from build-test/:
+//
+//   find /usr/include /usr/share /etc -type f -size -8M 2>/dev/null | shuf -n 2000 > /tmp/files
+//   QX_ROUNDTRIP_FILES=/tmp/files ./qx_unit --gtest_filter='RoundTrip.FilesOfThisMachine'
+TEST_F(RoundTrip, FilesOfThisMachine)
+{
+    const char *list = std::getenv("QX_ROUNDTRIP_FILES");
+    if (!list || !*list) GTEST_SKIP() << "QX_ROUNDTRIP_FILES names no list of files";
+    std::ifstream names(list);
+    int tried = 0, failed = 0;
+    for (std::string name; std::getline(names, name);) {
+        struct stat st;
+        if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (8 << 20)) continue;
+        std::ifstream f(name, std::ios::binary);
+        if (!f) continue;
+        const std::string in((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        qxtest::Sizes z;
+        z.maxln = 2048;
+        z.kblock = 16;
+        z.xms = 4096;
+        fresh(z);
+        tried++;
+        const std::string faults = qxtest::tripfaults(in, qxtest::loadsave(tmp / "f", in, answer), 0);
+        if (faults.empty()) continue;
+        if (++failed <= 20) ADD_FAILURE() << name << faults;
+    }
+    std::printf("%d files loaded and saved, %d did not come back\n", tried, failed);
+    EXPECT_EQ(failed, 0);
 }
 
 }  // namespace

@@ -352,4 +352,93 @@ TEST_F(FarSearching, BackwardFromTheEndThroughRawBlocks)
     EXPECT_EQ(qxtest::gettext(), shown);
 }
 
+// A line too long for a row, cut by the loader (lin 80: rows of 79, then
+// pieces of 78 after their 0x02), is searched as the file holds it: a
+// match may span a cut, a cut is no line end, and a piece's start no line
+// start.
+class CutSearching : public FarSearching {
+protected:
+    int files = 0;
+    // The lines, above them `above` short lines (enough to put the long
+    // one below the screen).
+    void loadlines(const std::vector<std::string> &lines, int above = 0)
+    {
+        std::string all;
+        for (int i = 1; i <= above; i++) all += "line " + std::to_string(i) + "\n";
+        for (const std::string &l : lines) all += l + "\n";
+        // A file of its own each time: the name of one open already leads to it.
+        std::string path = tmp / ("cut" + std::to_string(++files));
+        qxtest::writebytes(path, all);
+        qxtest::openfile(path);
+    }
+};
+
+TEST_F(CutSearching, AMatchSpansACutAndACutIsNoLineEnd)
+{
+    // Line 2 is a*78 X | Y b*20: the cut falls between X and Y.
+    const std::string longline = std::string(78, 'a') + "XY" + std::string(20, 'b');
+    using P = std::pair<int, int>;
+    const struct {
+        const char *what;
+        int line, col;
+        std::string pattern;
+        int kind;
+        P found;
+    } cases[] = {
+        {"forward across the cut", 1, 0, "XY", SEARCH_FORWARD, {2, 78}},
+        {"a line end only where the line ends", 1, 0, "X" + Z, SEARCH_FORWARD, {0, 0}},
+        {"the line's real end", 1, 0, "b" + Z, SEARCH_FORWARD, {3, 21}},
+        {"a boundary inside meets no end at the cut", 1, 0, "aX" + Z + "Y", SEARCH_FORWARD, {0, 0}},
+        {"a piece's start is no line start", 1, 0, Z + "Yb", SEARCH_FORWARD, {0, 0}},
+        {"backward across the cut", 4, 0, "XY", SEARCH_BACKWARD, {2, 78}},
+        {"backward, the match wholly before the cursor", 3, 2, "XY", SEARCH_BACKWARD, {2, 78}},
+        {"backward, not when it reaches the cursor", 3, 1, "XY", SEARCH_BACKWARD, {0, 0}},
+        {"backward, no line end at the cut", 4, 0, "X" + Z, SEARCH_BACKWARD, {0, 0}},
+        {"within the line, on across the cut", 2, 70, "XYb", SEARCH_LINEFWD, {2, 78}},
+        {"within the line backward, wholly before the cursor", 2, 79, "XY", SEARCH_LINEBACK, {0, 0}},
+        {"within the line backward, no line end at the cut", 2, 79, "X" + Z, SEARCH_LINEBACK, {0, 0}},
+    };
+    for (const auto &c : cases) {
+        loadlines({"top", longline, "end"});
+        at(c.line, c.col);
+        EXPECT_EQ(find(c.pattern, c.kind), c.found) << c.what << " (" << visible(c.pattern) << ")\n" << where();
+    }
+}
+
+TEST_F(CutSearching, AMatchAcrossTwoCutsAndOffTheScreen)
+{
+    // Rows a*78 Q | c*78 | R d*10: the pattern runs over a whole piece.
+    const std::string longline = std::string(78, 'a') + "Q" + std::string(78, 'c') + "R" + std::string(10, 'd');
+    const std::string over = "Q" + std::string(78, 'c') + "R";
+    loadlines({"top", longline, "end"});
+    EXPECT_EQ(find(over, SEARCH_FORWARD), std::make_pair(2, 78));
+    at(5, 0);
+    EXPECT_EQ(find(over, SEARCH_BACKWARD), std::make_pair(2, 78));
+    // The same with the line far below the screen, then far above it.
+    loadlines({"top", longline, "end"}, 40);
+    EXPECT_EQ(find(over, SEARCH_FORWARD), std::make_pair(42, 78));
+    EXPECT_EQ(find("Q" + Z, SEARCH_FORWARD), std::make_pair(0, 0));
+    EXPECT_EQ(find("d" + Z, SEARCH_FORWARD), std::make_pair(44, 11));
+    eofile();
+    EXPECT_EQ(find(over, SEARCH_BACKWARD), std::make_pair(42, 78));
+}
+
+TEST_F(CutSearching, BackwardFromAPieceWhoseLineBeginsAboveTheScreen)
+{
+    // XY a*76 X | Y b*20, the piece on the window's top row: a match that
+    // runs on to the cursor is not before it, one that ends before it is.
+    const std::string longline = "XY" + std::string(76, 'a') + "XY" + std::string(20, 'b');
+    for (int c : {1, 2}) {
+        loadlines({longline, "end"}, 20);
+        at(22, c);
+        const int here = lncount;
+        refreshh(0);
+        row = here - lncount;
+        lncount = here;
+        ASSERT_EQ(row, 0);
+        ASSERT_TRUE(cutlead(0));
+        EXPECT_EQ(find("XY", SEARCH_BACKWARD), std::make_pair(21, c == 1 ? 0 : 78)) << "from column " << c;
+    }
+}
+
 }  // namespace

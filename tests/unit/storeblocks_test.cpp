@@ -9,6 +9,7 @@
 
 #include "engine/base/buffers.h"
 #include "engine/base/settings.h"
+#include "engine/commands/cursor.h"
 #include "engine/text/blockpool.h"
 #include "engine/text/fileslots.h"
 #include "engine/text/linestore.h"
@@ -200,6 +201,37 @@ TEST_F(StoreBlocks, AnyMixOfMovesOverManyBlocks)
         }
         }
         check(text, "step " + std::to_string(step) + " op " + std::to_string(op));
+    }
+}
+
+// Lines near half a block: a spill ends at a whole line and frees far less
+// than a block, so room is made block after block. The window walks such a
+// text one line at a time both ways, at every row length and block size.
+TEST_F(StoreBlocks, WalksLinesNearHalfABlockOneLineAtATime)
+{
+    const struct {
+        int maxln, kblock;
+    } sizes[] = {{1000, 1}, {2000, 1}, {2000, 4}, {80, 1}};
+    for (const auto &z : sizes) {
+        qxtest::teardown();
+        qxtest::Sizes s;
+        s.maxln = z.maxln;
+        s.kblock = z.kblock;
+        qxtest::headless(s);
+        std::mt19937 rng(37);
+        std::vector<std::string> text;
+        for (int i = 0; i < 300; i++) {
+            const int n = rng() % 10 < 7 ? z.maxln - 40 + (int)(rng() % 40) : (int)(rng() % 60);
+            std::string l = std::to_string(i) + ":";
+            l.resize((size_t)n, (char)('a' + i % 26));
+            text.push_back(l);
+        }
+        const std::string what = "lin=" + std::to_string(z.maxln) + " blo=" + std::to_string(z.kblock);
+        load(text, "half" + std::to_string(z.maxln) + "-" + std::to_string(z.kblock));
+        eofile();
+        while (lncount > 1) ASSERT_TRUE(moveup()) << what << ", up from line " << lncount;
+        while (lncount < (int)text.size()) ASSERT_TRUE(movedown()) << what << ", down from line " << lncount;
+        ASSERT_EQ(gettext(), text) << what;
     }
 }
 

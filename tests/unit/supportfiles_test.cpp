@@ -207,14 +207,17 @@ std::vector<KeyList> keylists(const std::string &text)
 
 // What is wrong with the key lists: a row that names no command or one
 // named before, keys other than the default table's, a command without
-// its row.
+// its row. A key the table binds twice is the first binding's: only its
+// command lists it.
 std::vector<std::string> keylistfaults(const std::vector<KeyList> &lists)
 {
     std::map<std::string, int> codes;
     std::map<int, std::set<std::string>> bound;
+    std::set<std::string> seen;
     for (const KeycodeInfo &k : keycodes) codes[k.name] = k.code;
     for (const KeyBinding &b : ourkeysLINUX)
-        if (*b.sequence && keycodeinfo(b.keycode)) bound[b.keycode].insert(b.sequence);
+        if (*b.sequence && seen.insert(b.sequence).second && keycodeinfo(b.keycode))
+            bound[b.keycode].insert(b.sequence);
     std::vector<std::string> faults;
     std::set<std::string> listed;
     for (const KeyList &k : lists) {
@@ -241,15 +244,16 @@ std::vector<std::string> keylistfaults(const std::vector<KeyList> &lists)
     return faults;
 }
 
-// A manual giving every command the default table's keys, with a key name
-// after some, as HTML.
+// A manual giving every command the default table's keys that run it, with
+// a key name after some, as HTML.
 std::string manualfromtable()
 {
     std::string m = "<html><body>\n<a data-name=\"Keys\" id=\"keys\"></a>\n<table>\n";
     for (const KeycodeInfo &info : keycodes) {
         std::string keys;
+        std::set<std::string> seen;
         for (const KeyBinding &b : ourkeysLINUX)
-            if (b.keycode == info.code && *b.sequence) {
+            if (*b.sequence && seen.insert(b.sequence).second && b.keycode == info.code) {
                 if (!keys.empty()) keys += ", ";
                 keys += translateSequence(b.sequence);
                 if (b.sequence[0] == '\x1b' && b.sequence[1] == '[') keys += " [F,x y]";
@@ -277,6 +281,8 @@ TEST(SupportFiles, ManualKeyListsAreReadAndChecked)
         {"a key dropped", "\n  \\EOH, \\E[1;3D [F,x y], ", "\n  \\EOH, ", "default key missing (\\E[1;3D)"},
         {"a key of another command", "\n  ^X\n", "\n  ^X, ^D\n", "not a default key of it (^D)"},
         {"a key given twice", "\n  ^X\n", "\n  ^X, ^X\n", "a key given twice"},
+        {"a key bound twice, under the command it does not run", "\\E[3;5~ [F,x y], ",
+         "\\E[3;5~ [F,x y], \\E[3z [F,x y], ", "not a default key of it (\\E[3z)"},
         {"no key said of a command with keys", "\n  ^X\n", "\n  (no key)\n", "default key missing (^X)"},
         {"an empty keys cell", "\n  ^X\n", "\n\n", "an empty keys cell"},
         {"a key name without brackets", "\n  ^X\n", "\n  ^X Literal\n", "a key name not in brackets"},

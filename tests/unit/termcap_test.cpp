@@ -232,12 +232,13 @@ TEST_F(Termcap, CapabilityLookups)
 TEST_F(Termcap, StringDecoding)
 {
     entrytext("t:a1=\\E\\e\\b\\f\\n\\r\\t:a2=\\200\\072\\7\\0101:a3=\\:\\\\\\^\\q:a4=^[^H^h^::a5=x=y|z:"
-              "a6=:a7=\\E\\:b:a8=tail^");
+              "a6=:a7=\\E\\:b:a9=\\2337m\\3771:a8=tail^");
     struct Case {
         const char *id, *value;
     } cases[] = {
         {"a1", "\x1b\x1b\b\f\n\r\t"},
-        {"a2", "\x80:\a\x41"},   // octal digits all count, modulo 256
+        {"a2", "\x80:\a\b" "1"},   // three octal digits at most: \0101 is \010 and a 1
+        {"a9", "\x9b" "7m\xff" "1"},   // an 8-bit CSI, then text
         {"a3", ":\\^q"},
         {"a4", "\x1b\b(\xfa"},   // no case folding; ^: is ':'-64, then the field ends
         {"a5", "x=y|z"},
@@ -548,6 +549,29 @@ TEST_F(Termcap, ALongEntryKeepsWhatTheEditorReads)
     EXPECT_STREQ(ks_termcap, "") << "fields after tc= are replaced by the joined entry";
 }
 
+// A value at the very end of an entry may end in a backslash or a caret
+// that escapes nothing, which the decoding drops: kept from an entry too
+// long for the buffer it reads as in the whole text, never as the ':' that
+// closes it.
+TEST_F(Termcap, ALongEntrysLastValueEndingInALoneEscapeReadsAsInTheWholeText)
+{
+    std::string filler;
+    for (int i = 0; filler.size() < 1600; i++) filler += "k" + std::to_string(i % 10) + "=\\E[" + std::to_string(i) + "~:";
+    const struct {
+        const char *tail, *ce;
+    } cases[] = {
+        {"ce=\\", ""}, {"ce=\\E[K\\", "\x1b[K"}, {"ce=^", ""}, {"ce=x^", "x"}, {"ce=\\\\\\", "\\"},
+    };
+    for (const auto &c : cases) {
+        const std::string text = "t|long:" + filler + "cm=\\E[%i%d;%dH:" + c.tail;
+        setenv("TERMCAP", text.c_str(), 1);
+        ASSERT_EQ(tgetent(mytermcapbuf, "t"), 1);
+        eebuf = mytermcapbuf;
+        EXPECT_EQ(readcaps(), readcapsof(text)) << c.tail << "\nkept: " << mytermcapbuf;
+        EXPECT_EQ(cap("ce"), c.ce) << c.tail;
+    }
+}
+
 // What still does not fit, only the read capabilities being far too long,
 // is cut after a whole field.
 TEST_F(Termcap, AnEntryOfReadCapabilitiesTooLongIsCutAfterAWholeField)
@@ -568,15 +592,25 @@ TEST_F(Termcap, AnEntryOfReadCapabilitiesTooLongIsCutAfterAWholeField)
 
 TEST_F(Termcap, LongLinesAndCapabilities)
 {
-    // A file line longer than a line may be keeps its whole fields and its
-    // continuation; the rest of it is never read as a line of its own.
+    // A file line is read whole however long it is: a comment to its end,
+    // an entry with what follows a long value and its continuation, and an
+    // entry written on one line longer than the entry buffer with the
+    // capabilities at its end.
     std::string comment = "# " + std::string(520, 'c') + "evil|evil:cm=X:ce=Y:";
-    std::string entry = "long|l:cm=\\E[H:ce=\\E[K:aa=" + std::string(600, 'a') + ":bb=B:\\\r\n\t:co#90:\n";
-    usefile(comment + "\n" + entry);
+    std::string entry = "long|l:aa=" + std::string(600, 'a') + ":cm=\\E[H:ce=\\E[K:bb=B:\\\r\n\t:co#90:\n";
+    std::string oneline = "wide|w:";
+    for (int i = 0; oneline.size() < 2000; i++) oneline += "k" + std::to_string(i % 10) + "=\\E[" + std::to_string(i) + "~:";
+    oneline += "cm=\\E[%i%d;%dH:ce=\\E[K:co#100:\n";
+    usefile(comment + "\n" + entry + oneline);
     EXPECT_EQ(tgetent(mytermcapbuf, "evil"), 0);
     ASSERT_EQ(load("long"), 1);
-    EXPECT_STREQ(mytermcapbuf, "long|l:cm=\\E[H:ce=\\E[K::co#90:");
+    EXPECT_EQ(std::string(mytermcapbuf), "long|l:aa=" + std::string(600, 'a') + ":cm=\\E[H:ce=\\E[K:bb=B::co#90:");
+    EXPECT_STREQ(cm_termcap, "\x1b[H");
     EXPECT_EQ(COLMAX, 88);
+    ASSERT_EQ(load("wide"), 1);
+    EXPECT_STREQ(termtype, "wide");
+    EXPECT_STREQ(cm_termcap, "\x1b[%i%d;%dH");
+    EXPECT_EQ(COLMAX, 98);
 
     // A value that does not fit a capability buffer counts as absent.
     std::string fits = "t:cm=A:ce=B:so=" + std::string(511, 'v') + ":se=" + std::string(512, 'w') + ":";

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "headless.h"
 
@@ -145,6 +146,60 @@ TEST_F(TypeAhead, ThreeAbortBytesDiscardEverythingTypedAhead)
     EXPECT_EQ(k.waiting(), 0) << "what followed the abort bytes is gone too";
     EXPECT_EQ(abortkeycount, 0);
     EXPECT_EQ(curchr, 0);
+}
+
+// A paste's abort bytes are text. Each read is one write here, read by
+// itself: while the paste waits after its notice, abort keys typed alone
+// are the user's (counted, never stored) and end it; the rest of a paste
+// ended so comes in behind a start marker of its own when a read brings
+// its end marker or more bytes than a key, and a key read meanwhile stays
+// a key.
+TEST_F(TypeAhead, APastesAbortBytesAndItsRest)
+{
+    const std::string U = "\x15", S = "\x1b[200~", E = "\x1b[201~", rest(40, 'r');
+    const struct {
+        const char *what;
+        int open, held, owed;             // the paste's state before the reads
+        std::vector<std::string> reads;
+        std::string buffer;               // what the type-ahead then holds
+        bool aborted;
+        int owedafter;
+    } cases[] = {
+        {"behind the terminal's start marker", 0, 0, 0, {S + "ab" + U + U + U}, S + "ab" + U + U + U, false, 0},
+        {"after its end marker they count", 0, 0, 0, {S + "ab" + E + U + U + U}, "", true, 0},
+        {"a start marker cut between reads", 0, 0, 0, {"\x1b[20", "0~" + U + U, U}, S + U + U + U, false, 0},
+        {"typed alone before the notice", 1, 0, 0, {U, U, U}, U + U + U, false, 0},
+        {"typed alone after the notice", 1, 1, 0, {U, U, U}, "", true, 1},
+        {"after the notice, with another byte", 1, 1, 0, {U + U + U + "x"}, U + U + U + "x", false, 0},
+        {"after the notice, the paste going on", 1, 1, 0, {U, U, "ab", U, U}, "ab", false, 0},
+        {"the rest with its end marker", 0, 0, 1, {"cd\x04" "ef" + E + "x"}, S + "cd\x04" "ef" + E + "x", false, 0},
+        {"a rest longer than a key", 0, 0, 1, {rest}, S + rest, false, 0},
+        {"a key while the rest is owed", 0, 0, 1, {"\x04", "\x1bOA"}, "\x04\x1bOA", false, 1},
+        {"a new paste while one is owed", 0, 0, 1, {S + "new" + E}, S + "new" + E, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Keys k;
+        pasteopen = c.open;
+        pasteheld = c.held;
+        pasteowed = c.owed;
+        const int runs = abortruns;
+        for (const std::string &r : c.reads) {
+            k.type(r);
+            testkey();
+        }
+        EXPECT_EQ(std::string((char *)savbuf + curchr, (size_t)(savcount - curchr)), c.buffer);
+        EXPECT_EQ(abortruns != runs, c.aborted);
+        EXPECT_EQ(pasteowed, c.owedafter);
+        pasteopen = pasteheld = pasteowed = 0;
+        clrcon();
+    }
+    // A rest thrown away with its end marker is owed no longer.
+    Keys k;
+    pasteowed = 1;
+    k.type("cd" + E);
+    clrcon();
+    EXPECT_EQ(pasteowed, 0);
 }
 
 // After the abort rule has emptied the buffer in the middle of a read, the
