@@ -47,17 +47,27 @@ void setwindow(int left, int top, int right, int bottom)
 
 void mygotoxy(int x, int y) { putcursor(toprow + y - 3, topcol + x - 2); }
 
+// A box's own text: never taken for the row it covers, even where its
+// bytes equal the row's there (which the row's colours would then draw).
+static void boxprint(const char *s)
+{
+    if (nodisp) return;
+    std::string out;
+    convertcontrols(out, s, COLMAX + 1, restorecolours());
+    etype(out.c_str());
+}
+
 void mycputs(int x, int y, const char *s)
 {
     if (macrun || nodisp) return;
     mygotoxy(x, y);
-    ePrint(s);
+    boxprint(s);
 }
 
 void aputc(int c, int count)
 {
     if (count <= 0) return;
-    ePrint(std::string((size_t)count, (char)c).c_str());
+    boxprint(std::string((size_t)count, (char)c).c_str());
 }
 
 void setattribute(int a)

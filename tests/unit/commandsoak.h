@@ -154,6 +154,7 @@ struct Start {
     int maxln = 80, kblock = 1, rowmax = 9, colmax = 40;
     int type = 3;           // 1 CR LF, 3 LF
     int terminal = TERM_LINES;   // the terminal description the screen check draws on
+    bool utf8 = false;           // the terminal it draws on reads UTF-8
     bool lastended = true;
     std::vector<std::string> lines{};
     // The line ends of some lines, by line number from 0, where they are
@@ -180,6 +181,7 @@ struct Start {
                         std::to_string(rowmax + 1) + " columns=" + std::to_string(colmax + 1) +
                         (type == 1 ? " CR LF" : " LF") + (ends.empty() ? "" : ", mixed line ends") +
                         (lastended ? "" : ", last line without its end") + ", terminal: " + terminalname(terminal) +
+                        (utf8 ? " reading UTF-8" : "") +
                         "\n  insert=" + std::to_string(insert) + " autoindent=" + std::to_string(autoindent) +
                         " wordwrap=" + std::to_string(wordwrap) + " detab=" + std::to_string(detab) +
                         " tabinsert=" + std::to_string(tabinsert) + " tabstops=" + std::to_string(tstops) +
@@ -949,7 +951,7 @@ public:
             cutclasses.insert(LONGCLASSES - 1);
             for (const Shown &r : rows)
                 if (r.piececut) cutclasses.merge(longclasses(r.content()));
-            if (checks & CHECK_SCREEN) screencheck = std::make_unique<ScreenCheck>(r.terminal);
+            if (checks & CHECK_SCREEN) screencheck = std::make_unique<ScreenCheck>(r.terminal, r.utf8);
         }
     }
     ~Session()

@@ -104,6 +104,7 @@ std::string written(const Start &r, const std::vector<std::vector<Step>> &moves)
     field("colmax", r.colmax, d.colmax);
     field("type", r.type, d.type);
     field("terminal", r.terminal, d.terminal);
+    field("utf8", r.utf8, d.utf8);
     field("lastended", r.lastended, d.lastended);
     s += ".lines = {";
     for (size_t i = 0; i < r.lines.size(); i++) s += (i ? ", " : "") + literal(r.lines[i]);
@@ -148,6 +149,7 @@ protected:
         Start run = FileMaker(ch).make(markers, lin);
         run.seed = seed;
         run.terminal = (int)(seed % qxtest::TERMINALKINDS);
+        run.utf8 = qxtest::utf8asked();
         std::string report;
         std::vector<std::vector<Step>> done;
         std::string kind;
@@ -470,6 +472,12 @@ TEST_F(CommandSoak, ScreenShortSequences)
         {"a word wrapped from the last column",
          {.lines = {std::string(38, 'a') + " bbb"}, .wordwrap = 1, .margin = 40},
          {S::place(1, 0), S::press('x')}},
+        // The box of the file type found stands over the row from column
+        // 38; its border's blank equals the row's byte there.
+        {"a message box over a row whose byte left of the box shows as a mark",
+         {.colmax = 79, .type = 1, .terminal = qxtest::TERM_COLOURS, .utf8 = true,
+          .lines = {"", "", "", "", "", "", std::string(37, 'a') + "\xfb  x"}},
+         {S::place(1, 0)}},
         {"characters exchanged with the cursor past the longest line",
          {.lines = {"x", std::string(78, 'a') + "bc"}},
          {S::place(2, 80), S::press(KC_CHARTRANSPOSE)}},

@@ -103,13 +103,21 @@ inline std::string inchild(void (*work)(int fd))
     return in;
 }
 
+// QX_SOAK_UTF8=1: every screen check on a terminal that reads UTF-8.
+inline bool utf8asked()
+{
+    const char *v = std::getenv("QX_SOAK_UTF8");
+    return v && *v == '1';
+}
+
 class ScreenCheck {
 public:
     // Takes the editor's output over and draws the first screen, as the
     // start-up does.
-    explicit ScreenCheck(int kind)
-        : out(memfd_create("qxscreen", 0)), redrawn(memfd_create("qxredraw", 0)),
-          live(qx::ROWMAX + 2, qx::COLMAX + 2, utf8())
+    // utf8: the terminal reads UTF-8 (QX_SOAK_UTF8=1 makes every one so).
+    ScreenCheck(int kind, bool utf8)
+        : wasutf8(qx::utf8terminal), out(memfd_create("qxscreen", 0)), redrawn(memfd_create("qxredraw", 0)),
+          live(qx::ROWMAX + 2, qx::COLMAX + 2, readsutf8(utf8))
     {
         useterminal(kind);
         savedkey = qx::unattendedkey;
@@ -127,6 +135,7 @@ public:
         qx::flushout();
         qx::termout = -1;
         qx::unattendedkey = savedkey;
+        qx::utf8terminal = wasutf8;
         close(out);
         close(redrawn);
     }
@@ -149,12 +158,11 @@ public:
     }
 
 private:
-    // The terminal reads UTF-8 as the editor believes it does;
-    // QX_SOAK_UTF8=1 makes it believe so.
-    static bool utf8()
+    // The terminal reads UTF-8 as the editor believes it does; asked, or
+    // with QX_SOAK_UTF8=1, it believes so.
+    static bool readsutf8(bool asked)
     {
-        const char *v = std::getenv("QX_SOAK_UTF8");
-        if (v && *v == '1') qx::utf8terminal = true;
+        if (asked || utf8asked()) qx::utf8terminal = true;
         return qx::utf8terminal;
     }
 
@@ -224,6 +232,7 @@ private:
         return s;
     }
 
+    bool wasutf8;
     int out, redrawn;
     off_t seen = 0;
     e2e::Screen live;
