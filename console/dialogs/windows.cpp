@@ -201,12 +201,9 @@ void textreplace(int left, int top, int right, int bottom)
             continue;
         }
         if (r > ROWMAX) continue;   // below the text: nothing the editor draws
-        const char *shown = toprint(line[r]);
-        const size_t n = std::strlen(shown), from = (size_t)(left - 1);
-        std::string part;
-        if (from < n) part.assign(shown + from, std::min(n - from, (size_t)width));
-        part.resize((size_t)width, ' ');
-        xPrint(part.c_str(), r, left - 1);
+        // As the full redraw draws the row: a joined piece's mark and a
+        // character the box's edge cut included.
+        showrowpart(r, left - 1, width, false);
     }
     if (statusrow) {
         statblank = 1;

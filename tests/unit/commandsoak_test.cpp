@@ -70,7 +70,10 @@ std::string literal(const std::string &t)
         }
         hex = false;
     }
-    return s + "\"";
+    s += "\"";
+    // A NUL would end the text where a char pointer makes the string.
+    if (t.find('\0') != std::string::npos) return "std::string(" + s + ", " + std::to_string(t.size()) + ")";
+    return s;
 }
 
 // A step as it is written in the tables below.
@@ -478,6 +481,10 @@ TEST_F(CommandSoak, ScreenShortSequences)
          {.colmax = 79, .type = 1, .terminal = qxtest::TERM_COLOURS, .utf8 = true,
           .lines = {"", "", "", "", "", "", std::string(37, 'a') + "\xfb  x"}},
          {S::place(1, 0)}},
+        // The menu's box is wider than the piece's row under it.
+        {"a menu closed over a short piece of a long line",
+         {.lines = {std::string(79, 'a') + "x", "end"}},
+         {S::place(1, 0), S::press(KC_GOTOBOOKMARK, "\x1b")}},
         {"characters exchanged with the cursor past the longest line",
          {.lines = {"x", std::string(78, 'a') + "bc"}},
          {S::place(2, 80), S::press(KC_CHARTRANSPOSE)}},
