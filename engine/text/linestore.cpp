@@ -56,6 +56,16 @@ static uint32_t lastcut;
 // join that puts them together again makes one number of them.
 static std::unordered_map<uint32_t, uint32_t> splitfrom;
 
+// What each file's rows showed when they were last packed, and the line on
+// their top row: a row filled again for the same window may show otherwise
+// than it did (a line whose tabs did not fit expanded was edited shorter,
+// the settings changed), and only such a row is drawn again.
+struct PackedRows {
+    int top = 0;
+    std::vector<std::string> shown;
+};
+static std::unordered_map<int, PackedRows> packedrows;
+
 // The NotePad's lines show their tabs as they are.
 static ShownWith shownnow() { return {DETABBER && curfile != 0, STOPS, BITSTRIP}; }
 
@@ -72,6 +82,7 @@ void getlinestorecore()
     leadrows = 0;
     lastcut = 0;
     splitfrom.clear();
+    packedrows.clear();
 }
 
 void releaselinestorecore()
@@ -729,8 +740,14 @@ static bool fixlead(int r, bool real)
 static void fixrows(int top, int from, int to, int show)
 {
     if (rowsinstore || !rowstate || !leadrows) return;
+    bool shown = false;
     for (int r = MYmax(from, 0); r <= MYmin(to, ROWMAX); r++)
-        if (fixlead(r, top + r <= lastline) && show) printrow(r);
+        if (fixlead(r, top + r <= lastline) && show) {
+            printrow(r);
+            shown = true;
+        }
+    // Whatever tail follows, the cursor is where the command left it.
+    if (shown) curses();
 }
 
 void fixleads(int show) { fixrows(rowline(0), 0, ROWMAX, show); }
@@ -926,6 +943,27 @@ int linedn()
     return lncount;
 }
 
+static void showchangedrows(int top)
+{
+    const auto at = packedrows.find(curfile);
+    if (at == packedrows.end()) return;
+    const PackedRows was = std::move(at->second);
+    packedrows.erase(at);
+    if (was.top != top) return;   // another window: its caller draws it
+    bool shown = false;
+    for (int r = 0; r <= ROWMAX && r < (int)was.shown.size(); r++) {
+        if (was.shown[(size_t)r] == line[r]) continue;
+        // Unseen (a command that works out of sight), the row is owed.
+        if (nodisp) {
+            halfdone = 1;
+            return;
+        }
+        printrow(r);
+        shown = true;
+    }
+    if (shown) curses();
+}
+
 // Fills the rows for a window whose top row shows line top: rows above n
 // from the low stack, the others from the high stack.
 static void unpackrows(int n, int top)
@@ -938,6 +976,7 @@ static void unpackrows(int n, int top)
     for (int r = n; r <= ROWMAX; r++) hiPull(line[r]);
     rowsinstore = 0;
     fixrows(top, 0, ROWMAX, 0);
+    showchangedrows(top);
 }
 
 int UnPackScreenBuffer(int n)
@@ -968,6 +1007,9 @@ int PackScreenBuffer(int n)
         }
         high++;
     }
+    PackedRows &was = packedrows[curfile];
+    was.top = top;
+    was.shown.assign(line, line + ROWMAX + 1);
     rowsinstore = 1;
     return 0;
 }

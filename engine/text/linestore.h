@@ -177,6 +177,9 @@ void printrow(int r);             // shows screen row r from column 0
 void printbelow(int k);
 int PackScreenBuffer(int n);      // rows above n onto the low stack, the rest onto the high; -1 no room
 extern int rowsinstore;           // 1 from a packing until the rows are filled again: their lines are in the stacks
-int UnPackScreenBuffer(int n);    // the reverse, for the window at lncount and row; 0
+// The reverse, for the window at lncount and row; 0. Filled again for the
+// window they were packed from, rows that now show otherwise are drawn (a
+// full redraw is owed while output is off).
+int UnPackScreenBuffer(int n);
 
 }  // namespace qx
