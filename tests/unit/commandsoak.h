@@ -971,6 +971,7 @@ public:
     std::string marked;          // at the last mark
     std::vector<Shown> rows;     // the rows after the last step
     std::vector<std::string> searchforms;   // what each line showed as the last search began
+    std::vector<std::string> searchdrawn;   // and what it would have shown drawn afresh
     int ownmarks = 0;                  // the 0x02 bytes of the file as loaded
     std::set<int> cutclasses;          // the byte classes of lines that were cut into pieces
     std::set<std::string> userjoined;  // rows as loaded that the user joined to the line before
@@ -1029,7 +1030,10 @@ public:
             break;
         case Step::same: break;
         case Step::key:
-            if (searching(s.code) || s.code == KC_REPLACE) searchforms = shownnow();
+            if (searching(s.code) || s.code == KC_REPLACE) {
+                searchforms = shownnow();
+                searchdrawn = drawnforms();
+            }
             typist().watch = searching(s.code);
             typist().seen = false;
             press(s.code == KC_INJECT && s.answers.empty() ? injected(s) : s);
@@ -1323,15 +1327,24 @@ private:
         return !failed();
     }
 
-    // What each line shows as a search begins: a row on the screen as it
-    // stands, any other line as it will show when it comes onto the screen.
-    std::vector<std::string> shownnow() const
+    // What each line shows drawn afresh: as it will show when it comes
+    // onto the screen.
+    std::vector<std::string> drawnforms() const
     {
         using namespace qx;
         std::vector<std::string> f;
         for (const Shown &r : rows)
             f.push_back((r.cont ? "\x02" : "") +
                         std::string(screentext(plainstored(r.content().c_str()).c_str(), curfile)));
+        return f;
+    }
+
+    // What each line shows as a search begins: a row on the screen as it
+    // stands, any other line drawn afresh.
+    std::vector<std::string> shownnow() const
+    {
+        using namespace qx;
+        std::vector<std::string> f = drawnforms();
         for (int r = 0; r <= ROWMAX; r++)
             if (rowreal(r) && rowline(r) >= 1 && rowline(r) <= (int)f.size()) f[(size_t)rowline(r) - 1] = line[r];
         return f;
@@ -1395,7 +1408,14 @@ private:
         size_t n = 0, m = kept.size();
         while (n < kept.size() && n < saved.size() && saved[n] == kept[n]) n++;
         while (m > n && kept.size() == saved.size() && saved[m - 1] == kept[m - 1]) m--;
-        if (n < kept.size() && !ReadText::plain(before, searchforms, row[n], m < row.size() ? row[m] : before.size()))
+        // The dialog may draw the window afresh before it replaces (a match
+        // at the foot of the window goes to its top, a far one is centred),
+        // and a row edited while its tabs did not fit expanded then shows
+        // them expanded, and keeps them so once replaced in: such a row
+        // shows one text or the other as it is edited.
+        const size_t to = m < row.size() ? row[m] : before.size();
+        if (n < kept.size() &&
+            (!ReadText::plain(before, searchforms, row[n], to) || !ReadText::plain(before, searchdrawn, row[n], to)))
             return;
         n = n < row.size() ? t.of[row[n]] : t.lines.size();
         if (!replacedso(t, Pattern(replsave, zero, FOLDCASE), replarg, n, saved))

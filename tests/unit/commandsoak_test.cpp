@@ -409,6 +409,13 @@ TEST_F(CommandSoak, ShortSequences)
          {S::place(1, 0), S::entered(KC_DUPTONOTEPAD, "2"), S::place(3, 6), S::marked(PAIR_NOTEPADN),
           S::press(KC_PASTEBLOCK, "2n"), S::compared()},
          CHECK_PAIRS},
+        // A row edited while its tabs did not fit expanded shows them
+        // expanded once the window is drawn afresh, and a replacement in it
+        // then keeps them so.
+        {"a replacement in a row whose tabs showed unexpanded",
+         {"", "", std::string(79, 'a') + "b\tc" + std::string(40, 'x') + " buq" + std::string(31, 'x') + "dd q"},
+         {S::place(4, 70), S::press(KC_KILLTOEND), S::place(4, 10), S::press(KC_REPLACE, "q\rqj\rrq")},
+         CHECK_SEARCH},
         // A row past the end is no line: a search finds nothing in it.
         {"a line search for a line end from a row past the end",
          {""},
