@@ -47,17 +47,27 @@ void setwindow(int left, int top, int right, int bottom)
 
 void mygotoxy(int x, int y) { putcursor(toprow + y - 3, topcol + x - 2); }
 
+// A box's own text: never taken for the row it covers, even where its
+// bytes equal the row's there (which the row's colours would then draw).
+static void boxprint(const char *s)
+{
+    if (nodisp) return;
+    std::string out;
+    convertcontrols(out, s, COLMAX + 1, restorecolours());
+    queueoutput(out.c_str());
+}
+
 void mycputs(int x, int y, const char *s)
 {
     if (macrun || nodisp) return;
     mygotoxy(x, y);
-    ePrint(s);
+    boxprint(s);
 }
 
 void aputc(int c, int count)
 {
     if (count <= 0) return;
-    ePrint(std::string((size_t)count, (char)c).c_str());
+    boxprint(std::string((size_t)count, (char)c).c_str());
 }
 
 void setattribute(int a)
@@ -191,12 +201,9 @@ void textreplace(int left, int top, int right, int bottom)
             continue;
         }
         if (r > ROWMAX) continue;   // below the text: nothing the editor draws
-        const char *shown = toprint(line[r]);
-        const size_t n = std::strlen(shown), from = (size_t)(left - 1);
-        std::string part;
-        if (from < n) part.assign(shown + from, std::min(n - from, (size_t)width));
-        part.resize((size_t)width, ' ');
-        xPrint(part.c_str(), r, left - 1);
+        // As the full redraw draws the row: a joined piece's mark and a
+        // character the box's edge cut included.
+        showrowpart(r, left - 1, width, false);
     }
     if (statusrow) {
         statblank = 1;

@@ -97,21 +97,31 @@ bool csiparam(int b) { return b >= 0x20 && b <= 0x3f; }
 bool csifinal(int b) { return b >= 0x40 && b <= 0x7e; }
 
 // An unknown CSI (ESC [) or SS3 (ESC O) sequence must not leave its tail to
-// be typed into the text: read on up to its final byte. Returns -1 when the
-// sequence is complete, or a byte that is no part of it (the one that broke
-// it off, or one read after it), which then begins the next key.
-int swallowrest(const unsigned char *got, int n)
+// be typed into the text: read on up to its final byte. The bytes read are
+// kept after the n collected in got (as far as MAXSEQ+1 of them), so that
+// got holds the whole key. Returns -1 when the sequence is complete, or a
+// byte that is no part of it (the one that broke it off, taken out of got,
+// or one read after it), which then begins the next key.
+int swallowrest(char *got, int &n)
 {
-    if (n < 2 || got[0] != 0x1b || (got[1] != '[' && got[1] != 'O')) return -1;
+    const unsigned char *g = reinterpret_cast<const unsigned char *>(got);
+    if (n < 2 || g[0] != 0x1b || (g[1] != '[' && g[1] != 'O')) return -1;
     for (int i = 2; i < n; i++) {
-        if (csiparam(got[i])) continue;
-        if (csifinal(got[i]) || i < n - 1) return -1;
-        return got[i];
+        if (csiparam(g[i])) continue;
+        if (csifinal(g[i]) || i < n - 1) return -1;
+        const int next = g[i];
+        got[n = i] = 0;
+        return next;
     }
     for (;;) {
         int b = getbyte();
-        if (b < 0 || csifinal(b)) return -1;
-        if (!csiparam(b)) return b;
+        if (b < 0) return -1;
+        if (!csiparam(b) && !csifinal(b)) return b;
+        if (n <= MAXSEQ) {
+            got[n++] = (char)b;
+            got[n] = 0;
+        }
+        if (csifinal(b)) return -1;
     }
 }
 
@@ -142,7 +152,7 @@ namespace {
 
 void complain()
 {
-    char shown[2 * MAXSEQ + 1];
+    char shown[2 * (MAXSEQ + 1) + 1];
     char msg[sizeof shown + 16];
     basicDecode(getkeybuf, shown);
     std::snprintf(msg, sizeof msg, "Ignored '%s'", shown);
@@ -334,10 +344,13 @@ int getkey()
             }
             return kc;
         }
-        if (keymapcomplaint == 1) complain();
-        b = keymapcomplaint == 1 || ended
-                ? -1
-                : swallowrest(reinterpret_cast<unsigned char *>(getkeybuf), getkeynchars);
+        // The complaint names the whole key, and throws away what was
+        // typed after it.
+        b = ended ? -1 : swallowrest(getkeybuf, getkeynchars);
+        if (keymapcomplaint == 1) {
+            complain();
+            b = -1;
+        }
         getkeynchars = 0;
         if (b < 0) return KC_NOOP;
         // b, read already, begins the next key.

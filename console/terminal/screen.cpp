@@ -245,6 +245,9 @@ void linedelete()
 {
     if (row != ROWMAX) {
         if (HASDELETELINE) {
+            // The terminal deletes the row its cursor stands on, which a
+            // caller that moved the cursor without output has not put there.
+            putcursor(row, 0);
             etputs(dl_termcap, ROWMAX + 1 - row);
         } else if (row == 0 && !HASSCROLL) {
             fwdindex();

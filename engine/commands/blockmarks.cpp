@@ -107,6 +107,7 @@ void badregion()
 {
     std::string s = std::string("Block not marked. On menu use: ") + REVVIDEO + "Begin block set mark" + restorecolours();
     banner(s.c_str());
+    curses();
 }
 
 int regionbanner(const char *question, const char *keys)

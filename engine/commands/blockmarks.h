@@ -19,7 +19,7 @@ void setcorner();
 // Draws the region between cursor and mark, as columns when matrix, in
 // reverse video when highlight, else as the rows show it.
 void showregion(int matrix, int highlight);
-void badregion();             // tells that no block is marked
+void badregion();             // tells that no block is marked; the cursor back
 // Asks question about the highlighted region, offering the answer keys
 // (upper case); a blank switches the view. The key accepted: one of keys,
 // CR, LF or Tab.

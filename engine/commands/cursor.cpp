@@ -145,12 +145,11 @@ int addstoredln(const char *stored, int display)
     const std::vector<std::string> pieces = storedpieces(stored);
     int added = 0;
     for (auto p = pieces.rbegin(); p != pieces.rend(); ++p) {
-        if (!addln("", 0)) break;
+        // The row is opened on the screen before the rows move: a terminal
+        // that repaints them shows them as they stand then.
+        if (!addln("", display)) break;
         putrow(line[row], p->c_str());
-        if (display) {
-            lineinsert();
-            printrow(row);
-        }
+        if (display) printrow(row);
         added++;
     }
     return added;
@@ -232,15 +231,23 @@ int massdelete(int copy, int n)
     } else {
         s = m;
     }
+    // A terminal that can neither delete nor scroll rows would repaint the
+    // rows below at each delete (or, at the top row, scroll the whole
+    // screen by one): the rows are deleted unseen and then drawn once.
+    const bool repaint = !HASDELETELINE && !HASSCROLL;
     {
-        // A terminal that can neither delete nor scroll rows repaints the
-        // rows below at each delete: only the last is shown.
         NodispGuard hold;
         curses();
-        if (!HASDELETELINE && !HASSCROLL) nodisp = 1;
+        if (repaint) nodisp = 1;
         for (int k = 1; k < s; k++) delln(workline);
+        if (repaint) delln(workline);
     }
-    delln(workline);
+    if (!repaint) {
+        delln(workline);
+        return 1;
+    }
+    for (int r = row; r <= ROWMAX; r++) printrow(r);
+    curses();
     return 1;
 }
 

@@ -185,15 +185,17 @@ int divide()
 
 static void delchar()
 {
-    char *p = curchar();
-    // The 0x02 of a joined piece is no character: the first one after it goes.
+    char *const at = curchar();
+    char *p = at;
+    // The 0x02 of a joined piece is no character: the first one after it
+    // goes, and the row is shown again from the cursor, the mark with it.
     if (p == line[row] && cutlead(row)) p++;
     if (!*p) return;
     std::memmove(p, p + 1, std::strlen(p));
     touchrow(row);
     putcursor(row, col);
     eraseol();
-    xPrint(p, row, col);
+    xPrint(at, row, col);
     curses();
 }
 
@@ -243,7 +245,8 @@ static void wordwrap(int t)
     p = line[row];
     p[i + 1] = 0;
     splitmarks(line[row], line[row + 1]);
-    if (i + 1 < curoff + COLMAX) clearrowfrom(row, MYmax(i + 1 - curoff, 0));
+    // The last column the rows show is COLMAX: a cut there is in view too.
+    if (i + 1 <= curoff + COLMAX) clearrowfrom(row, MYmax(i + 1 - curoff, 0));
     if (t < i + 1) {
         curses();
         return;

@@ -155,7 +155,10 @@ void Dialog::prompt(const char *label, const std::string &text)
     statblank = 1;
     putcursor(-1, 0);
     eraseol();
-    queueoutput((promptlabel(label) + text).c_str());
+    queueoutput(promptlabel(label).c_str());
+    // Cut at the row's end, as every message is: past it the terminal would
+    // wrap into the text or leave a character in the last column.
+    messageat(text.c_str(), messagecolumns(label));
     setcolorsUNIX(1);
     curses();
 }

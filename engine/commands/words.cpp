@@ -172,9 +172,12 @@ int chartranspose()
     char *p = curchar();
     std::swap(p[-2], p[-1]);
     const char two[3] = {p[-2], p[-1], 0};
-    // What lies left of the window is not shown.
-    if (col > 1) xPrint(two, row, col - 2);
-    else if (col == 1) xPrint(two + 1, row, 0);
+    // Where the two stand on the screen: a cursor past the longest line
+    // there can be exchanges the last two its line can hold. What lies
+    // left of the window is not shown.
+    const int at = (int)(p - line[row]) - 2 - curoff;
+    if (at >= 0) xPrint(two, row, at);
+    else if (at == -1) xPrint(two + 1, row, 0);
     curses();
     return 1;
 }

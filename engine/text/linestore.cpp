@@ -56,6 +56,16 @@ static uint32_t lastcut;
 // join that puts them together again makes one number of them.
 static std::unordered_map<uint32_t, uint32_t> splitfrom;
 
+// What each file's rows showed when they were last packed, and the line on
+// their top row: a row filled again for the same window may show otherwise
+// than it did (a line whose tabs did not fit expanded was edited shorter,
+// the settings changed), and only such a row is drawn again.
+struct PackedRows {
+    int top = 0;
+    std::vector<std::string> shown;
+};
+static std::unordered_map<int, PackedRows> packedrows;
+
 // The NotePad's lines show their tabs as they are.
 static ShownWith shownnow() { return {DETABBER && curfile != 0, STOPS, BITSTRIP}; }
 
@@ -72,6 +82,7 @@ void getlinestorecore()
     leadrows = 0;
     lastcut = 0;
     splitfrom.clear();
+    packedrows.clear();
 }
 
 void releaselinestorecore()
@@ -546,8 +557,23 @@ static bool renumbertail(const char *rowbuf, uint32_t from, uint32_t to)
     return !first;
 }
 
+// A line split at its start or joined whole onto an empty line is moved,
+// not edited: the row that holds it now keeps the form the line came with,
+// so it still goes back with its tabs (backtotext takes that form only
+// while the row shows it unchanged).
+static void carryorigin(const char *to, const char *from)
+{
+    const int a = rowindex(to), b = rowindex(from);
+    if (a < 0 || b < 0 || a == b || !rowstate[b].kept) return;
+    std::memcpy(roworig + (size_t)a * (MAXLN + 1), roworig + (size_t)b * (MAXLN + 1), (size_t)MAXLN + 1);
+    rowstate[a].kept = true;
+    rowshown[a] = rowshown[b];
+    rowstate[b].kept = false;
+}
+
 void splitmarks(char *first, char *second)
 {
+    if (!*bodyof(first)) carryorigin(second, first);
     LineMarks a = rowmarksof(first), b = rowmarksof(second);
     b.bits = (unsigned char)((b.bits & ~MARK_CUTEND) | (a.bits & MARK_CUTEND));
     b.eid = a.eid;
@@ -580,6 +606,7 @@ static uint32_t linefirst(uint32_t id)
 
 void joinmarks(char *into, const char *from)
 {
+    if (!std::strcmp(bodyof(into), bodyof(from))) carryorigin(into, from);
     LineMarks a = rowmarksof(into);
     const LineMarks b = rowmarksof(from);
     a.bits = (unsigned char)((a.bits & ~MARK_CUTEND) | (b.bits & MARK_CUTEND));
@@ -713,8 +740,14 @@ static bool fixlead(int r, bool real)
 static void fixrows(int top, int from, int to, int show)
 {
     if (rowsinstore || !rowstate || !leadrows) return;
+    bool shown = false;
     for (int r = MYmax(from, 0); r <= MYmin(to, ROWMAX); r++)
-        if (fixlead(r, top + r <= lastline) && show) printrow(r);
+        if (fixlead(r, top + r <= lastline) && show) {
+            printrow(r);
+            shown = true;
+        }
+    // Whatever tail follows, the cursor is where the command left it.
+    if (shown) curses();
 }
 
 void fixleads(int show) { fixrows(rowline(0), 0, ROWMAX, show); }
@@ -910,6 +943,27 @@ int windowdown()
     return 1;
 }
 
+static void showchangedrows(int top)
+{
+    const auto at = packedrows.find(curfile);
+    if (at == packedrows.end()) return;
+    const PackedRows was = std::move(at->second);
+    packedrows.erase(at);
+    if (was.top != top) return;   // another window: its caller draws it
+    bool shown = false;
+    for (int r = 0; r <= ROWMAX && r < (int)was.shown.size(); r++) {
+        if (was.shown[(size_t)r] == line[r]) continue;
+        // Unseen (a command that works out of sight), the row is owed.
+        if (nodisp) {
+            redrawowed = 1;
+            return;
+        }
+        printrow(r);
+        shown = true;
+    }
+    if (shown) curses();
+}
+
 // Fills the rows for a window whose top row shows line top: rows above n
 // from the low stack, the others from the high stack.
 static void unpackrows(int n, int top)
@@ -922,6 +976,7 @@ static void unpackrows(int n, int top)
     for (int r = n; r <= ROWMAX; r++) hiPull(line[r]);
     rowsinstore = 0;
     fixrows(top, 0, ROWMAX, 0);
+    showchangedrows(top);
 }
 
 int UnPackScreenBuffer(int n)
@@ -952,6 +1007,9 @@ int PackScreenBuffer(int n)
         }
         high++;
     }
+    PackedRows &was = packedrows[curfile];
+    was.top = top;
+    was.shown.assign(line, line + ROWMAX + 1);
     rowsinstore = 1;
     return 0;
 }

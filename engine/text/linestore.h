@@ -105,10 +105,11 @@ LineMarks blockendmarks(int k);
 // packed); none at the top of the text.
 LineMarks marksabove();
 // A split: the part after it (second) takes the line's end mark and its
-// line end; the first takes the file's type.
+// line end, and, when it took the whole line, the tabs the line came with;
+// the first takes the file's type.
 void splitmarks(char *first, char *second);
 // A join: the line that took the text of `from` takes its end mark and its
-// line end.
+// line end, and, when it was empty, the tabs `from` came with.
 void joinmarks(char *into, const char *from);
 // A cut as the loader makes one: second continues first as a piece, under
 // the number of the line's other cuts (a new one for a line not cut yet),
@@ -176,6 +177,9 @@ void printrow(int r);             // shows screen row r from column 0
 void printbelow(int k);
 int PackScreenBuffer(int n);      // rows above n onto the low stack, the rest onto the high; -1 no room
 extern int rowsinstore;           // 1 from a packing until the rows are filled again: their lines are in the stacks
-int UnPackScreenBuffer(int n);    // the reverse, for the window at lncount and row; 0
+// The reverse, for the window at lncount and row; 0. Filled again for the
+// window they were packed from, rows that now show otherwise are drawn (a
+// full redraw is owed while output is off).
+int UnPackScreenBuffer(int n);
 
 }  // namespace qx

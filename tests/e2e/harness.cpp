@@ -41,10 +41,10 @@ static const VTermScreenCallbacks screenCallbacks = [] {
     return c;
 }();
 
-Screen::Screen(int rows, int cols) : rows_(rows), cols_(cols)
+Screen::Screen(int rows, int cols, bool utf8) : rows_(rows), cols_(cols)
 {
     vt_ = vterm_new(rows, cols);
-    vterm_set_utf8(vt_, 1);
+    vterm_set_utf8(vt_, utf8 ? 1 : 0);
     vterm_output_set_callback(vt_, collectReply, this);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_set_callbacks(screen_, &screenCallbacks, this);
@@ -171,6 +171,66 @@ std::string Screen::dump() const
         std::string line = row(r);
         s += num + line + std::string(std::max(0, cols_ - (int)line.size()), ' ') + "|\n";
     }
+    return s;
+}
+
+// A cell never written and a blank written there look alike.
+static bool samecell(const VTermScreenCell &a, const VTermScreenCell &b)
+{
+    auto blank = [](const VTermScreenCell &x) { return x.chars[0] == 0 || (x.chars[0] == ' ' && x.chars[1] == 0); };
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && !(blank(a) && blank(b)); i++) {
+        if (a.chars[i] != b.chars[i]) return false;
+        if (!a.chars[i]) break;
+    }
+    const VTermScreenCellAttrs &x = a.attrs, &y = b.attrs;
+    return a.width == b.width && x.bold == y.bold && x.underline == y.underline && x.italic == y.italic &&
+           x.blink == y.blink && x.reverse == y.reverse && x.strike == y.strike && x.font == y.font &&
+           x.dwl == y.dwl && x.dhl == y.dhl && vterm_color_is_equal(&a.fg, &b.fg) &&
+           vterm_color_is_equal(&a.bg, &b.bg);
+}
+
+// A row's text with a line below it marking each cell's attributes: r
+// reverse, b bold, u underline, c colours other than the default, ^ where
+// the other screen differs.
+static std::string showrow(const Screen &s, int r, const std::vector<bool> &differs)
+{
+    std::string text, marks;
+    for (int c = 0; c < s.cols(); c++) {
+        const Cell x = s.cell(r, c);
+        text += x.ch.empty() ? " " : x.ch;
+        char m = differs[(size_t)c] ? '^' : ' ';
+        if (x.reverse) m = differs[(size_t)c] ? 'R' : 'r';
+        else if (x.bold) m = differs[(size_t)c] ? 'B' : 'b';
+        else if (x.underline) m = differs[(size_t)c] ? 'U' : 'u';
+        else if (x.fg != kDefault || x.bg != kDefault) m = differs[(size_t)c] ? 'C' : 'c';
+        marks += m;
+    }
+    return "|" + text + "|\n" + std::string(14, ' ') + marks;
+}
+
+std::string Screen::differences(const Screen &other, int firstrow) const
+{
+    std::string s;
+    for (int r = firstrow; r < rows_; r++) {
+        std::vector<bool> differs((size_t)cols_, false);
+        bool any = false;
+        for (int c = 0; c < cols_; c++) {
+            VTermScreenCell a, b;
+            vterm_screen_get_cell(screen_, VTermPos{r, c}, &a);
+            vterm_screen_get_cell(other.screen_, VTermPos{r, c}, &b);
+            differs[(size_t)c] = !samecell(a, b);
+            any = any || differs[(size_t)c];
+        }
+        if (!any) continue;
+        char num[16];
+        std::snprintf(num, sizeof num, "%2d", r);
+        s += std::string("\n  row ") + num + " is  " + showrow(*this, r, differs) + "\n  redraw:    " +
+             showrow(other, r, differs);
+    }
+    if (cursor() != other.cursor())
+        s += "\n  cursor at row " + std::to_string(cursor().first) + " column " + std::to_string(cursor().second) +
+             ", should be at row " + std::to_string(other.cursor().first) + " column " +
+             std::to_string(other.cursor().second);
     return s;
 }
 

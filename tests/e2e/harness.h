@@ -44,7 +44,8 @@ struct Cell {
 // A terminal emulator's screen (libvterm), fed with bytes.
 class Screen {
 public:
-    Screen(int rows, int cols);
+    // A terminal that reads UTF-8, or one byte per character.
+    explicit Screen(int rows, int cols, bool utf8 = true);
     ~Screen();
     Screen(const Screen &) = delete;
     Screen &operator=(const Screen &) = delete;
@@ -58,6 +59,10 @@ public:
     std::pair<int, int> cursor() const;   // row, column, from 0
     bool contains(std::string_view text) const;
     std::string dump() const;       // every row framed and numbered, and the cursor
+    // Where this screen and another of the same size differ: every row from
+    // firstrow on with a cell of other characters, width, attributes or
+    // colours (both shown), and the cursor; "" when they are alike.
+    std::string differences(const Screen &other, int firstrow = 0) const;
     std::string takeReplies();      // what the terminal answered to queries
     // A mouse button pressed (and, but for the wheel's 4 and 5, released)
     // at a cell, from 0; the terminal reports it among the replies only

@@ -212,6 +212,36 @@ TEST(Words, LineTransposeOnTheTopRow)
     EXPECT_EQ(saved(q), want);
 }
 
+// The screen shows what the text holds after an edit that joins or
+// shortens rows: ^Delete at a line's end joins the next line on the row it
+// stands on; Delete on a piece's mark takes the piece's first byte and the
+// row keeps its mark (one column, whatever glyph shows it).
+TEST(Words, EditsAtALineEndOrAPieceMarkShowTheText)
+{
+    {
+        Qx q(withfile("abc\ndef\nghi\n"));
+        ASSERT_TRUE(q.waitIdle());
+        q.send(END + WORDERASE);
+        ASSERT_TRUE(q.waitIdle());
+        EXPECT_EQ(q.row(1), "abcdef") << q.dump();
+        EXPECT_EQ(q.row(2), "ghi") << q.dump();
+        EXPECT_EQ(q.row(3), "") << q.dump();
+    }
+    {
+        e2e::Options o = withfile(std::string(79, 'A') + std::string(21, 'B') + "\nshort\n");
+        o.files.push_back({".qxrc", "lin=80\n"});
+        Qx q(o);
+        ASSERT_TRUE(q.waitIdle());
+        q.send(DOWN + HOME + DEL);
+        ASSERT_TRUE(q.waitIdle());
+        for (int c = 1; c <= 20; c++) EXPECT_EQ(q.cell(2, c).ch, "B") << c << "\n" << q.dump();
+        EXPECT_EQ(q.cell(2, 21).ch, " ") << q.dump();
+        const e2e::Cell mark = q.cell(2, 0);
+        EXPECT_FALSE(mark.ch == "B" && !mark.reverse) << "the mark stands in column 0\n" << q.dump();
+        EXPECT_EQ(q.row(3), "short") << q.dump();
+    }
+}
+
 // A line too long for the editor is read as pieces that the save joins
 // again. Exchanging a piece of a long line with the line before it moves
 // lines like any others: a piece no longer after the part it was cut from

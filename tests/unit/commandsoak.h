@@ -32,7 +32,9 @@
 //  - walk: walking the text changes nothing;
 //  - save: saved unedited, the file comes back byte for byte, every line
 //    with the line end it was read with (what the save writes after the
-//    steps is what the rows show, each with the line end it keeps).
+//    steps is what the rows show, each with the line end it keeps);
+//  - screen (asked for, see screencheck.h): the terminal's screen is what a
+//    full redraw draws.
 #pragma once
 
 #include <algorithm>
@@ -43,15 +45,19 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "roundtrip.h"
+#include "screencheck.h"
 
+#include "console/dialogs/windows.h"
 #include "console/keys/bracketedpaste.h"
 #include "console/keys/keydecoder.h"
 #include "console/terminal/screen.h"
@@ -147,12 +153,14 @@ struct Start {
     bool markers = false;   // the file holds bytes like the editor's marks
     int maxln = 80, kblock = 1, rowmax = 9, colmax = 40;
     int type = 3;           // 1 CR LF, 3 LF
+    int terminal = TERM_LINES;   // the terminal description the screen check draws on
+    bool utf8 = false;           // the terminal it draws on reads UTF-8
     bool lastended = true;
-    std::vector<std::string> lines;
+    std::vector<std::string> lines{};
     // The line ends of some lines, by line number from 0, where they are
     // not the type's (a file of mixed line ends); so for the injected file.
-    std::map<size_t, std::string> ends, injectedends;
-    std::vector<std::string> injected;   // the lines of the file the inject command reads
+    std::map<size_t, std::string> ends{}, injectedends{};
+    std::vector<std::string> injected{};   // the lines of the file the inject command reads
     // Settings.
     int insert = 1, autoindent = 0, wordwrap = 0, detab = 1, tabinsert = 0, tstops = 8, stops = 8, margin = 72;
 
@@ -172,7 +180,8 @@ struct Start {
         std::string s = "lin=" + std::to_string(maxln) + " block=" + std::to_string(kblock) + "K rows=" +
                         std::to_string(rowmax + 1) + " columns=" + std::to_string(colmax + 1) +
                         (type == 1 ? " CR LF" : " LF") + (ends.empty() ? "" : ", mixed line ends") +
-                        (lastended ? "" : ", last line without its end") +
+                        (lastended ? "" : ", last line without its end") + ", terminal: " + terminalname(terminal) +
+                        (utf8 ? " reading UTF-8" : "") +
                         "\n  insert=" + std::to_string(insert) + " autoindent=" + std::to_string(autoindent) +
                         " wordwrap=" + std::to_string(wordwrap) + " detab=" + std::to_string(detab) +
                         " tabinsert=" + std::to_string(tabinsert) + " tabstops=" + std::to_string(tstops) +
@@ -788,6 +797,71 @@ inline bool walk(std::vector<Shown> &out)
     return ok;
 }
 
+// The walk and the text saved after it, from a child process: the rows the
+// window refills on its way back may show other than the screen shows them
+// (a row edited from a line too long to expand its tabs), and the screen
+// check must go on from the rows the command left. The child writes them
+// to fd; the parent reads them back from what it wrote.
+struct Walked {
+    bool ok = false;
+    std::vector<Shown> rows;
+    std::string again;   // the text saved after the walk
+};
+
+inline void writewalk(int fd)
+{
+    std::string out;
+    auto put = [&out](const std::string &t) {
+        const uint32_t n = (uint32_t)t.size();
+        out.append(reinterpret_cast<const char *>(&n), sizeof n);
+        out += t;
+    };
+    std::vector<Shown> rows;
+    const bool ok = walk(rows);
+    put(ok ? "1" : "0");
+    put(savedtext());
+    for (const Shown &r : rows) {
+        put(r.text);
+        put(std::string{r.cont, r.bookmark, (char)r.end} + std::to_string(r.endcut) + " " +
+            std::to_string(r.piececut));
+    }
+    for (size_t at = 0; at < out.size();) {
+        const ssize_t n = write(fd, out.data() + at, out.size() - at);
+        if (n <= 0) break;
+        at += (size_t)n;
+    }
+}
+
+inline Walked readwalk(const std::string &in)
+{
+    Walked w;
+    size_t at = 0;
+    auto get = [&](std::string &t) {
+        uint32_t n;
+        if (at + sizeof n > in.size()) return false;
+        std::memcpy(&n, in.data() + at, sizeof n);
+        at += sizeof n;
+        if (at + n > in.size()) return false;
+        t.assign(in, at, n);
+        at += n;
+        return true;
+    };
+    std::string ok, flags;
+    if (!get(ok) || !get(w.again)) return w;
+    for (Shown r; get(r.text) && get(flags) && flags.size() >= 3;) {
+        r.cont = flags[0] != 0;
+        r.bookmark = flags[1] != 0;
+        r.end = (unsigned char)flags[2];
+        r.endcut = (uint32_t)std::strtoul(flags.c_str() + 3, nullptr, 10);
+        r.piececut = (uint32_t)std::strtoul(std::strchr(flags.c_str() + 3, ' ') + 1, nullptr, 10);
+        w.rows.push_back(r);
+    }
+    w.ok = ok == "1";
+    return w;
+}
+
+inline Walked walkapart() { return readwalk(inchild(writewalk)); }
+
 // ---- A run ----
 
 // The pairs that must give the text back.
@@ -815,17 +889,18 @@ enum Checks : unsigned {
     CHECK_PAIRS = 16,
     CHECK_WALK = 32,
     CHECK_SEARCH = 64,
-    CHECK_ALL = 127,
+    CHECK_ALL = 127,      // the checks of the text
+    CHECK_SCREEN = 128,   // the screen, only when asked for: it costs a process a step
 };
 
-// The checks named in a list such as "marks,pairs" (all when empty).
-inline unsigned checksnamed(const char *list)
+// The checks named in a list such as "marks,pairs" (otherwise when empty).
+inline unsigned checksnamed(const char *list, unsigned otherwise = CHECK_ALL)
 {
-    if (!list || !*list) return CHECK_ALL;
+    if (!list || !*list) return otherwise;
     static const std::pair<const char *, unsigned> names[] = {{"marks", CHECK_MARKS}, {"shown", CHECK_SHOWN},
                                                               {"joins", CHECK_JOINS}, {"rows", CHECK_ROWS},
                                                               {"pairs", CHECK_PAIRS}, {"walk", CHECK_WALK},
-                                                              {"search", CHECK_SEARCH}};
+                                                              {"search", CHECK_SEARCH}, {"screen", CHECK_SCREEN}};
     unsigned c = 0;
     std::string l = list;
     for (const auto &[n, bit] : names)
@@ -876,10 +951,12 @@ public:
             cutclasses.insert(LONGCLASSES - 1);
             for (const Shown &r : rows)
                 if (r.piececut) cutclasses.merge(longclasses(r.content()));
+            if (checks & CHECK_SCREEN) screencheck = std::make_unique<ScreenCheck>(r.terminal, r.utf8);
         }
     }
     ~Session()
     {
+        screencheck.reset();
         qx::unattendedkey = returnkey;
         teardown();
     }
@@ -894,6 +971,7 @@ public:
     std::string marked;          // at the last mark
     std::vector<Shown> rows;     // the rows after the last step
     std::vector<std::string> searchforms;   // what each line showed as the last search began
+    std::vector<std::string> searchdrawn;   // and what it would have shown drawn afresh
     int ownmarks = 0;                  // the 0x02 bytes of the file as loaded
     std::set<int> cutclasses;          // the byte classes of lines that were cut into pieces
     std::set<std::string> userjoined;  // rows as loaded that the user joined to the line before
@@ -904,6 +982,7 @@ public:
     int marklast = 0;            // the last line at the mark
     bool voided = false;         // a step of a pair met a state it was not made for
     Finding finding;
+    std::unique_ptr<ScreenCheck> screencheck;
 
     bool failed() const { return !finding.check.empty(); }
     // What failed, without the numbers, to tell one failure from another.
@@ -951,21 +1030,35 @@ public:
             break;
         case Step::same: break;
         case Step::key:
-            if (searching(s.code) || s.code == KC_REPLACE) searchforms = shownnow();
+            if (searching(s.code) || s.code == KC_REPLACE) {
+                searchforms = shownnow();
+                searchdrawn = drawnforms();
+            }
             typist().watch = searching(s.code);
             typist().seen = false;
             press(s.code == KC_INJECT && s.answers.empty() ? injected(s) : s);
             typist().watch = false;
             break;
         }
-        // QX_SOAK_TRACE=1: every step and the text it left, as the save joins it.
+        // The screen's full redraw and the walk are drawn in one child.
+        std::string walkedapart;
+        if (screencheck && s.kind != Step::mark && s.kind != Step::same) {
+            if (s.kind == Step::go) qx::runtail(qx::Tail::status, qx::KC_NOOP);   // as a click ends
+            const std::string d = screencheck->after(writewalk, walkedapart);
+            if (!d.empty()) fail("screen", "the screen is not what a full redraw draws:" + d);
+        } else if (screencheck) {
+            walkedapart = inchild(writewalk);
+        }
+        // QX_SOAK_TRACE=1: every step and the text it left, as the save joins it
+        // (and QX_SOAK_TRACEWIN=1: the window too).
         static const bool trace = std::getenv("QX_SOAK_TRACE") != nullptr;
         if (trace) {
             std::string t = s.describe() + " ->";
             for (const std::string &l : qxtest::gettext()) t += "\n   |" + shown(l);
+            if (std::getenv("QX_SOAK_TRACEWIN")) t += "\n" + window();
             std::fprintf(stderr, "%s\n", t.c_str());
         }
-        return check(s, before, line, real != 0, column);
+        return check(s, before, line, real != 0, column, walkedapart);
     }
 
     // Whether the pair begun here must give the text back: the cursor on
@@ -988,9 +1081,15 @@ public:
                 if (rows[(size_t)n - 1].text.find('\t') != std::string::npos) return true;
             return false;
         };
+        // A split at a line's start (on a joined piece's 0x02) edits no
+        // line: it moves the line whole, and the line undone goes back as
+        // it came.
+        const bool atstart = c == 0 || (c == 1 && cutlead(row));
         static const std::set<std::string> editing = {PAIR_NOTEPADN, PAIR_KILLEND, PAIR_WORD,   PAIR_CHARS,
                                                       PAIR_NEWLINE,  PAIR_SPLIT,   PAIR_COLUMNS, PAIR_ENTERPASTEN};
-        if (editing.count(pair) && tabsshown(pair == PAIR_COLUMNS ? markline : lncount, lncount + ROWMAX + 1))
+        const bool splitatstart = (pair == PAIR_NEWLINE || pair == PAIR_SPLIT) && atstart;
+        if (editing.count(pair) && !splitatstart &&
+            tabsshown(pair == PAIR_COLUMNS ? markline : lncount, lncount + ROWMAX + 1))
             return false;
         // Joins are refused beside a bookmark line.
         for (int n = lncount - 1; n <= lncount + 1; n++)
@@ -1098,6 +1197,9 @@ private:
     {
         using namespace qx;
         loop.keycode = KC_NOOP;
+        // A key first gives the status row back and takes a message box away.
+        releasebanner();
+        closehelpsheet();
         movecursorlines(line - lncount);
         for (int n = line - lncount; n > 0; n--) eddn();
         homeit();
@@ -1154,13 +1256,29 @@ private:
         }
     }
 
-    bool check(const Step &s, const std::vector<Shown> &before, int line, bool real, int column)
+    // A place gone to ends as a click does, with the status row rebuilt.
+    // walkedapart: what writewalk wrote in a child, while the screen is
+    // checked.
+    bool check(const Step &s, const std::vector<Shown> &before, int line, bool real, int column,
+               const std::string &walkedapart)
     {
         if (checks & CHECK_SHOWN) checkleads();
+        // The checks move the window about unseen, and while the screen is
+        // checked, elsewhere.
+        Unseen unseen;
         const std::string text = savedtext();
         std::vector<Shown> now;
-        const bool walked = walk(now);
-        const std::string again = savedtext();
+        bool walked;
+        std::string again;
+        if (screencheck) {
+            Walked w = readwalk(walkedapart);
+            walked = w.ok;
+            now = std::move(w.rows);
+            again = std::move(w.again);
+        } else {
+            walked = walk(now);
+            again = savedtext();
+        }
         const std::string was = last;
         last = text;
         rows = now;
@@ -1209,15 +1327,24 @@ private:
         return !failed();
     }
 
-    // What each line shows as a search begins: a row on the screen as it
-    // stands, any other line as it will show when it comes onto the screen.
-    std::vector<std::string> shownnow() const
+    // What each line shows drawn afresh: as it will show when it comes
+    // onto the screen.
+    std::vector<std::string> drawnforms() const
     {
         using namespace qx;
         std::vector<std::string> f;
         for (const Shown &r : rows)
             f.push_back((r.cont ? "\x02" : "") +
                         std::string(screentext(plainstored(r.content().c_str()).c_str(), curfile)));
+        return f;
+    }
+
+    // What each line shows as a search begins: a row on the screen as it
+    // stands, any other line drawn afresh.
+    std::vector<std::string> shownnow() const
+    {
+        using namespace qx;
+        std::vector<std::string> f = drawnforms();
         for (int r = 0; r <= ROWMAX; r++)
             if (rowreal(r) && rowline(r) >= 1 && rowline(r) <= (int)f.size()) f[(size_t)rowline(r) - 1] = line[r];
         return f;
@@ -1281,7 +1408,14 @@ private:
         size_t n = 0, m = kept.size();
         while (n < kept.size() && n < saved.size() && saved[n] == kept[n]) n++;
         while (m > n && kept.size() == saved.size() && saved[m - 1] == kept[m - 1]) m--;
-        if (n < kept.size() && !ReadText::plain(before, searchforms, row[n], m < row.size() ? row[m] : before.size()))
+        // The dialog may draw the window afresh before it replaces (a match
+        // at the foot of the window goes to its top, a far one is centred),
+        // and a row edited while its tabs did not fit expanded then shows
+        // them expanded, and keeps them so once replaced in: such a row
+        // shows one text or the other as it is edited.
+        const size_t to = m < row.size() ? row[m] : before.size();
+        if (n < kept.size() &&
+            (!ReadText::plain(before, searchforms, row[n], to) || !ReadText::plain(before, searchdrawn, row[n], to)))
             return;
         n = n < row.size() ? t.of[row[n]] : t.lines.size();
         if (!replacedso(t, Pattern(replsave, boundarybyte, FOLDCASE), replarg, n, saved))

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "headless.h"
+#include "pipedterminal.h"
 
 #include "console/keys/defaultkeys.h"
 #include "console/keys/keydecoder.h"
@@ -429,6 +430,31 @@ TEST_F(Keys, UnknownSequenceIsReported)
     EXPECT_EQ(getkey(), KC_NOOP);
     EXPECT_EQ(statblank, 1);
     EXPECT_EQ(getkeynchars, 0);
+}
+
+// The report names the whole key: an unknown escape sequence is read up to
+// its final byte first.
+class KeysShown : public qxtest::PipedTerminal {};
+
+TEST_F(KeysShown, UnknownSequenceIsReportedWhole)
+{
+    keymapcomplaint = 1;
+    const struct {
+        const char *in, *named;
+    } cases[] = {
+        {"\\E[1;2A", "Ignored '^[[1;2A'"},   // broken off inside the parameters
+        {"\\E[99~", "Ignored '^[[99~'"},
+        {"\\E[Y", "Ignored '^[[Y'"},         // the final byte broke it off
+        {"\\EO2P", "Ignored '^[O2P'"},       // SS3 with a parameter
+        {"\\E[12\\r", "Ignored '^[[12'"},    // a control byte ends it and is no part of it
+    };
+    for (const auto &c : cases) {
+        type(keys(c.in));
+        EXPECT_EQ(getkey(), KC_NOOP) << c.in;
+        const std::string s = shown();
+        EXPECT_NE(s.find(c.named), std::string::npos) << c.in << ": " << s;
+        EXPECT_TRUE(nothingtypedahead()) << c.in;
+    }
 }
 
 // Without the report the rest of an unknown escape sequence is read and
