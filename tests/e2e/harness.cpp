@@ -133,6 +133,23 @@ Cell Screen::cell(int r, int c) const
     return out;
 }
 
+std::string Screen::look(int r, int from, int count) const
+{
+    if (count < 0) count = cols_ - from;
+    std::string out;
+    bool rev = false;
+    for (int c = from; c < from + count; c++) {
+        Cell one = cell(r, c);
+        if (one.ch.empty()) continue;   // the right half of a wide character
+        if (one.reverse != rev) out += one.reverse ? "{" : "}";
+        rev = one.reverse;
+        out += one.ch;
+    }
+    if (rev) out += "}";
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
 std::string Screen::row(int r) const
 {
     std::string s;

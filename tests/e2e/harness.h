@@ -55,6 +55,10 @@ public:
     int rows() const { return rows_; }
     int cols() const { return cols_; }
     std::string row(int r) const;   // the row's text, trailing blanks dropped
+    // Row r from column `from`, `count` cells (-1: to the row's end), each as
+    // its character, a run of reverse-video cells in braces; the right half
+    // of a wide character adds nothing, trailing blanks dropped.
+    std::string look(int r, int from = 0, int count = -1) const;
     Cell cell(int r, int c) const;
     std::pair<int, int> cursor() const;   // row, column, from 0
     bool contains(std::string_view text) const;

@@ -381,24 +381,6 @@ TEST(Redraw, ShowsControlBytesAndClipsLongLines)
 
 // ---- Rows on a UTF-8 terminal ----
 
-// Screen row r as cells, a run of reverse-video cells in braces; the right
-// half of a wide character adds nothing.
-std::string look(const e2e::Screen &s, int r)
-{
-    std::string out;
-    bool rev = false;
-    for (int c = 0; c < s.cols(); c++) {
-        e2e::Cell cell = s.cell(r, c);
-        if (cell.ch.empty()) continue;   // the right half of a wide character
-        if (cell.reverse != rev) out += cell.reverse ? "{" : "}";
-        rev = cell.reverse;
-        out += cell.ch;
-    }
-    if (rev) out += "}";
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
-
 struct Utf8Terminal {
     Utf8Terminal() { usecharset("C.UTF-8"); }
     ~Utf8Terminal() { usecharset("C"); }
@@ -420,18 +402,18 @@ TEST(Utf8Rows, EveryPartOfARowShowsAsTheWholeRow)
     curoff = 5;
     drawall();
     t.show();
-    EXPECT_EQ(look(*t.screen, 1), "{..}c\xc3\xa9{.}\xe2\x82\xac{..}d{A}e\xf0\x9f\x98\x80{..}fghij");
+    EXPECT_EQ(t.screen->look(1), "{..}c\xc3\xa9{.}\xe2\x82\xac{..}d{A}e\xf0\x9f\x98\x80{..}fghij");
     curoff = 2;
     drawall();
     t.show();
-    EXPECT_EQ(look(*t.screen, 1), "{A}b\xe4\xb8\xad{.}c\xc3\xa9{.}\xe2\x82\xac{..}d{A}e\xf0\x9f\x98\x80{..}fg")
+    EXPECT_EQ(t.screen->look(1), "{A}b\xe4\xb8\xad{.}c\xc3\xa9{.}\xe2\x82\xac{..}d{A}e\xf0\x9f\x98\x80{..}fg")
         << "a combining accent cut shows its mark";
     enum How { Buffer, Copy, AtCursor };
     for (int off = 0; off <= 11; off++) {
         curoff = off;
         drawall();
         t.show();
-        const std::string whole = look(*t.screen, 1);
+        const std::string whole = t.screen->look(1);
         const int shown = std::min((int)text.size() - off, COLMAX + 1);
         for (int c = 0; c < shown; c++) {
             for (How how : {Buffer, Copy, AtCursor}) {
@@ -450,7 +432,7 @@ TEST(Utf8Rows, EveryPartOfARowShowsAsTheWholeRow)
                     ePrint(copy.substr(0, 1).c_str());
                 }
                 t.show();
-                ASSERT_EQ(look(*t.screen, 1), whole) << t.screen->dump();
+                ASSERT_EQ(t.screen->look(1), whole) << t.screen->dump();
             }
         }
     }
@@ -478,7 +460,7 @@ TEST(Utf8Rows, RowsRepaintedFromTheirNeighbours)
         const std::vector<std::string> rows =
             insert ? std::vector<std::string>{"\xc3\xa9{.}one", "", "t\xe4\xb8\xad{.}wo", "thr\xc3\xa9{.}\xc3\xa9{.}", "{B}four"}
                    : std::vector<std::string>{"\xc3\xa9{.}one", "thr\xc3\xa9{.}\xc3\xa9{.}", "{B}four", "five", ""};
-        for (int r = 0; r < 5; r++) EXPECT_EQ(look(*t.screen, r + 1), rows[r]) << t.screen->dump();
+        for (int r = 0; r < 5; r++) EXPECT_EQ(t.screen->look(r + 1), rows[r]) << t.screen->dump();
     }
 }
 
@@ -489,7 +471,7 @@ TEST(Utf8Rows, MarksInReverseVideoMessages)
     Utf8Terminal utf8;
     banner((std::string(REVVIDEO) + "r" + outsidetext("\x01") + "\xc3\xa9" + UNIXtextfgbg + "n" + outsidetext("\x01")).c_str());
     t.show();
-    EXPECT_EQ(look(*t.screen, 0), "{r}A{\xc3\xa9}.n{A}") << t.screen->dump();
+    EXPECT_EQ(t.screen->look(0), "{r}A{\xc3\xa9}.n{A}") << t.screen->dump();
 }
 
 }  // namespace

@@ -27,32 +27,12 @@ e2e::Options utf8file(const std::string &text, const std::string &name = "a.txt"
     return o;
 }
 
-// Row r of the screen from column `from`, `count` cells, each as its
-// character, a run of reverse-video cells in braces; the right half of a
-// wide character adds nothing.
-std::string look(const e2e::Screen &s, int r, int from = 0, int count = -1)
-{
-    if (count < 0) count = s.cols() - from;
-    std::string out;
-    bool rev = false;
-    for (int c = from; c < from + count; c++) {
-        e2e::Cell cell = s.cell(r, c);
-        if (cell.ch.empty()) continue;   // the right half of a wide character
-        if (cell.reverse != rev) out += cell.reverse ? "{" : "}";
-        rev = cell.reverse;
-        out += cell.ch;
-    }
-    if (rev) out += "}";
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
-
 // Every cell of the text rows, its character and reverse video, and the
 // cursor.
 std::string textscreen(const Qx &q)
 {
     std::string s;
-    for (int r = 1; r < q.screen().rows(); r++) s += look(q.screen(), r) + "\n";
+    for (int r = 1; r < q.screen().rows(); r++) s += q.screen().look(r) + "\n";
     return s + "cursor " + std::to_string(q.cursor().first) + "," + std::to_string(q.cursor().second);
 }
 
@@ -103,7 +83,7 @@ TEST(Utf8, EachByteKeepsItsColumn)
         SCOPED_TRACE(c.what);
         Qx q(utf8file(c.text + "\n"));
         ASSERT_TRUE(q.waitIdle());
-        EXPECT_EQ(look(q.screen(), 1), c.shown) << q.dump();
+        EXPECT_EQ(q.screen().look(1), c.shown) << q.dump();
         q.send(END);
         ASSERT_TRUE(q.waitIdle());
         EXPECT_EQ(q.cursor(), std::make_pair(1, (int)c.text.size())) << "just past the last byte\n" << q.dump();
@@ -122,7 +102,7 @@ TEST(Utf8, DelIsAMarkInEveryLocale)
         ASSERT_TRUE(q.waitIdle());
         q.send(END);
         ASSERT_TRUE(q.waitIdle());
-        EXPECT_EQ(look(q.screen(), 1), "aa{?}bbXYZ") << q.dump();
+        EXPECT_EQ(q.screen().look(1), "aa{?}bbXYZ") << q.dump();
         EXPECT_EQ(q.cursor(), std::make_pair(1, 8));
     }
 }
@@ -164,7 +144,7 @@ TEST(Utf8, EditsLeaveTheScreenARedrawDraws)
             q.send(k);
             ASSERT_TRUE(q.waitIdle());
         }
-        EXPECT_EQ(look(q.screen(), 1), s.row) << q.dump();
+        EXPECT_EQ(q.screen().look(1), s.row) << q.dump();
         const std::string now = textscreen(q);
         EXPECT_EQ(now, redrawn(q));
     }
@@ -197,8 +177,8 @@ TEST(Utf8, AWideCharacterAtTheRightEdgeIsAFiller)
     const std::string as(78, 'a');
     Qx q(utf8file(as + "\xe4\xb8\xad" "b\n" + as.substr(1) + "\xe4\xb8\xad" "b\n"));
     ASSERT_TRUE(q.waitIdle());
-    EXPECT_EQ(look(q.screen(), 1, 76), "aa{.}") << q.dump();
-    EXPECT_EQ(look(q.screen(), 2, 76), "a\xe4\xb8\xad") << "whole where it fits\n" << q.dump();
+    EXPECT_EQ(q.screen().look(1, 76), "aa{.}") << q.dump();
+    EXPECT_EQ(q.screen().look(2, 76), "a\xe4\xb8\xad") << "whole where it fits\n" << q.dump();
 }
 
 // A marked block shows in reverse video; a mark or a filler inside it
@@ -212,10 +192,10 @@ TEST(Utf8, MarksStandOutOfAMarkedBlock)
         ASSERT_TRUE(q.waitIdle());
     }
     ASSERT_TRUE(q.waitFor("RETURN to exit"));
-    EXPECT_EQ(look(q.screen(), 1), "{a}A{b\xc3\xa9}.{c}") << q.dump();
+    EXPECT_EQ(q.screen().look(1), "{a}A{b\xc3\xa9}.{c}") << q.dump();
     q.send(RET);
     ASSERT_TRUE(q.waitIdle());
-    EXPECT_EQ(look(q.screen(), 1), "a{A}b\xc3\xa9{.}c") << q.dump();
+    EXPECT_EQ(q.screen().look(1), "a{A}b\xc3\xa9{.}c") << q.dump();
 }
 
 // File names follow the rows' rule in the status row and in a prompt.
@@ -223,7 +203,7 @@ TEST(Utf8, NamesInTheStatusRowAndInPrompts)
 {
     Qx q(utf8file("text\n", "\xc3\xa9t\xc3\xa9.txt"));
     ASSERT_TRUE(q.waitIdle());
-    EXPECT_EQ(look(q.screen(), 0, 8, 12), "\xc3\xa9{.}t\xc3\xa9{.}.txt [M") << q.dump();
+    EXPECT_EQ(q.screen().look(0, 8, 12), "\xc3\xa9{.}t\xc3\xa9{.}.txt [M") << q.dump();
     q.send(RENAME);
     ASSERT_TRUE(q.waitFor("Edit file name: "));
     ASSERT_TRUE(q.waitIdle());
@@ -231,11 +211,11 @@ TEST(Utf8, NamesInTheStatusRowAndInPrompts)
     while (r < 24 && q.row(r).find("Edit file name: ") != 0) r++;
     ASSERT_LT(r, 24) << q.dump();
     const int at = (int)std::string("Edit file name: ").size();
-    EXPECT_EQ(look(q.screen(), r, at), "\xc3\xa9{.}t\xc3\xa9{.}.txt") << q.dump();
+    EXPECT_EQ(q.screen().look(r, at), "\xc3\xa9{.}t\xc3\xa9{.}.txt") << q.dump();
     EXPECT_EQ(q.cursor(), std::make_pair(r, at + 9)) << "after the last byte";
     q.send("\xe2\x82\xac");
     ASSERT_TRUE(q.waitIdle());
-    EXPECT_EQ(look(q.screen(), r, at), "\xc3\xa9{.}t\xc3\xa9{.}.txt\xe2\x82\xac{..}") << q.dump();
+    EXPECT_EQ(q.screen().look(r, at), "\xc3\xa9{.}t\xc3\xa9{.}.txt\xe2\x82\xac{..}") << q.dump();
     EXPECT_EQ(q.cursor(), std::make_pair(r, at + 12));
     q.send(ENTER);
     ASSERT_TRUE(q.waitIdle());
