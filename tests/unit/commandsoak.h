@@ -972,7 +972,7 @@ public:
     std::vector<Shown> rows;     // the rows after the last step
     std::vector<std::string> searchforms;   // what each line showed as the last search began
     std::vector<std::string> searchdrawn;   // and what it would have shown drawn afresh
-    int ownmarks = 0;                  // the 0x02 bytes of the file as loaded
+    int ownmarks = 0;                  // the 0x02 bytes the text may hold: the file's own and the user's copies
     std::set<int> cutclasses;          // the byte classes of lines that were cut into pieces
     std::set<std::string> userjoined;  // rows as loaded that the user joined to the line before
     std::map<std::string, std::pair<uint32_t, uint32_t>> loadedcuts;   // the rows' texts as loaded, with the cuts each ends at and continues
@@ -1285,7 +1285,7 @@ private:
         if ((checks & CHECK_WALK) && !walked) fail("walk", "the window could not walk the text");
         if ((checks & CHECK_WALK) && again != text)
             fail("walk", "walking the text changed it: " + difference(again, text));
-        if (checks & CHECK_MARKS) checkmarks(text);
+        if (checks & CHECK_MARKS) checkmarks(s, was, text);
         if ((checks & CHECK_SHOWN) && walked) {
             const std::string want = render(now, qx::outtexttype);
             if (want != text) fail("shown", "the rows show another text than is saved: " + difference(text, want));
@@ -1423,7 +1423,7 @@ private:
                                "' left a text no run of replacements makes: " + difference(text, was));
     }
 
-    void checkmarks(const std::string &text)
+    void checkmarks(const Step &s, const std::string &was, const std::string &text)
     {
         // A bookmark line typed into is text, but one as the editor made
         // it (a stamp, a time and "at line N" to the line's end) is not.
@@ -1449,8 +1449,18 @@ private:
         // The file's own 0x02 bytes begin lines of short text; the loader's
         // would stand before a byte of a line it cut. Text pasted after a
         // file's own 0x02 looks the same, so only more such bytes than the
-        // file held count, and only before the bytes of a line that was cut
-        // (a line joined to a 0x02 of its own and copied is the user's text).
+        // text may hold count, and only before the bytes of a line that was
+        // cut (a line joined to a 0x02 of its own is the user's text). The
+        // user may copy an own 0x02 anywhere, as often as he likes: a step
+        // that puts in text from elsewhere lets the text hold as many more
+        // 0x02 bytes as it brought; any other step brings none.
+        static const std::set<int> copying = {qx::KC_PASTELINE, qx::KC_PASTEBLOCK,  qx::KC_PASTEREGX,
+                                              qx::KC_RECOVERLINES, qx::KC_INJECT,  qx::KC_PASTESTART,
+                                              qx::KC_LITERAL,    qx::KC_REPLACE};
+        if (s.kind == Step::key && copying.count(s.code)) {
+            const auto all = [](const std::string &t) { return (int)std::count(t.begin(), t.end(), '\x02'); };
+            ownmarks += std::max(0, all(text) - all(was));
+        }
         auto cuts = [this](const std::string &t) {
             int n = 0;
             for (size_t at = 0; (at = t.find('\x02', at)) != std::string::npos; at++) {
@@ -1460,7 +1470,7 @@ private:
             return n;
         };
         if (cuts(text) > ownmarks) fail("marks", "a cut mark was saved: " + std::to_string(cuts(text)) +
-                                                     " 0x02 before a long line's byte, the file held " +
+                                                     " 0x02 before a long line's byte, the file held and the user copied " +
                                                      std::to_string(ownmarks) + " 0x02 bytes");
     }
 

@@ -233,7 +233,7 @@ TEST_F(CommandSoak, ScreenEqualsRedraw)
 TEST_F(CommandSoak, ShortSequences)
 {
     using namespace qx;
-    const std::string a100(100, 'a'), a200(200, 'a');
+    const std::string a100(100, 'a'), a200(200, 'a'), a100b(100, '\xb1');
     // Far down, a line of three rows whose last piece holds a tab.
     std::vector<std::string> tabbedpiece(20, "");
     tabbedpiece.push_back(std::string(79, 'x') + std::string(78, 'y') + "ab\tz\xfclc");
@@ -245,6 +245,7 @@ TEST_F(CommandSoak, ShortSequences)
         std::vector<Step> steps;
         unsigned checks;
         int insert = 1;
+        bool markers = false;   // the file holds bytes like the editor's marks
     } cases[] = {
         // Lines put in above a piece.
         {"^N above a piece", {a100, "end"}, {S::place(2, 0), S::press(KC_INSERTLINE), S::press('x')}, CHECK_ROWS},
@@ -455,11 +456,21 @@ TEST_F(CommandSoak, ShortSequences)
          {S::place(23, 1), S::marked(PAIR_SPLIT), S::press(KC_SPLITLINE),
           S::press(KC_KILLTOEND).incolumn(Step::AT_END), S::compared()},
          CHECK_PAIRS},
+        // The file's own 0x02 is text wherever the user copies it, also in
+        // front of a byte of a line that was cut, and as often as copied.
+        {"a file's own 0x02 painted before a long line's byte and the line copied",
+         {a100b, "\x02k", "x\xb1\xb1"},
+         {S::place(3, 0), S::press(KC_MARKBLOCK), S::press(KC_COPYBLOCK, " y"), S::place(4, 1),
+          S::press(KC_PASTEBLOCK, "3y"), S::press(KC_COPYLINE), S::press(KC_PASTELINE), S::press(KC_PASTELINE)},
+         CHECK_MARKS,
+         1,
+         true},
     };
     for (const auto &c : cases) {
         Start run;
         run.lines = c.lines;
         run.insert = c.insert;
+        run.markers = c.markers;
         Session s(run, tmp.path(), c.checks);
         ASSERT_TRUE(s.loaded) << c.what;
         std::vector<std::vector<Step>> moves;
