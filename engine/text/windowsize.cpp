@@ -1,9 +1,6 @@
 // The text window's size.
 #include "engine/text/windowsize.h"
 
-#include <cstring>
-#include <string>
-
 #include "console/terminal/display.h"
 #include "console/terminal/screen.h"
 #include "console/terminal/termcap.h"
